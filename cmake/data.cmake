@@ -1,0 +1,45 @@
+# Builds the game's data folder from the readable sources under assets/:
+#   assets/art/     -> data/pics/art.bmp, data/pics/menu.bmp   (mirkvault-tool art)
+#   assets/sounds/  -> data/sounds/*.wav                       (mirkvault-tool sounds)
+#   assets/levels/  -> data/levels/level%d.lev                 (mirkvault-tool levels)
+set(DATA_OUTPUTS "")
+
+file(GLOB ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/*)
+if(ART_SOURCES)
+  set(ART_OUT ${MIRKVAULT_DATA_DIR}/pics/art.bmp ${MIRKVAULT_DATA_DIR}/pics/menu.bmp)
+  add_custom_command(OUTPUT ${ART_OUT}
+    COMMAND mirkvault-tool art ${CMAKE_SOURCE_DIR}/assets/art ${MIRKVAULT_DATA_DIR}/pics
+    DEPENDS mirkvault-tool ${ART_SOURCES}
+    COMMENT "Building the picture sheets")
+  list(APPEND DATA_OUTPUTS ${ART_OUT})
+endif()
+
+file(GLOB SOUND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*)
+if(SOUND_SOURCES)
+  set(SOUND_OUT "")
+  foreach(name sound1 sound2 sound3 sound4 empty sound6 win)
+    list(APPEND SOUND_OUT ${MIRKVAULT_DATA_DIR}/sounds/${name}.wav)
+  endforeach()
+  add_custom_command(OUTPUT ${SOUND_OUT}
+    COMMAND mirkvault-tool sounds ${CMAKE_SOURCE_DIR}/assets/sounds ${MIRKVAULT_DATA_DIR}/sounds
+    DEPENDS mirkvault-tool ${SOUND_SOURCES}
+    COMMENT "Synthesising the sounds")
+  list(APPEND DATA_OUTPUTS ${SOUND_OUT})
+endif()
+
+file(GLOB LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/levels/level*.txt)
+if(LEVEL_SOURCES)
+  set(LEVEL_OUT "")
+  foreach(src ${LEVEL_SOURCES})
+    get_filename_component(stem ${src} NAME_WE)
+    set(out ${MIRKVAULT_DATA_DIR}/levels/${stem}.lev)
+    add_custom_command(OUTPUT ${out}
+      COMMAND mirkvault-tool compile ${src} ${out}
+      DEPENDS mirkvault-tool ${src}
+      COMMENT "Compiling ${stem}")
+    list(APPEND LEVEL_OUT ${out})
+  endforeach()
+  list(APPEND DATA_OUTPUTS ${LEVEL_OUT})
+endif()
+
+add_custom_target(game_data ALL DEPENDS ${DATA_OUTPUTS})
