@@ -1,0 +1,9 @@
+#include "app.h"
+#include "game_control.h"
+
+// After the last level the mode leaves the game; the frame loop builds the
+// menu (or, in level-test mode, starts over) at the next frame.
+int EndGame() {
+    nGameMode = MODE_END;
+    return 1;
+}

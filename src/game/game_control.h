@@ -1,0 +1,48 @@
+#pragma once
+// Game control: a game from its start through the levels to the game-over
+// display or the end of the last level.
+#include <string>
+
+#include "game_globals.h"
+#include "ndx_sprite.h"
+#include "ndx_surface.h"
+
+constexpr int START_LIVES = 3;
+constexpr int FIRST_LEVEL = 1;
+constexpr int LAST_LEVEL = 19;
+constexpr double BANNER_TIME = 1.0;
+constexpr double DEATH_PAUSE = 2.5;
+constexpr double LEVEL_DONE_PAUSE = 3.0;
+constexpr double GAME_OVER_TIME = 3.5;
+constexpr int STATUS_X = 80;
+constexpr int STATUS_Y = 0;
+constexpr int STATUS_WIDTH = 236;
+constexpr int STATUS_HEIGHT = 16;
+constexpr int BANNER_X = 100;
+constexpr int BANNER_Y = 100;
+constexpr unsigned TEXT_COLOR = 0xFFFFFF;
+
+// The game's object list, with the level's key count and the status line.
+class Game_Control : public NDX_SpriteControl {
+public:
+    ~Game_Control() override = default;
+
+    int nKeys = 0;
+    int nKeysTaken = 0;
+    NDX_Surface StatusSurface;
+    // The status text as last rendered ("" before the first time).
+    std::string StatusText;
+};
+
+int NewGame();
+void GameUpdate(double dt);
+void GameDraw();
+int LoadLevel(Game_Control* list, int level);
+void CheckObjects(Game_Control* list);
+void UpdateStatus(Game_Control* list);
+void DrawStatus(Game_Control* list);
+void ClearObjects(Game_Control* list);
+int EndGame();
+
+// The file a level is read from: the level-test file, or levels/level%d.lev.
+std::string LevelFileName(int level);

@@ -1,0 +1,47 @@
+#include "ndx_dialog.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "ndx_window.h"
+
+namespace {
+
+NDX_DialogHook g_hook = nullptr;
+
+void ShowModal(NDX_Window* owner, const char* text, const char* caption, Uint32 flags) {
+    const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                          1, "OK"};
+    SDL_MessageBoxData box{};
+    box.flags = flags;
+    box.window = owner ? owner->Handle() : nullptr;
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = 1;
+    box.buttons = &button;
+    int pressed = 0;
+    SDL_ShowMessageBox(&box, &pressed);
+}
+
+}  // namespace
+
+void NDX_SetDialogHook(NDX_DialogHook hook) { g_hook = hook; }
+
+void NDX_MessageBox(NDX_Window* owner, const char* text, const char* caption) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    if (g_hook) {
+        g_hook(caption, text, true);
+        return;
+    }
+    ShowModal(owner, text, caption, SDL_MESSAGEBOX_ERROR);
+}
+
+void NDX_InfoBox(NDX_Window* owner, const char* text, const char* caption) {
+    if (g_hook) {
+        g_hook(caption, text, false);
+        return;
+    }
+    ShowModal(owner, text, caption, SDL_MESSAGEBOX_INFORMATION);
+}

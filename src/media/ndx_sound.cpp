@@ -1,0 +1,101 @@
+#include "ndx_sound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+namespace {
+int g_openSession = 0;  // session of the device that is open now, 0 for none
+int g_lastSession = 0;
+}  // namespace
+
+int NDX_Sound::OpenSession() { return g_openSession; }
+
+NDX_Sound::~NDX_Sound() {
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (g_openSession == session_) g_openSession = 0;
+    }
+}
+
+int NDX_Sound::Create(NDX_Window*) {
+    if (open_) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return -1;
+    }
+    Mix_AllocateChannels(0);
+    channels_ = 0;
+    open_ = true;
+    session_ = g_openSession = ++g_lastSession;
+    return 0;
+}
+
+int NDX_Sound::ReserveVoices(int count) {
+    if (!open_ || count <= 0) return -1;
+    const int first = channels_;
+    channels_ += count;
+    Mix_AllocateChannels(channels_);
+    return first;
+}
+
+NDX_Sample::~NDX_Sample() {
+    if (chunk_) {
+        if (Live())
+            for (int v = 0; v < voices_; ++v) Mix_HaltChannel(firstChannel_ + v);
+        Mix_FreeChunk(chunk_);
+    }
+}
+
+int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
+    SDL_AudioSpec spec;
+    Uint8* data = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path, &spec, &data, &bytes)) return 0;
+    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    length_ = frameBytes > 0 && spec.freq > 0 ? double(bytes) / frameBytes / spec.freq : 0;
+    SDL_FreeWAV(data);
+
+    voices_ = voices > 0 ? voices : 0;
+    if (sound && sound->IsOpen()) {
+        chunk_ = Mix_LoadWAV(path);
+        if (chunk_) {
+            firstChannel_ = sound->ReserveVoices(voices_);
+            session_ = sound->Session();
+        }
+    }
+    return 1;
+}
+
+int NDX_Sample::Play(int volume, int* voice) {
+    if (!Live()) return -1;
+    for (int v = 0; v < voices_; ++v) {
+        const int channel = firstChannel_ + v;
+        if (Mix_Playing(channel)) continue;
+        // Volume in hundredths of a decibel below full, as the game passes it.
+        const double gain = volume >= 0 ? 1.0 : std::pow(10.0, volume / 2000.0);
+        Mix_Volume(channel, int(MIX_MAX_VOLUME * gain));
+        if (Mix_PlayChannel(channel, chunk_, 0) < 0) return -1;
+        if (voice) *voice = v;
+        return 0;
+    }
+    return -1;
+}
+
+bool NDX_Sample::IsPlaying(int voice) const {
+    if (!Live() || voice < 0 || voice >= voices_) return false;
+    return Mix_Playing(firstChannel_ + voice) != 0;
+}
+
+void NDX_Sample::Stop(int voice) {
+    if (!Live() || voice < 0 || voice >= voices_) return;
+    Mix_HaltChannel(firstChannel_ + voice);
+}
+
+bool NDX_Sample::Live() const {
+    return chunk_ && firstChannel_ >= 0 && session_ != 0 && session_ == NDX_Sound::OpenSession();
+}

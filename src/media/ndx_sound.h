@@ -1,0 +1,63 @@
+#pragma once
+// The sound device and its samples. Each sample owns its own voices, so a
+// sample plays at most as many times at once as it has voices. Without a
+// sound device everything here is silent and harmless.
+#include <string>
+
+class NDX_Window;
+struct Mix_Chunk;
+
+class NDX_Sound {
+public:
+    NDX_Sound() = default;
+    ~NDX_Sound();
+    NDX_Sound(const NDX_Sound&) = delete;
+    NDX_Sound& operator=(const NDX_Sound&) = delete;
+
+    // Opens the default sound device. 0 on success, -1 when there is none.
+    int Create(NDX_Window* window);
+    bool IsOpen() const { return open_; }
+    // Reserves voices for a sample; returns the first voice's mixer channel,
+    // or -1 without a device.
+    int ReserveVoices(int count);
+    // Every opening of a device gets a new number; samples loaded for a
+    // device that has since been closed stay silent.
+    int Session() const { return session_; }
+    static int OpenSession();
+
+private:
+    bool open_ = false;
+    int channels_ = 0;
+    int session_ = 0;
+};
+
+class NDX_Sample {
+public:
+    NDX_Sample() = default;
+    ~NDX_Sample();
+    NDX_Sample(const NDX_Sample&) = delete;
+    NDX_Sample& operator=(const NDX_Sample&) = delete;
+
+    // Reads a WAV file and makes it ready on that many voices of the device.
+    // Returns 1 when the file is a readable WAV (also without a device).
+    int Load(NDX_Sound* sound, const char* path, int voices);
+    // Starts the sample once on its first idle voice at the given volume
+    // (0 is full volume, negative values attenuate in hundredths of a
+    // decibel). Stores that voice in *voice and returns 0; with every voice
+    // busy or no device nothing plays, *voice is untouched and -1 is returned.
+    int Play(int volume = 0, int* voice = nullptr);
+    bool IsPlaying(int voice) const;
+    void Stop(int voice);
+
+    double LengthSeconds() const { return length_; }
+    int Voices() const { return voices_; }
+
+private:
+    bool Live() const;
+
+    Mix_Chunk* chunk_ = nullptr;
+    int session_ = 0;
+    int firstChannel_ = -1;
+    int voices_ = 0;
+    double length_ = 0;
+};

@@ -1,0 +1,32 @@
+#include "ndx_sprite.h"
+
+void NDX_SpriteControl::Remove(NDX_Sprite* sprite) {
+    for (size_t i = 0; i < sprites_.size(); ++i) {
+        if (sprites_[i] != sprite) continue;
+        sprites_[i] = sprites_.back();
+        sprites_.pop_back();
+        return;
+    }
+}
+
+void NDX_SpriteControl::UpdateAll(double dt) {
+    for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->Update(dt);
+}
+
+void NDX_SpriteControl::DrawAll() {
+    for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->Draw();
+}
+
+void NDX_FrameList::AddFrames(const NDX_Surface* surface, int x0, int y0, int w, int h, int perRow, int rows) {
+    for (int k = 0; k < perRow * rows; ++k) {
+        const int left = x0 + (k % perRow) * w;
+        const int top = y0 + (k / perRow) * h;
+        frames_.push_back({surface, {left, top, left + w, top + h}});
+    }
+}
+
+void NDX_FrameList::DrawFrame(NDX_Surface* target, int px, int py, int n) const {
+    if (n < 0 || n >= Count()) return;
+    const NDX_Frame& f = frames_[size_t(n)];
+    NDX_Surface::CopyRect(f.surface, target, px, py, f.rect);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Off-screen pixel surfaces: pictures loaded from BMP files, the back buffer,
+// and the opaque, clipped rectangle copies between them.
+#include <string>
+#include <vector>
+
+#include "ndx_types.h"
+
+class NDX_Screen;
+
+class NDX_Surface {
+public:
+    NDX_Surface() = default;
+    NDX_Surface(const NDX_Surface&) = delete;
+    NDX_Surface& operator=(const NDX_Surface&) = delete;
+
+    // Loads an 8- or 24-bit BMP. Returns 0, NDXERR_BADFILE (missing or
+    // unreadable) or NDXERR_NOTBMP (no "BM" signature, or another depth).
+    // The screen, memory kind and remap flag are accepted for the callers'
+    // sake; pictures always live in plain memory here.
+    int LoadBitmap(NDX_Screen* screen, int memory, const char* path, int remap);
+
+    // An off-screen surface of the given size, filled with black. Returns 0.
+    int Create(NDX_Screen* screen, int width, int height, int memory = 1);
+
+    void Fill(NDX_Color color);
+
+    // Writes a formatted text with a transparent background, its top-left
+    // corner at (x, y), in the layer's pixel font. Clipped to the surface.
+    void DrawText(int x, int y, NDX_Color color, const char* format, ...)
+        __attribute__((format(printf, 5, 6)));
+    // Size in pixels that DrawText would cover for this text.
+    static void MeasureText(const char* text, int* width, int* height);
+
+    // Opaque copy of srcRect of src with its top-left corner at (x, y) of dst.
+    // The destination is clipped to the view (0,0)-(320,240) and to dst, and
+    // the source is cut by the same amounts. A source rectangle that does not
+    // lie wholly on src, or a copy wholly outside, draws nothing (returns -1).
+    static int CopyRect(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect);
+    // The same into a destination rectangle, scaled (nearest pixel) when the
+    // sizes differ.
+    static int StretchRect(const NDX_Surface* src, NDX_Surface* dst, const NDX_Rect& srcRect, const NDX_Rect& dstRect);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool Valid() const { return width_ > 0 && height_ > 0; }
+    NDX_Color GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, NDX_Color color);
+    const NDX_Color* Pixels() const { return pixels_.data(); }
+    NDX_Color* Pixels() { return pixels_.data(); }
+
+    // Writes the surface as a 24-bit BMP (screenshots, test output). 1 on success.
+    int SaveBitmap(const char* path) const;
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<NDX_Color> pixels_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The frame timer over the high-resolution performance counter.
+
+class NDX_Timer {
+public:
+    NDX_Timer();
+    // The current time becomes the time of the previous reading.
+    void Reset();
+    // Seconds since the previous reading times factor; the current time
+    // becomes the previous reading. With a fixed step set, that step is
+    // returned instead (headless runs with a fixed frame time).
+    double GetElapsed(double factor = 1.0);
+    void SetFixedStep(double seconds) { fixedStep_ = seconds; }
+    double FixedStep() const { return fixedStep_; }
+
+private:
+    unsigned long long frequency_ = 1;
+    unsigned long long last_ = 0;
+    double fixedStep_ = 0;
+};

@@ -1,0 +1,40 @@
+#include "collision.h"
+
+#include <climits>
+
+#include "game_globals.h"
+#include "game_object.h"
+
+namespace {
+// Probe points past the int range lie outside the map anyway.
+int Clamp(long long v) { return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : int(v); }
+}  // namespace
+
+bool RectsOverlap(const NDX_Rect& a, const NDX_Rect& b) {
+    return a.top < b.bottom && a.bottom > b.top && a.right > b.left && a.left < b.right;
+}
+
+NDX_Rect BoxOf(const Game_Object* o) {
+    return {Trunc(o->x), Trunc(o->y), Trunc(double(o->x) + o->width), Trunc(double(o->y) + o->height)};
+}
+
+bool TouchesPlayer(const Game_Object* object, const Game_Object* player) {
+    if (!object || !player) return false;
+    return RectsOverlap(BoxOf(player), BoxOf(object));
+}
+
+bool IsBlockedAt(const Game_Object* o, int px, int py) {
+    const int right = Clamp((long long)px + o->width);
+    const int bottom = Clamp((long long)py + o->height - 1);
+    return !IsPassable(pLevel, px, py) || !IsPassable(pLevel, right, py) || !IsPassable(pLevel, px, bottom) ||
+           !IsPassable(pLevel, right, bottom);
+}
+
+bool IsInsideSolid(const Game_Object* o) { return IsBlockedAt(o, Trunc(o->x), Trunc(o->y)); }
+
+bool HasNoGround(const Game_Object* o) {
+    const int feet = Trunc(double(o->y) + o->height);
+    if (IsStandable(pLevel, Trunc(o->x), feet)) return false;
+    if (IsStandable(pLevel, Trunc(double(o->x) + o->width), feet)) return false;
+    return true;
+}

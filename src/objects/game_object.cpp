@@ -1,0 +1,49 @@
+#include "game_object.h"
+
+#include <climits>
+#include <cmath>
+
+#include "media_globals.h"
+#include "ndx_dialog.h"
+#include "ndx_screen.h"
+
+int Trunc(double v) {
+    if (!(v == v)) return 0;
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(v);
+}
+
+void Game_Object::Draw() {
+    if (frame == -1.0f || !pScreen) return;
+    frames.DrawFrame(pScreen->GetBack(), Trunc(x), Trunc(y), Trunc(frame));
+}
+
+void Game_Object::Place(const LevelObjectRecord* record) {
+    x = float(record->x);
+    y = float(record->y);
+    linkId = record->linkId;
+}
+
+GO_Level::GO_Level(const char* path) {
+    if (level.Load(path) != 1) NDX_MessageBox(MainWindowHandle(), "Erorr load level.", "Level");
+    kind = KIND_LEVEL;
+}
+
+void GO_Level::Draw() {
+    if (!pScreen) return;
+    NDX_Surface* back = pScreen->GetBack();
+    const int ox = Trunc(x), oy = Trunc(y);
+    const NDX_Rect view{0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT};
+    if (!pictureReady_ || pictureSheet_ != pArtSheet || pictureX_ != ox || pictureY_ != oy) {
+        picture_.Create(nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
+        level.DrawMap(&picture_, ox, oy, view, pArtSheet);
+        pictureSheet_ = pArtSheet;
+        pictureX_ = ox;
+        pictureY_ = oy;
+        pictureReady_ = true;
+    }
+    // The map is the first thing drawn on the freshly cleared view, so its
+    // black cells are black on the back buffer too.
+    NDX_Surface::CopyRect(&picture_, back, 0, 0, view);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The base of everything that lives in a level, the level object that holds
+// the map, and the messages objects send each other.
+#include "level.h"
+#include "ndx_sprite.h"
+
+class Game_Object;
+
+// Message ids.
+constexpr int GM_GROUND = 30;      // the player lands
+constexpr int GM_HITGROUND = 40;   // a drop hit something solid
+constexpr int GM_NOGROUND = 50;    // the player starts to fall
+constexpr int GM_LIFTMOVED = 70;   // a lift moved under its rider
+constexpr int GM_LIFTBLOCKED = 80; // the rider could not follow the lift
+
+// A message lives with its sender and is handled completely inside the
+// receiver's HandleMessage; there is no queue.
+struct GameMessage {
+    int id = 0;
+    int param = 0;
+    Game_Object* sender = nullptr;
+};
+
+// Object kinds that others look for.
+constexpr int KIND_NONE = 0;
+constexpr int KIND_DROP = 11;
+constexpr int KIND_LIFT_TARGET = 13;
+constexpr int KIND_LEVEL = 100;
+
+class Game_Object : public NDX_Sprite {
+public:
+    Game_Object() = default;
+    ~Game_Object() override = default;
+
+    virtual void HandleMessage(GameMessage* message) { (void)message; }
+    void Update(double dt) override { (void)dt; }
+    // Draws frame trunc(frame) at (trunc(x), trunc(y)); nothing at frame -1.
+    void Draw() override;
+    // Position and link id from the object's level record.
+    virtual void Place(const LevelObjectRecord* record);
+    // Tests itself against the player, once a frame in normal play.
+    virtual void Check() {}
+    // The class name, for traces and tools.
+    virtual const char* ClassName() const { return "Game_Object"; }
+
+    float x = 0;
+    float y = 0;
+    int linkId = 0;
+    float frame = 0;
+    float vx = 0;
+    float vy = 0;
+    int state = 100;
+    NDX_FrameList frames;
+    int kind = KIND_NONE;
+    int width = 16;
+    int height = 16;
+};
+
+// The level's map as the first object of the list.
+class GO_Level : public Game_Object {
+public:
+    // Reads the level file; on failure the player is told and `level.loaded`
+    // stays 0.
+    explicit GO_Level(const char* path);
+    void Draw() override;
+    const char* ClassName() const override { return "GO_Level"; }
+
+    CLevel level;
+
+private:
+    // The map never changes after loading, so its picture is made once and
+    // copied whole each frame.
+    NDX_Surface picture_;
+    const NDX_Surface* pictureSheet_ = nullptr;
+    int pictureX_ = 0, pictureY_ = 0;
+    bool pictureReady_ = false;
+};
+
+// The integer part toward zero, saturated to the int range.
+int Trunc(double v);

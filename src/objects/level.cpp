@@ -1,0 +1,109 @@
+#include "level.h"
+
+#include <cstdio>
+
+#include "game_object.h"
+#include "ndx_surface.h"
+
+namespace {
+
+int32_t ReadInt32(const unsigned char* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+}  // namespace
+
+void CLevel::Clear() {
+    loaded = 0;
+    objectCount = 0;
+    objects.clear();
+    tiles.clear();
+    tileWidth = tileHeight = tilesPerRow = columns = rows = 0;
+}
+
+int CLevel::Load(const char* path) {
+    Clear();
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return 0;
+    std::vector<unsigned char> data;
+    unsigned char buffer[65536];
+    size_t got;
+    // Never more than the file holds: the header's counts are checked
+    // against what was actually read.
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + got);
+    std::fclose(f);
+    return LoadFromMemory(data.data(), data.size());
+}
+
+int CLevel::LoadFromMemory(const unsigned char* data, size_t size) {
+    Clear();
+    if (!data || size < size_t(LEVEL_HEADER_SIZE)) return 0;
+    const int32_t tw = ReadInt32(data + 12), th = ReadInt32(data + 16), perRow = ReadInt32(data + 20);
+    const int32_t cols = ReadInt32(data + 24), rws = ReadInt32(data + 28), count = ReadInt32(data + 32);
+    if (tw < 1 || th < 1 || perRow < 1 || cols < 0 || rws < 0 || count < 0) return 0;
+
+    const unsigned long long available = size - LEVEL_HEADER_SIZE;
+    const unsigned long long tileBytes = (unsigned long long)cols * (unsigned long long)rws;
+    if (tileBytes > available) return 0;
+    const unsigned long long recordBytes = (unsigned long long)count * LEVEL_RECORD_SIZE;
+    if (recordBytes > available - tileBytes) return 0;
+
+    tileWidth = tw;
+    tileHeight = th;
+    tilesPerRow = perRow;
+    columns = cols;
+    rows = rws;
+    const unsigned char* p = data + LEVEL_HEADER_SIZE;
+    tiles.assign(reinterpret_cast<const int8_t*>(p), reinterpret_cast<const int8_t*>(p) + tileBytes);
+    p += tileBytes;
+    objects.resize(size_t(count));
+    for (int i = 0; i < count; ++i, p += LEVEL_RECORD_SIZE)
+        objects[size_t(i)] = {ReadInt32(p), ReadInt32(p + 4), ReadInt32(p + 8), ReadInt32(p + 12)};
+    objectCount = count;
+    loaded = 1;
+    return loaded;
+}
+
+int CLevel::TileAt(int px, int py) const {
+    if (px < 0 || py < 0 || tileWidth < 1 || tileHeight < 1) return TILE_OUTSIDE;
+    const int c = px / tileWidth;
+    const int r = py / tileHeight;
+    if (c >= columns || r >= rows) return TILE_OUTSIDE;
+    return tiles[size_t(r) * size_t(columns) + size_t(c)];
+}
+
+void CLevel::DrawMap(NDX_Surface* target, int originX, int originY, const NDX_Rect& view, const NDX_Surface* sheet) const {
+    if (!target || tileWidth < 1 || tileHeight < 1 || tilesPerRow < 1) return;
+    const int W = tileWidth, H = tileHeight;
+    const int firstColumn = originX / W, offsetX = originX % W;
+    const int firstRow = originY / H, offsetY = originY % H;
+    const int columnCount = view.Width() / W + 1;
+    const int rowCount = view.Height() / H + 1;
+    for (int i = 0; i < columnCount; ++i) {
+        for (int j = 0; j < rowCount; ++j) {
+            const long long c = (long long)firstColumn + i, r = (long long)firstRow + j;
+            if (c < 0 || c >= columns || r < 0 || r >= rows) continue;
+            const int v = tiles[size_t(r) * size_t(columns) + size_t(c)];
+            if (v == 0) continue;
+            const long long left = (long long)(v % tilesPerRow) * W, top = (long long)(v / tilesPerRow) * H;
+            const long long dl = (long long)i * W - offsetX, dt = (long long)j * H - offsetY;
+            // A picture not wholly on the sheet draws nothing; so does a cell
+            // that starts past the target's right or bottom edge.
+            if (!sheet || left < 0 || top < 0 || left + W > sheet->Width() || top + H > sheet->Height()) continue;
+            if (dl >= target->Width() || dt >= target->Height()) continue;
+            const NDX_Rect source{int(left), int(top), int(left + W), int(top + H)};
+            const NDX_Rect dest{int(dl), int(dt), int(dl + W), int(dt + H)};
+            NDX_Surface::StretchRect(sheet, target, source, dest);
+        }
+    }
+}
+
+bool IsPassable(const GO_Level* level, int px, int py) {
+    const int t = level ? level->level.TileAt(px, py) : TILE_OUTSIDE;
+    return t != TILE_SOLID && t != TILE_SOLID2 && t != TILE_OUTSIDE;
+}
+
+bool IsStandable(const GO_Level* level, int px, int py) {
+    const int t = level ? level->level.TileAt(px, py) : TILE_OUTSIDE;
+    return t == TILE_SOLID || t == TILE_LADDER || t == TILE_SOLID2;
+}

@@ -1,0 +1,118 @@
+#include "lift.h"
+
+#include <cmath>
+#include <string>
+
+#include "collision.h"
+#include "game_control.h"
+#include "media_globals.h"
+#include "message_log.h"
+#include "player.h"
+
+GO_Lift::GO_Lift() {
+    width = 17;
+    height = 3;
+    frames.AddFrames(pArtSheet, 40, 102, 17, 3, 1, 1);
+    state = LIFT_NOT_SET_UP;
+}
+
+bool GO_Lift::SetUpPath() {
+    fStartX = x;
+    fStartY = y;
+    fDist = 0;
+    fTargetX = LIFT_NO_TARGET;
+    // Every match counts: of several targets the last one listed wins.
+    for (int i = 0; i < pGameControl->Count(); ++i) {
+        const auto* o = static_cast<const Game_Object*>(pGameControl->At(i));
+        if (o->kind == KIND_LIFT_TARGET && o->linkId == linkId) {
+            fTargetX = o->x;
+            fTargetY = o->y;
+        }
+    }
+    if (fTargetX == LIFT_NO_TARGET) {
+        LogMessage("Level Error: Lift " + std::to_string(linkId) + " without target!");
+        pGameControl->Remove(this);
+        delete this;
+        return false;
+    }
+    const double dx = double(fTargetX) - fStartX, dy = double(fTargetY) - fStartY;
+    fLength = float(std::sqrt(dy * dy + dx * dx));
+    // A target on the start point gives no direction: such a lift stands still.
+    fDirX = fLength > 0 ? float(dx / fLength) : 0.0f;
+    fDirY = fLength > 0 ? float(dy / fLength) : 0.0f;
+    state = 1;
+    return true;
+}
+
+void GO_Lift::Update(double dt) {
+    if (state == LIFT_NOT_SET_UP) {
+        if (!SetUpPath()) return;  // destroyed
+        fWait = float(LIFT_START_PAUSE);
+    }
+    if (fWait > 0) {
+        fWait = float(double(fWait) - dt);
+        if (fWait >= 0) return;
+        fWait = 0;
+    }
+    fOldDist = fDist;
+    fDist = float(double(fDist) + state * dt * LIFT_SPEED);
+    if (state < 0 && fDist < 0) {
+        fDist = 0;
+        state = 1;
+        fWait = float(LIFT_END_PAUSE);
+    }
+    if (state > 0 && fDist > fLength) {
+        fDist = fLength;
+        state = -1;
+        fWait = float(LIFT_END_PAUSE);
+    }
+    fOldX = x;
+    fOldY = y;
+    x = float(double(fStartX) + double(fDist) * double(fDirX));
+    y = float(double(fStartY) + double(fDist) * double(fDirY));
+    if (pPlayer && pPlayer->pLift == this) {
+        vx = float(double(x) - fOldX);
+        vy = float(double(y) - fOldY);
+        GameMessage message;
+        message.id = GM_LIFTMOVED;
+        message.sender = this;
+        pPlayer->HandleMessage(&message);
+    }
+}
+
+void GO_Lift::HandleMessage(GameMessage* message) {
+    if (message->id != GM_LIFTBLOCKED) return;
+    x = fOldX;
+    y = fOldY;
+    fDist = fOldDist;
+}
+
+void GO_Lift::Check() {
+    GO_Player* p = pPlayer;
+    if (!p) return;
+    const double px = p->x, py = p->y;
+    const int pw = p->width, ph = p->height;
+    const NDX_Rect feet{Trunc(px), Trunc(py + ph - 4), Trunc(px + pw), Trunc(py + ph)};
+    const NDX_Rect deck = BoxOf(this);
+    if (!p->bLiftUse && RectsOverlap(feet, deck)) {
+        p->y = float(double(y) - ph);
+        p->state = PS_STAND;
+        p->vy = 0;
+        p->frame = 0;
+        p->bLiftUse = 1;
+        p->pLift = this;
+        LogMessage("bLiftUse=true");
+    }
+    if (p->pLift == this) {
+        // Exact: the mount puts the player at the lift's y - height, stored
+        // as a float like the position itself, and riding adds the lift's
+        // own steps to it.
+        const bool onTop = p->y == float(double(y) - ph);
+        const bool reaches = double(p->x) + pw >= double(x) && double(x) + width >= double(p->x);
+        if (!(onTop && reaches)) {
+            p->bLiftUse = 0;
+            p->pLift = nullptr;
+            LogMessage("Player is out of lift");
+        }
+    }
+}

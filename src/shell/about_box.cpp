@@ -1,0 +1,17 @@
+#include "about_box.h"
+
+#include "media_globals.h"
+#include "ndx_dialog.h"
+
+TForm2* Form2 = nullptr;
+
+const char* const TForm2::kCaption = "About Mirkvault";
+const char* const TForm2::kText =
+    "Mirkvault - a small platform game in nineteen dark vaults.\n"
+    "Take every key of a vault to open the way to the next one.\n"
+    "Beware of the crawlers and of the drops from the ceiling.\n"
+    "Arrow keys: walk and climb ladders. There is no jumping.\n"
+    "Escape quits at any time. Return starts a game from the menu.\n"
+    "Written in C++ with SDL2, SDL2_mixer and SDL2_ttf.";
+
+void TForm2::ShowModal() { NDX_InfoBox(MainWindowHandle(), kText, kCaption); }

@@ -1,0 +1,12 @@
+#pragma once
+// The About box: a small modal box the menu opens.
+
+class TForm2 {
+public:
+    static const char* const kCaption;
+    static const char* const kText;
+    // Shows the box and returns when the player closes it.
+    void ShowModal();
+};
+
+extern TForm2* Form2;

@@ -1,0 +1,46 @@
+#pragma once
+// The main window: the game view on top, the message log below, and the
+// events that start the game, stop it and carry the mouse position.
+#include <string>
+
+#include "ndx_surface.h"
+#include "ndx_window.h"
+
+class TForm1 : public NDX_WindowListener {
+public:
+    static constexpr int kClientWidth = 320;
+    static constexpr int kClientHeight = 371;
+    static constexpr int kLogTop = 240;
+
+    // Opens the window. Returns false when no window can be made.
+    bool Create();
+    void FormCreate(const std::string& firstArgument);
+    // The first paint: starts the media and runs the frame loop until the
+    // running flag drops, then closes the window.
+    void FormPaint();
+    void FormKeyDown(int key);
+    void FormCloseQuery();
+    void FormMouseMove(int x, int y);
+    void FormDestroy();
+
+    // Asks the window to close, as its close box does.
+    void Close();
+    bool Closed() const { return closed_; }
+    // Shows new log lines in the strip under the view.
+    void ShowLog();
+
+    NDX_Window window;
+
+private:
+    void OnKeyDown(int virtualKey) override { FormKeyDown(virtualKey); }
+    void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
+    void OnCloseRequest() override { Close(); }
+
+    NDX_Surface logStrip_;
+    bool closed_ = false;
+};
+
+extern TForm1* Form1;
+
+// Handles every waiting window message.
+void ProcessMessages();

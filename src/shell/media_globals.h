@@ -1,0 +1,33 @@
+#pragma once
+// The media objects the whole game shares, made once by InitMedia.
+#include "ndx_input.h"
+#include "ndx_screen.h"
+#include "ndx_sound.h"
+#include "ndx_surface.h"
+#include "ndx_timer.h"
+
+class NDX_Window;
+
+extern NDX_Screen* pScreen;
+extern NDX_Surface* pArtSheet;
+extern NDX_Surface* pMenuSheet;
+extern NDX_Sound* pSound;
+extern NDX_Sample* pWav1;      // started by no event
+extern NDX_Sample* pWav2;      // a key taken (not the level's last)
+extern NDX_Sample* pWav3;      // the player loses a life
+extern NDX_Sample* pWav4;      // the game is over
+extern NDX_Sample* pWavEmpty;  // the fall
+extern NDX_Sample* pWav6;      // a level is finished
+extern NDX_Sample* pWavWin;    // started by no event
+extern NDX_Timer* pTimer;
+extern NDX_Input* pInput;
+
+// Creates the screen for the window (none: headless), loads both sheets,
+// opens the sound device with the seven samples, and makes the timer and
+// the input object. Returns 1, or 0 after showing why it cannot go on.
+int InitMedia(NDX_Window* window);
+// Frees the screen, the sound device and the input object.
+void FreeMedia();
+
+// The main window for dialogs to belong to; null when running headless.
+NDX_Window* MainWindowHandle();

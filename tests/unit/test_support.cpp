@@ -1,0 +1,178 @@
+#include "test_support.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app.h"
+#include "game_control.h"
+#include "game_random.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "message_log.h"
+#include "ndx_dialog.h"
+
+namespace testing_support {
+
+namespace {
+Headless* g_current = nullptr;
+
+void Put32(std::vector<unsigned char>& out, size_t at, int32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
+}
+
+int8_t CodeOf(char c) {
+    switch (c) {
+        case '#': return 1;
+        case '%': return 5;
+        case 'H': return 2;
+        case 's': return 3;
+        case 'X': return -1;
+        default: return 0;
+    }
+}
+}  // namespace
+
+uint32_t SheetColor(int x, int y) { return 0x800000u | (uint32_t(y & 0xFF) << 8) | uint32_t(x & 0xFF); }
+
+std::vector<unsigned char> LevelBytes(int tileWidth, int tileHeight, int tilesPerRow, int columns, int rows,
+                                      const std::vector<int8_t>& tiles, const std::vector<LevelObjectRecord>& objects) {
+    std::vector<unsigned char> out(LEVEL_HEADER_SIZE, 0);
+    Put32(out, 12, tileWidth);
+    Put32(out, 16, tileHeight);
+    Put32(out, 20, tilesPerRow);
+    Put32(out, 24, columns);
+    Put32(out, 28, rows);
+    Put32(out, 32, int32_t(objects.size()));
+    for (int8_t t : tiles) out.push_back(uint8_t(t));
+    for (const LevelObjectRecord& r : objects) {
+        const size_t at = out.size();
+        out.resize(at + LEVEL_RECORD_SIZE);
+        Put32(out, at, r.type);
+        Put32(out, at + 4, r.linkId);
+        Put32(out, at + 8, r.x);
+        Put32(out, at + 12, r.y);
+    }
+    return out;
+}
+
+std::vector<unsigned char> TinyLevel::Bytes() const {
+    const int columns = rows.empty() ? 0 : int(rows[0].size());
+    std::vector<int8_t> tiles;
+    for (const std::string& row : rows)
+        for (char c : row) tiles.push_back(CodeOf(c));
+    return LevelBytes(tileWidth, tileHeight, tilesPerRow, columns, int(rows.size()), tiles, objects);
+}
+
+std::string WriteTempFile(const std::string& stem, const std::vector<unsigned char>& bytes) {
+    static int counter = 0;
+    const std::string path = "/tmp/mirkvault-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return path;
+}
+
+std::string TinyLevel::Write() const { return WriteTempFile("level.lev", Bytes()); }
+
+Headless::Headless() {
+    g_current = this;
+    NDX_SetDialogHook([](const char* caption, const char* text, bool) {
+        if (g_current) g_current->boxes.emplace_back(caption, text);
+    });
+    SetLogListener([](const std::string& line) {
+        if (g_current) g_current->log.push_back(line);
+    });
+    pScreen = new NDX_Screen;
+    pScreen->CreateWindowed(0, nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
+    pArtSheet = new NDX_Surface;
+    pArtSheet->Create(nullptr, 256, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 256; ++x) pArtSheet->SetPixel(x, y, SheetColor(x, y));
+    pMenuSheet = new NDX_Surface;
+    pMenuSheet->Create(nullptr, 256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) pMenuSheet->SetPixel(x, y, SheetColor(x, y));
+    pTimer = new NDX_Timer;
+    pTimer->SetFixedStep(0.01);
+    pInput = new NDX_Input;
+    pInput->SetScripted(true);
+
+    bStarted = 1;
+    bRunning = 1;
+    nGameMode = MODE_NONE;
+    bLevelTest = 0;
+    bCloseRequested = 0;
+    sLevelTestPath.clear();
+    nMouseX = nMouseY = 0;
+    pGameControl = nullptr;
+    pLevel = nullptr;
+    pPlayer = nullptr;
+    nLevel = 1;
+    nLives = 3;
+    nScore = 0;
+    fGameOverTime = fBannerTime = fPauseTime = 0;
+    SetGameRandomState(GAME_RANDOM_START);
+}
+
+Headless::~Headless() {
+    if (pGameControl) {
+        ClearObjects(pGameControl);
+        delete pGameControl;
+        pGameControl = nullptr;
+    }
+    if (pMenuSprites) {
+        while (pMenuSprites->Count() > 0) {
+            NDX_Sprite* s = pMenuSprites->At(0);
+            pMenuSprites->Remove(s);
+            delete s;
+        }
+        delete pMenuSprites;
+        pMenuSprites = nullptr;
+    }
+    pLevel = nullptr;
+    pPlayer = nullptr;
+    delete pScreen;
+    delete pArtSheet;
+    delete pMenuSheet;
+    delete pTimer;
+    delete pInput;
+    pScreen = nullptr;
+    pArtSheet = pMenuSheet = nullptr;
+    pTimer = nullptr;
+    pInput = nullptr;
+    NDX_SetDialogHook(nullptr);
+    SetLogListener(nullptr);
+    g_current = nullptr;
+}
+
+void Headless::Hold(int scanCode, bool down) { pInput->ScriptKeys[scanCode] = down ? 0x80 : 0; }
+
+void Headless::Play(const TinyLevel& level) {
+    bLevelTest = 1;
+    sLevelTestPath = level.Write();
+    NewGame();
+    fBannerTime = 0;
+}
+
+void Headless::Frames(int count, double dt) {
+    pTimer->SetFixedStep(dt);
+    for (int i = 0; i < count; ++i) DoFrame();
+}
+
+std::vector<std::string> Headless::TakeLog() {
+    std::vector<std::string> texts;
+    for (const std::string& line : log) texts.push_back(line.substr(line.find("  ") + 2));
+    log.clear();
+    return texts;
+}
+
+void Headless::ReleaseAll() {
+    for (auto& k : pInput->ScriptKeys) k = 0;
+    pInput->ScriptButton = 0;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,56 @@
+#pragma once
+// Helpers for driving the real game code headless: tiny levels built in the
+// test, a synthetic art sheet, a scripted keyboard and captured log lines and
+// message boxes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "level.h"
+
+namespace testing_support {
+
+// A level under construction: rows of characters ('#' 1, '%' 5, 'H' 2,
+// '.' 0, 's' 3, 'X' 0xFF) and object records.
+struct TinyLevel {
+    int tileWidth = 16, tileHeight = 16, tilesPerRow = 16;
+    std::vector<std::string> rows;
+    std::vector<LevelObjectRecord> objects;
+
+    TinyLevel& Add(int type, int x, int y, int linkId = 0) {
+        objects.push_back({type, linkId, x, y});
+        return *this;
+    }
+    std::vector<unsigned char> Bytes() const;
+    // Writes the level to a fresh temporary file and returns its path.
+    std::string Write() const;
+};
+
+std::vector<unsigned char> LevelBytes(int tileWidth, int tileHeight, int tilesPerRow, int columns, int rows,
+                                      const std::vector<int8_t>& tiles, const std::vector<LevelObjectRecord>& objects);
+std::string WriteTempFile(const std::string& stem, const std::vector<unsigned char>& bytes);
+
+// Media for headless runs: a back buffer, an art sheet whose every pixel
+// encodes its own position (so copies can be checked), a menu sheet,
+// scripted input, a fixed-step timer, no sound. Also resets the game state
+// and captures log lines and message boxes.
+class Headless {
+public:
+    Headless();
+    ~Headless();
+    void Hold(int scanCode, bool down = true);
+    void ReleaseAll();
+    // Starts a game in level-test mode on this level and skips the banner.
+    void Play(const TinyLevel& level);
+    // Runs whole frames (DoFrame) with the fixed step dt.
+    void Frames(int count, double dt = 0.01);
+    // The log lines written since the last call, without their numbers.
+    std::vector<std::string> TakeLog();
+    std::vector<std::string> log;
+    std::vector<std::pair<std::string, std::string>> boxes;  // caption, text
+};
+
+// The colour the synthetic art sheet holds at (x, y).
+uint32_t SheetColor(int x, int y);
+
+}  // namespace testing_support
