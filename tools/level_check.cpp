@@ -95,11 +95,17 @@ std::vector<Finding> CheckLevel(const Level& level) {
     auto fatal = [&](const std::string& m) { found.push_back({true, m}); };
     auto note = [&](const std::string& m) { found.push_back({false, m}); };
 
-    if (level.tileWidth <= 0 || level.tileHeight <= 0) {
-        fatal("tile size " + std::to_string(level.tileWidth) + "x" + std::to_string(level.tileHeight) +
-              " is not positive");
+    if (level.tileWidth <= 0 || level.tileHeight <= 0 || level.tilesPerRow <= 0) {
+        fatal("tile size " + std::to_string(level.tileWidth) + "x" + std::to_string(level.tileHeight) + ", " +
+              std::to_string(level.tilesPerRow) + " per row: the game refuses anything below 1");
         return found;
     }
+    if (level.tiles.empty()) {
+        fatal("map has no tiles (" + std::to_string(level.columns) + "x" + std::to_string(level.rows) + ")");
+        return found;
+    }
+    if (!level.trailing.empty())
+        note(std::to_string(level.trailing.size()) + " bytes follow the last object; the game skips them");
     if (level.tileWidth != 16 || level.tileHeight != 16 || level.tilesPerRow != 16)
         note("tiles are " + std::to_string(level.tileWidth) + "x" + std::to_string(level.tileHeight) + ", " +
              std::to_string(level.tilesPerRow) + " per row; the picture sheet has 16x16, 16 per row");

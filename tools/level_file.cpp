@@ -41,19 +41,18 @@ bool DecodeLevel(const std::vector<uint8_t>& bytes, Level& out, std::string& err
     level.columns = GetInt32(h + 24);
     level.rows = GetInt32(h + 28);
     const int32_t objectCount = GetInt32(h + 32);
-    if (level.columns <= 0 || level.rows <= 0) {
-        error = "map size " + std::to_string(level.columns) + "x" + std::to_string(level.rows) +
-                " has no tiles";
+    if (level.columns < 0 || level.rows < 0) {
+        error = "map size " + std::to_string(level.columns) + "x" + std::to_string(level.rows) + " is negative";
         return false;
     }
     if (objectCount < 0) {
         error = "object count " + std::to_string(objectCount) + " is negative";
         return false;
     }
-    // 64-bit sums: two positive int32 products cannot overflow here.
+    // 64-bit sums: two non-negative int32 products cannot overflow here.
     const uint64_t tileBytes = uint64_t(level.columns) * uint64_t(level.rows);
     const uint64_t expected = uint64_t(kHeaderSize) + tileBytes + uint64_t(objectCount) * kRecordSize;
-    if (uint64_t(bytes.size()) != expected) {
+    if (uint64_t(bytes.size()) < expected) {
         error = "file is " + std::to_string(bytes.size()) + " bytes but a " + std::to_string(level.columns) +
                 "x" + std::to_string(level.rows) + " map with " + std::to_string(objectCount) +
                 " objects needs " + std::to_string(expected);
@@ -71,6 +70,7 @@ bool DecodeLevel(const std::vector<uint8_t>& bytes, Level& out, std::string& err
         o.y = GetInt32(r + 12);
         r += kRecordSize;
     }
+    level.trailing.assign(bytes.begin() + std::ptrdiff_t(expected), bytes.end());
     out = std::move(level);
     return true;
 }
@@ -92,6 +92,7 @@ std::vector<uint8_t> EncodeLevel(const Level& level) {
         PutInt32(record + 12, o.y);
         bytes.insert(bytes.end(), record, record + kRecordSize);
     }
+    bytes.insert(bytes.end(), level.trailing.begin(), level.trailing.end());
     return bytes;
 }
 

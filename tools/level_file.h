@@ -41,6 +41,7 @@ struct Level {
     int32_t rows = 0;
     std::vector<int8_t> tiles;  // row-major from the top row
     std::vector<LevelObject> objects;
+    std::vector<uint8_t> trailing;  // bytes after the last record; the game skips them
 
     int8_t Tile(int column, int row) const { return tiles[size_t(row) * size_t(columns) + size_t(column)]; }
 };

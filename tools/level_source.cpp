@@ -255,6 +255,18 @@ bool ParseLevelSource(const std::string& text, Level& out, SourceError& error) {
                                                     std::to_string(TileCode(c)));
             if (legend.count(c)) return p.Fail(std::string("'") + c + "' is bound twice");
             legend[c] = int(code);
+        } else if (kw == "trailing-hex") {
+            std::vector<uint8_t> bytes;
+            if (words.size() != 2 || !ParseHex(words[1], bytes) || bytes.empty())
+                return p.Fail("trailing-hex needs an even number of hex digits");
+            level.trailing.insert(level.trailing.end(), bytes.begin(), bytes.end());
+        } else if (kw == "map-empty") {
+            // A map without tiles cannot be drawn as rows; its sizes are given instead.
+            if (haveMap) return p.Fail("a second map");
+            if (words.size() != 3 || !ParseInt32(words[1], level.columns) || !ParseInt32(words[2], level.rows) ||
+                level.columns < 0 || level.rows < 0 || (level.columns && level.rows))
+                return p.Fail("map-empty needs COLUMNS ROWS, one of them 0");
+            haveMap = true;
         } else if (kw == "map" || kw == "map-hex") {
             if (haveMap) return p.Fail("a second map");
             if (words.size() != 1) return p.Fail(kw + " stands alone on its line");
@@ -386,7 +398,9 @@ std::string WriteLevelSource(const Level& level, const std::string& comment) {
         extra[t] = *spare++;
     }
     out << '\n';
-    if (hex) {
+    if (level.tiles.empty()) {
+        out << "map-empty " << level.columns << ' ' << level.rows << '\n';
+    } else if (hex) {
         out << "map-hex\n";
         static const char* digits = "0123456789abcdef";
         for (int r = 0; r < level.rows; ++r) {
@@ -407,7 +421,8 @@ std::string WriteLevelSource(const Level& level, const std::string& comment) {
             out << '\n';
         }
     }
-    out << "end\n\n";
+    if (!level.tiles.empty()) out << "end\n";
+    out << '\n';
     for (const LevelObject& o : level.objects) {
         const char* name = nullptr;
         for (const ObjectKind& k : kKinds)
@@ -422,6 +437,13 @@ std::string WriteLevelSource(const Level& level, const std::string& comment) {
                 out << " link=" << o.linkId;
         }
         out << " x=" << o.x << " y=" << o.y << '\n';
+    }
+    static const char* digits = "0123456789abcdef";
+    for (size_t i = 0; i < level.trailing.size(); i += 32) {
+        out << "trailing-hex ";
+        for (size_t k = i; k < level.trailing.size() && k < i + 32; ++k)
+            out << digits[level.trailing[k] >> 4] << digits[level.trailing[k] & 15];
+        out << '\n';
     }
     return out.str();
 }

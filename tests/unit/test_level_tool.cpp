@@ -149,6 +149,13 @@ TEST(LevelTool, OddFilesSurviveDecompileAndCompile) {
          MakeLevel(20, 15, Room(), {kPlayer}), {{0, 'M'}, {11, 0xff}, {36, 'T'}, {200, 7}}},
         {"a title with a trailing blank", MakeLevel(20, 15, Room(), {kPlayer}), {{36, 'T'}, {37, ' '}}},
         {"a full tail without a terminating zero", MakeLevel(20, 15, Room(), {kPlayer}), {}},
+        {"bytes after the last record", [] {
+             Bytes b = MakeLevel(20, 15, Room(), {kPlayer});
+             for (int i = 0; i < 40; ++i) b.push_back(uint8_t(i * 7));
+             return b;
+         }(), {}},
+        {"a map with no columns", MakeLevel(0, 5, {}, {kPlayer}), {}},
+        {"a map with no rows", MakeLevel(7, 0, {}, {}), {}},
         {"a non-printable title byte", MakeLevel(20, 15, Room(), {kPlayer}), {{36, 'T'}, {37, 0x80}}},
     };
     fs::path dir = TempDir();
@@ -196,6 +203,8 @@ TEST(LevelTool, CompileRefusesBadSourcesNamingTheLine) {
         {"title A\nmap-hex\n0102\n01\nend\n", 4, "first row has 2"},
         {"title A\nmap-hex\n012\nend\n", 3, "pairs of hex digits"},
         {"title A\ntiles 16 16\n" + map3, 2, "WIDTH HEIGHT PER_ROW"},
+        {"title A\nmap-empty 3 2\n", 2, "one of them 0"},
+        {"title A\n" + map3 + "trailing-hex 0\n", 6, "even number of hex digits"},
         {"title " + std::string(260, 'x') + "\n" + map3, 1, "at most 259"},
     };
     fs::path dir = TempDir();
@@ -275,6 +284,17 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
              Put32(b, 32, 3);
              return b;
          }(), 1, "malformed"},
+        {"trailing bytes are skipped by the game", [] {
+             Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
+             b.push_back(9);
+             return b;
+         }(), 0, "warning: 1 bytes follow"},
+        {"no tiles at all", MakeLevel(0, 15, {}, {kPlayer, kKey}), 1, "map has no tiles"},
+        {"zero tiles per row", [] {
+             Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
+             Put32(b, 20, 0);
+             return b;
+         }(), 1, "refuses anything below 1"},
         {"negative map size", [] {
              Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
              Put32(b, 24, -20);
