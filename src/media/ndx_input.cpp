@@ -39,6 +39,21 @@ const KeyPair kKeys[] = {
     {SDL_SCANCODE_PAGEDOWN, 209}, {SDL_SCANCODE_INSERT, 210}, {SDL_SCANCODE_DELETE, 211},
 };
 
+// Presses that begin and end between two polls would be lost to a plain
+// state read; an event watch remembers them until the next poll.
+uint8_t g_keyLatch[256];
+uint8_t g_buttonLatch = 0;
+bool g_watching = false;
+
+int SDLCALL WatchPresses(void*, SDL_Event* e) {
+    if (e->type == SDL_KEYDOWN && !e->key.repeat) {
+        if (int code = NDX_Input::ScanCodeOf(e->key.keysym.scancode)) g_keyLatch[code] = 1;
+    } else if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) {
+        g_buttonLatch = 1;
+    }
+    return 1;
+}
+
 }  // namespace
 
 NDX_Input::NDX_Input() = default;
@@ -56,6 +71,10 @@ void NDX_Input::SetDevices(bool mouse, bool keyboard, bool) {
 
 int NDX_Input::Create(void*, NDX_Window*) {
     created_ = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (created_ && !g_watching) {
+        SDL_AddEventWatch(WatchPresses, nullptr);
+        g_watching = true;
+    }
     return created_ ? 0 : -1;
 }
 
@@ -76,9 +95,12 @@ void NDX_Input::Poll() {
             int count = 0;
             const Uint8* state = SDL_GetKeyboardState(&count);
             for (const KeyPair& k : kKeys)
-                if (k.sdl < count && state[k.sdl]) Keys[k.code] = 0x80;
+                if ((k.sdl < count && state[k.sdl]) || g_keyLatch[k.code]) Keys[k.code] = 0x80;
         }
-        if (created_ && useMouse_) button = (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) ? 1 : 0;
+        if (created_ && useMouse_)
+            button = ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) || g_buttonLatch) ? 1 : 0;
+        std::memset(g_keyLatch, 0, sizeof g_keyLatch);
+        g_buttonLatch = 0;
     }
     MouseLB = button;
     MouseLBPressed = (button && !lastButton_) ? 1 : 0;

@@ -1,0 +1,50 @@
+# Shared by the window tests: a real X server (Xvfb) and helpers.
+# Usage inside a test: source common.sh GAME DATA OUT
+set -euo pipefail
+GAME=$(readlink -f "$1"); DATA=$(readlink -f "$2"); OUT=$(readlink -m "$3")
+mkdir -p "$OUT"
+export MIRKVAULT_SCALE=2 SDL_AUDIODRIVER=dummy
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+start_x() {
+    for n in $(seq 90 130); do
+        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
+            Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+            XVFB_PID=$!
+            export DISPLAY=:$n
+            for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+        fi
+    done
+    fail "no X server"
+}
+stop_x() { kill "${XVFB_PID:-0}" 2>/dev/null || true; }
+trap stop_x EXIT
+
+# Waits for a window named exactly $1; prints its id.
+wait_window() {
+    local id=""
+    for _ in $(seq 100); do
+        id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}' | head -n1 || true)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    fail "no window named '$1'"
+}
+
+# Mean brightness (0..1) of an image.
+brightness() { convert "$1" -colorspace Gray -format "%[fx:mean]" info:; }
+
+# Waits for the game (process $1, a child of this shell) to end within $2
+# seconds; its exit status lands in EXIT_STATUS.
+wait_exit() {
+    local pid=$1 limit=$2
+    for _ in $(seq $((limit * 10))); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            set +e; wait "$pid"; EXIT_STATUS=$?; set -e
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$pid"; fail "the game did not end"
+}

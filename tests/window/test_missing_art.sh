@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Without pics/art.bmp the player learns why, in two message boxes and on
+# standard error, and the program ends without a frame.
+source "$(dirname "$0")/common.sh"
+start_x
+copy=$(mktemp -d)
+cp -r "$DATA"/. "$copy"/
+rm "$copy/pics/art.bmp"
+cd "$copy"
+"$GAME" 2>"$OUT/missing.err" &
+pid=$!
+for caption in "NDX error" "Error"; do
+    id=$(wait_window "$caption")
+    sleep 0.3
+    xdotool mousemove --window "$id" 20 20
+    import -window "$id" "$OUT/box-${caption// /-}.png" || true
+    xdotool key --window "$id" Return
+    xdotool key Return
+    sleep 0.3
+done
+wait_exit $pid 10
+status=$EXIT_STATUS
+grep -qx "NDX error: File not found / Bad file" "$OUT/missing.err" || fail "no kit error on stderr"
+grep -qx "Error: Error init application" "$OUT/missing.err" || fail "no init error on stderr"
+[ "$status" = "0" ] || fail "exit status $status"
+rm -rf "$copy"
+echo "ok: both boxes shown and answered, program ended"
