@@ -69,7 +69,13 @@ int NDX_Surface::Create(NDX_Screen*, int width, int height, int) {
     return NDXERR_OK;
 }
 
-void NDX_Surface::Fill(NDX_Color color) { std::fill(pixels_.begin(), pixels_.end(), color & 0xFFFFFF); }
+void NDX_Surface::Fill(NDX_Color color) {
+    // Black, the every-frame case, is all zero bytes.
+    if ((color & 0xFFFFFF) == 0)
+        std::memset(pixels_.data(), 0, pixels_.size() * sizeof(NDX_Color));
+    else
+        std::fill(pixels_.begin(), pixels_.end(), color & 0xFFFFFF);
+}
 
 NDX_Color NDX_Surface::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
