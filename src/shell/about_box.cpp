@@ -3,7 +3,10 @@
 #include "media_globals.h"
 #include "ndx_dialog.h"
 
-TForm2* Form2 = nullptr;
+namespace {
+TForm2 g_aboutBox;  // hidden from program start to end
+}
+TForm2* Form2 = &g_aboutBox;
 
 const char* const TForm2::kCaption = "About Mirkvault";
 const char* const TForm2::kText =

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "about_box.h"
 #include "main_window.h"
 
 int main(int argc, char** argv) {
@@ -13,16 +12,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     TForm1 form1;
-    TForm2 form2;
     Form1 = &form1;
-    Form2 = &form2;
     form1.FormCreate(argc > 1 ? std::string(argv[1]) : std::string());
     form1.Create();
     form1.FormPaint();
     form1.FormDestroy();
     form1.window.Close();
     Form1 = nullptr;
-    Form2 = nullptr;
     SDL_Quit();
     return 0;
 }

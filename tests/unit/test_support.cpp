@@ -151,6 +151,25 @@ Headless::~Headless() {
 
 void Headless::Hold(int scanCode, bool down) { pInput->ScriptKeys[scanCode] = down ? 0x80 : 0; }
 
+void Headless::Play(const TinyLevel& level) {
+    bLevelTest = 1;
+    sLevelTestPath = level.Write();
+    NewGame();
+    fBannerTime = 0;
+}
+
+void Headless::Frames(int count, double dt) {
+    pTimer->SetFixedStep(dt);
+    for (int i = 0; i < count; ++i) DoFrame();
+}
+
+std::vector<std::string> Headless::TakeLog() {
+    std::vector<std::string> texts;
+    for (const std::string& line : log) texts.push_back(line.substr(line.find("  ") + 2));
+    log.clear();
+    return texts;
+}
+
 void Headless::ReleaseAll() {
     for (auto& k : pInput->ScriptKeys) k = 0;
     pInput->ScriptButton = 0;

@@ -40,6 +40,12 @@ public:
     ~Headless();
     void Hold(int scanCode, bool down = true);
     void ReleaseAll();
+    // Starts a game in level-test mode on this level and skips the banner.
+    void Play(const TinyLevel& level);
+    // Runs whole frames (DoFrame) with the fixed step dt.
+    void Frames(int count, double dt = 0.01);
+    // The log lines written since the last call, without their numbers.
+    std::vector<std::string> TakeLog();
     std::vector<std::string> log;
     std::vector<std::pair<std::string, std::string>> boxes;  // caption, text
 };

@@ -1,0 +1,242 @@
+// The picture sheets as the game sees them: loaded through the game's own loader
+// from the built data folder, and the tool that builds them from assets/art.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ndx_surface.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Box {
+    const char* what;
+    int left, top, right, bottom;  // right and bottom exclusive
+};
+
+// Every rectangle the game copies from below the tile rows of art.bmp.
+const Box kSprites[] = {
+    {"player 0", 0, 48, 16, 64},  {"player 1", 16, 48, 32, 64}, {"player 2", 32, 48, 48, 64},
+    {"player 3", 0, 64, 16, 80},  {"player 4", 16, 64, 32, 80}, {"player 5", 32, 64, 48, 80},
+    {"enemy 0", 0, 81, 12, 95},   {"enemy 1", 12, 81, 24, 95},  {"enemy 2", 24, 81, 36, 95},
+    {"enemy 3", 36, 81, 48, 95},  {"key", 3, 100, 8, 108},      {"drip", 18, 100, 24, 102},
+    {"drop", 31, 101, 35, 106},   {"lift", 40, 102, 57, 105},
+};
+
+const Box kMenu[] = {
+    {"new game", 0, 5, 76, 33},   {"exit", 0, 41, 74, 69},          {"about", 0, 74, 76, 101},
+    {"pointer", 0, 120, 7, 135},  {"pressed pointer", 8, 120, 16, 135}, {"title", 0, 220, 243, 254},
+};
+
+std::string DataPath(const char* rel) { return std::string(MIRKVAULT_DATA_DIR) + "/" + rel; }
+
+bool Inside(const Box& b, int x, int y) { return x >= b.left && x < b.right && y >= b.top && y < b.bottom; }
+
+int InkIn(const NDX_Surface& s, const Box& b) {
+    int ink = 0;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) ink += (s.GetPixel(x, y) & 0xffffff) != 0;
+    return ink;
+}
+
+std::vector<uint32_t> Cut(const NDX_Surface& s, const Box& b) {
+    std::vector<uint32_t> px;
+    for (int y = b.top; y < b.bottom; ++y)
+        for (int x = b.left; x < b.right; ++x) px.push_back(s.GetPixel(x, y) & 0xffffff);
+    return px;
+}
+
+Box TileBox(int code) {
+    int l = (code % 16) * 16, t = (code / 16) * 16;
+    return {"tile", l, t, l + 16, t + 16};
+}
+
+class ArtSheet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(art_.LoadBitmap(nullptr, 1, DataPath("pics/art.bmp").c_str(), 0), 0);
+        ASSERT_EQ(menu_.LoadBitmap(nullptr, 1, DataPath("pics/menu.bmp").c_str(), 0), 0);
+    }
+    NDX_Surface art_, menu_;
+};
+
+TEST_F(ArtSheet, SheetsHaveTheSizesTheGameAddresses) {
+    EXPECT_EQ(art_.Width(), 256);
+    EXPECT_EQ(art_.Height(), 112);
+    EXPECT_GE(menu_.Width(), 243);
+    EXPECT_GE(menu_.Height(), 254);
+}
+
+TEST_F(ArtSheet, EverySpriteAndMenuRectangleHoldsAPicture) {
+    for (const Box& b : kSprites) EXPECT_GT(InkIn(art_, b), 0) << b.what;
+    for (const Box& b : kMenu) EXPECT_GT(InkIn(menu_, b), 0) << b.what;
+}
+
+// The sprites are copied as whole rectangles: stray pixels anywhere else below the
+// tile rows would never show, and a sprite that spills over its rectangle is cut.
+TEST_F(ArtSheet, BelowTheTilesOnlyTheListedRectanglesHaveInk) {
+    for (int y = 48; y < art_.Height(); ++y)
+        for (int x = 0; x < art_.Width(); ++x) {
+            if (!(art_.GetPixel(x, y) & 0xffffff)) continue;
+            bool listed = false;
+            for (const Box& b : kSprites) listed = listed || Inside(b, x, y);
+            EXPECT_TRUE(listed) << "stray pixel at " << x << "," << y;
+        }
+}
+
+TEST_F(ArtSheet, NothingOutsideTheMenuPictures) {
+    for (int y = 0; y < menu_.Height(); ++y)
+        for (int x = 0; x < menu_.Width(); ++x) {
+            if (!(menu_.GetPixel(x, y) & 0xffffff)) continue;
+            bool listed = false;
+            for (const Box& b : kMenu) listed = listed || Inside(b, x, y);
+            EXPECT_TRUE(listed) << "stray pixel at " << x << "," << y;
+        }
+}
+
+// The game collides with the player as an 11x15 box at the frame's top-left.
+TEST_F(ArtSheet, PlayerFiguresStayInTheirCollisionBox) {
+    for (int f = 0; f < 6; ++f) {
+        const Box& frame = kSprites[f];
+        int maxX = -1, maxY = -1;
+        for (int y = frame.top; y < frame.bottom; ++y)
+            for (int x = frame.left; x < frame.right; ++x)
+                if (art_.GetPixel(x, y) & 0xffffff) {
+                    maxX = std::max(maxX, x - frame.left);
+                    maxY = std::max(maxY, y - frame.top);
+                }
+        EXPECT_LE(maxX, 10) << frame.what;
+        EXPECT_LE(maxY, 14) << frame.what;
+        // Standing on the floor: the feet reach the box's bottom row.
+        EXPECT_EQ(maxY, 14) << frame.what;
+    }
+}
+
+TEST_F(ArtSheet, AnimationFramesDiffer) {
+    const int pairs[][2] = {{0, 1}, {1, 2}, {1, 4}, {2, 5}, {0, 3}, {6, 7}, {6, 8}, {7, 9}};
+    for (const auto& p : pairs)
+        EXPECT_NE(Cut(art_, kSprites[p[0]]), Cut(art_, kSprites[p[1]]))
+            << kSprites[p[0]].what << " vs " << kSprites[p[1]].what;
+    EXPECT_NE(Cut(menu_, {"", 0, 120, 7, 135}), Cut(menu_, {"", 8, 120, 15, 135})) << "pressed pointer looks the same";
+}
+
+TEST_F(ArtSheet, TilesUsedByLevelsAreDrawnAndDistinct) {
+    std::vector<std::vector<uint32_t>> seen;
+    for (int code = 1; code <= 19; ++code) {
+        std::vector<uint32_t> px = Cut(art_, TileBox(code));
+        EXPECT_GT(InkIn(art_, TileBox(code)), 0) << "tile " << code;
+        for (size_t other = 0; other < seen.size(); ++other)
+            EXPECT_NE(px, seen[other]) << "tile " << code << " repeats tile " << other + 1;
+        seen.push_back(px);
+    }
+}
+
+TEST_F(ArtSheet, UnusedTileCodesAndCodeZeroStayBlack) {
+    EXPECT_EQ(InkIn(art_, TileBox(0)), 0);
+    for (int code = 20; code < 48; ++code) EXPECT_EQ(InkIn(art_, TileBox(code)), 0) << "tile " << code;
+}
+
+// Solids must stand out against the scenery drawn over the same black.
+TEST_F(ArtSheet, SolidTilesAreBrighterThanTheBackgroundWall) {
+    auto meanLuma = [&](int code) {
+        double sum = 0;
+        int n = 0;
+        for (uint32_t c : Cut(art_, TileBox(code))) {
+            if (!c) continue;
+            sum += 0.3 * (c >> 16) + 0.59 * ((c >> 8) & 0xff) + 0.11 * (c & 0xff);
+            ++n;
+        }
+        return n ? sum / n : 0.0;
+    };
+    EXPECT_GT(meanLuma(1), meanLuma(14) * 1.3);
+    EXPECT_GT(meanLuma(5), meanLuma(14) * 1.3);
+}
+
+TEST(ArtLoader, RejectsAMissingSheet) {
+    NDX_Surface s;
+    EXPECT_NE(s.LoadBitmap(nullptr, 1, DataPath("pics/no-such-sheet.bmp").c_str(), 0), 0);
+}
+
+// ---- the tool -------------------------------------------------------------
+
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& tag) {
+        path = fs::temp_directory_path() / ("mirkvault-art-" + tag + "-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+int RunTool(const std::string& cmd) {
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ArtTool, BuildsTheSameBytesTwice) {
+    TempDir a("repro-a"), b("repro-b");
+    const std::string src = std::string(MIRKVAULT_SOURCE_DIR) + "/assets/art";
+    ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " art " + src + " " + a.path.string()), 0);
+    ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " art " + src + " " + b.path.string()), 0);
+    for (const char* name : {"art.bmp", "menu.bmp"}) {
+        std::string first = Slurp(a.path / name);
+        ASSERT_FALSE(first.empty()) << name;
+        EXPECT_EQ(first, Slurp(b.path / name)) << name;
+    }
+}
+
+// A broken source must point at the file and line to fix, and fail the build.
+TEST(ArtTool, ReportsSourceFaultsWithFileAndLine) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        const char* expectWhere;
+        const char* expectWords;
+    };
+    const Case cases[] = {
+        {"letter missing from the palette", "zz_fault.pic", "sheet art\nrect 64 32 72 40\npixels\n....\n.?..\n",
+         "zz_fault.pic:5:", "not in the palette"},
+        {"row of a different length", "zz_fault.pic", "# note\nsheet art\nrect 64 32 72 40\npixels\n....\n....\n...\n",
+         "zz_fault.pic:7:", "row is 3"},
+        {"picture bigger than its rectangle", "zz_fault.pic", "sheet art\nrect 64 32 67 40\npixels\n....\n",
+         "zz_fault.pic:2:", "only 3x8"},
+        {"rectangle overlapping another picture", "zz_fault.pic", "sheet art\nrect 20 4 24 8\npixels\nK\n",
+         "zz_fault.pic:2:", "overlaps"},
+        {"unknown sheet", "zz_fault.pic", "sheet nowhere\nrect 0 0 4 4\npixels\nK\n", "zz_fault.pic:1:",
+         "unknown sheet"},
+        {"bad palette colour", "palette.txt", "K 16121e\nq 12345\n", "palette.txt:2:", "six hex digits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("fault");
+        fs::copy(fs::path(MIRKVAULT_SOURCE_DIR) / "assets/art", dir.path / "src");
+        std::ofstream(dir.path / "src" / c.file, std::ios::binary | std::ios::trunc) << c.text;
+        fs::path err = dir.path / "stderr.txt";
+        int rc = RunTool(std::string(MIRKVAULT_TOOL) + " art " + (dir.path / "src").string() + " " +
+                     (dir.path / "out").string() + " 2> " + err.string());
+        std::string text = Slurp(err);
+        EXPECT_EQ(rc, 1);
+        EXPECT_NE(text.find(c.expectWhere), std::string::npos) << text;
+        EXPECT_NE(text.find(c.expectWords), std::string::npos) << text;
+        EXPECT_FALSE(fs::exists(dir.path / "out" / "art.bmp")) << "a faulty source still wrote the sheet";
+    }
+}
+
+}  // namespace

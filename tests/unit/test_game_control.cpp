@@ -1,0 +1,239 @@
+// Game control: the factory, the failure messages and the phases of a game.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "enemy.h"
+#include "game_control.h"
+#include "game_globals.h"
+#include "key.h"
+#include "lift.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "player.h"
+#include "test_support.h"
+
+using namespace testing_support;
+using Boxes = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+TinyLevel Room() {
+    TinyLevel t;
+    t.rows = {"##########", "#........#", "#........#", "#........#", "#........#", "##########"};
+    return t;
+}
+
+// Player standing at the left, the key far to the right.
+TinyLevel Playable() {
+    TinyLevel t = Room();
+    t.Add(1, 20, 65).Add(66, 120, 70);
+    return t;
+}
+
+std::vector<std::string> Classes() {
+    std::vector<std::string> names;
+    for (int i = 0; i < pGameControl->Count(); ++i)
+        names.push_back(static_cast<Game_Object*>(pGameControl->At(i))->ClassName());
+    return names;
+}
+
+// Puts the player on the key: the level is finished in the next check.
+void TakeTheKey() {
+    pPlayer->x = 118;
+}
+
+}  // namespace
+
+TEST(Factory, OneObjectPerKnownRecordInFileOrder) {
+    Headless h;
+    TinyLevel t = Room();
+    t.Add(13, 10, 10, 1).Add(1, 20, 65).Add(99, 0, 0).Add(2, 60, 66).Add(1, 90, 65).Add(10, 40, 16).Add(66, 120, 70)
+        .Add(12, 30, 30, 1).Add(66, 130, 70).Add(0, 5, 5);
+    h.Play(t);
+    EXPECT_EQ(Classes(), (std::vector<std::string>{"GO_Level", "GO_Lift_Target", "GO_Player", "GO_Enemy1",
+                                                   "GO_Kaplya_Emiter", "GO_Key", "GO_Lift", "GO_Key"}));
+    EXPECT_EQ(pPlayer->x, 20.0f);  // the first player record counts
+    EXPECT_EQ(pGameControl->nKeys, 2);
+    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/2");
+    EXPECT_TRUE(h.boxes.empty());
+    EXPECT_EQ(static_cast<Game_Object*>(pGameControl->At(1))->linkId, 1);
+}
+
+TEST(Factory, LevelsThatCannotStartTellWhyAndCloseTheWindow) {
+    struct Case {
+        const char* what;
+        std::string path;
+        Boxes boxes;
+    };
+    TinyLevel noPlayer = Room();
+    noPlayer.Add(99, 1, 1).Add(66, 120, 70);
+    TinyLevel noKey = Room();
+    noKey.Add(1, 20, 65);
+    const std::string missing = "/nonexistent/level.lev";
+    const Case cases[] = {
+        {"missing file", missing,
+         {{"Level", "Erorr load level."},
+          {"Mirkvault", "Level file " + missing + " not loaded!"},
+          {"Mirkvault", "Level initialisation failed, exiting."}}},
+        {"no player", noPlayer.Write(),
+         {{"Level error", "Object Player not found in this level"},
+          {"Mirkvault", "Level initialisation failed, exiting."}}},
+        {"no key", noKey.Write(),
+         {{"Level error", "Not found keys in this level."}, {"Mirkvault", "Level initialisation failed, exiting."}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless h;
+        bLevelTest = 1;
+        sLevelTestPath = c.path;
+        NewGame();
+        EXPECT_EQ(h.boxes, c.boxes);
+        EXPECT_EQ(bCloseRequested, 1);
+        EXPECT_EQ(bRunning, 0);
+        EXPECT_EQ(nGameMode, MODE_GAME);  // the rest of NewGame runs anyway
+    }
+}
+
+TEST(Factory, NormalModeReadsNumberedLevelFiles) {
+    Headless h;
+    bLevelTest = 0;
+    EXPECT_EQ(LevelFileName(3), "levels/level3.lev");
+    bLevelTest = 1;
+    sLevelTestPath = "my.lev";
+    EXPECT_EQ(LevelFileName(3), "my.lev");
+}
+
+TEST(Phases, BannerFreezesTheWorldForOneSecond) {
+    Headless h;
+    bLevelTest = 1;
+    sLevelTestPath = Playable().Write();
+    NewGame();
+    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);
+    h.Hold(KEY_RIGHT);
+    h.Frames(99);
+    EXPECT_EQ(pPlayer->x, 20.0f);
+    // The banner shows "LEVEL 1" in white.
+    int white = 0;
+    for (int y = 100; y < 116; ++y)
+        for (int x = 100; x < 160; ++x) white += pScreen->GetBack()->GetPixel(x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 10);
+    h.Frames(3);
+    EXPECT_EQ(fBannerTime, 0.0);
+    EXPECT_GT(pPlayer->x, 20.0f);
+}
+
+TEST(Phases, ADeathPausesWithoutChecksThenReloadsTheSameLevel) {
+    Headless h;
+    TinyLevel t = Playable();
+    t.Add(2, 60, 66);
+    h.Play(t);
+    KillPlayer();
+    EXPECT_EQ(nLives, 2);
+    GO_Enemy1* enemy = nullptr;
+    for (int i = 0; i < pGameControl->Count(); ++i)
+        if (auto* e = dynamic_cast<GO_Enemy1*>(pGameControl->At(i))) enemy = e;
+    ASSERT_NE(enemy, nullptr);
+    pPlayer->x = enemy->x;  // touching it: no check runs during the pause
+    h.Frames(100);
+    EXPECT_EQ(nLives, 2);
+    EXPECT_GT(enemy->x, 60.0f);  // the world moves on
+    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/1");  // not redrawn yet
+    h.Frames(151);
+    EXPECT_EQ(nLevel, 1);
+    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);
+    EXPECT_EQ(pPlayer->x, 20.0f);  // every object new
+    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:2  keys:0/1");
+}
+
+TEST(Phases, TheFourthDeathEndsTheGameAndTheMenuFollows) {
+    Headless h;
+    h.Play(Playable());
+    for (int death = 0; death < 4; ++death) {
+        fBannerTime = 0;
+        KillPlayer();
+        h.Frames(251);
+    }
+    EXPECT_EQ(nLives, -1);
+    EXPECT_DOUBLE_EQ(fGameOverTime, 3.5);
+    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:0  keys:0/1");
+    h.Frames(349);
+    EXPECT_EQ(nGameMode, MODE_GAME);
+    h.Frames(2);
+    EXPECT_EQ(nGameMode, MODE_MENU);
+}
+
+TEST(Phases, APauseThatEndsOnExactlyZeroStillEnds) {
+    Headless h;
+    h.Play(Playable());
+    TakeTheKey();
+    h.Frames(1, 0.25);
+    EXPECT_DOUBLE_EQ(fPauseTime, 3.0);
+    h.Frames(12, 0.25);  // 3.0 - 12 x 0.25 is exactly 0
+    EXPECT_EQ(fPauseTime, 0.0);
+    EXPECT_EQ(nLevel, 2);
+    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);  // the next level came
+    EXPECT_EQ(pGameControl->StatusText, "score:0   level:2  lives:3  keys:0/1");
+}
+
+TEST(Phases, GameOverThatEndsOnExactlyZeroBuildsTheMenu) {
+    Headless h;
+    h.Play(Playable());
+    nLives = -1;
+    fGameOverTime = 0.5;
+    h.Frames(2, 0.25);
+    EXPECT_EQ(nGameMode, MODE_MENU);
+}
+
+TEST(Phases, LevelTestModeReplaysTheFileAndStartsOverAfterTheNineteenth) {
+    Headless h;
+    h.Play(Playable());
+    for (int done = 1; done <= 19; ++done) {
+        fBannerTime = 0;
+        TakeTheKey();
+        h.Frames(1);
+        ASSERT_EQ(nLevel, done + 1);
+        h.Frames(301);  // 3 s and a frame
+        if (done < 19) {
+            ASSERT_EQ(nGameMode, MODE_GAME);
+            ASSERT_EQ(pPlayer->x, 20.0f);  // the same file again
+        }
+    }
+    // The banner is set before the level number is tested: "LEVEL 20" for one frame.
+    EXPECT_EQ(nGameMode, MODE_END);
+    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);
+    EXPECT_EQ(nLevel, 20);
+    h.Frames(1);  // the next frame starts over
+    EXPECT_EQ(nGameMode, MODE_GAME);
+    EXPECT_EQ(nLevel, 1);
+    EXPECT_EQ(nLives, 3);
+}
+
+TEST(Phases, AfterTheLastLevelNormalModeBuildsTheMenu) {
+    Headless h;
+    h.Play(Playable());
+    bLevelTest = 0;
+    nLevel = 19;
+    TakeTheKey();
+    h.Frames(302);
+    EXPECT_EQ(nGameMode, MODE_END);
+    h.Frames(1);
+    EXPECT_EQ(nGameMode, MODE_MENU);
+}
+
+TEST(Status, RedrawnOnlyWhenItsTextChanges) {
+    Headless h;
+    h.Play(Playable());
+    NDX_Surface& s = pGameControl->StatusSurface;
+    s.SetPixel(235, 15, 0x123456);  // a mark the renderer would wipe
+    UpdateStatus(pGameControl);
+    EXPECT_EQ(s.GetPixel(235, 15), 0x123456u);
+    pGameControl->nKeysTaken = 1;
+    UpdateStatus(pGameControl);
+    EXPECT_EQ(s.GetPixel(235, 15), 0u);
+    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:1/1");
+    // Copied to (80, 0) every frame.
+    h.Frames(1);
+    bool text = false;
+    for (int x = 80; x < 316; ++x) text |= pScreen->GetBack()->GetPixel(x, 5) == 0xFFFFFF;
+    EXPECT_TRUE(text);
+}

@@ -1,0 +1,144 @@
+// The main menu: hover and click bounds, the pressed edge, Return, and
+// rebuilding the menu.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "game_control.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+int g_clicks = 0;
+int CountClick() {
+    ++g_clicks;
+    return 1;
+}
+
+void Frame(int mouseX, int mouseY, bool button) {
+    nMouseX = mouseX;
+    nMouseY = mouseY;
+    pInput->ScriptButton = button ? 1 : 0;
+    DoFrame();
+}
+
+}  // namespace
+
+TEST(Menu, BuildsFiveSpritesInOrderAndRebuildsCleanly) {
+    Headless h;
+    MenuInit();
+    EXPECT_EQ(nGameMode, MODE_MENU);
+    MenuInit();
+    ASSERT_EQ(pMenuSprites->Count(), 5);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(dynamic_cast<Menu_Option*>(pMenuSprites->At(i)), nullptr);
+    EXPECT_NE(dynamic_cast<Menu_Header*>(pMenuSprites->At(3)), nullptr);
+    EXPECT_NE(dynamic_cast<Menu_Cursor*>(pMenuSprites->At(4)), nullptr);
+    const auto* first = static_cast<Menu_Option*>(pMenuSprites->At(0));
+    EXPECT_EQ(first->rcScreen.right, 196);
+    EXPECT_EQ(first->rcSource.top, 5);
+    EXPECT_EQ(first->OnClick, &OnNewGame);
+}
+
+TEST(Menu, HoverAndClickIncludeTheRightAndBottomBounds) {
+    Headless h;
+    MenuInit();
+    auto* entry = static_cast<Menu_Option*>(pMenuSprites->At(2));
+    entry->OnClick = CountClick;
+    const struct {
+        int x, y;
+        bool acts;
+    } cases[] = {{196, 207, true}, {120, 180, true}, {197, 190, false}, {150, 208, false}, {119, 190, false}};
+    for (const auto& c : cases) {
+        g_clicks = 0;
+        Frame(c.x, c.y, false);
+        Frame(c.x, c.y, true);
+        Frame(c.x, c.y, false);
+        EXPECT_EQ(g_clicks, c.acts ? 1 : 0) << c.x << "," << c.y;
+        EXPECT_EQ(entry->bOver, c.acts ? 1 : 0);
+    }
+}
+
+TEST(Menu, AButtonHeldBeforeMovingOntoAnEntryDoesNotAct) {
+    Headless h;
+    MenuInit();
+    auto* entry = static_cast<Menu_Option*>(pMenuSprites->At(0));
+    entry->OnClick = CountClick;
+    g_clicks = 0;
+    Frame(10, 10, true);
+    Frame(150, 110, true);
+    Frame(150, 110, true);
+    EXPECT_EQ(g_clicks, 0);
+    Frame(150, 110, false);
+    Frame(150, 110, true);
+    EXPECT_EQ(g_clicks, 1);
+}
+
+TEST(Menu, ClickOnNewGameAndReturnInOneFrameStartTwoGames) {
+    Headless h;
+    TinyLevel t;
+    t.rows = {"#####", "#...#", "#####"};
+    t.Add(1, 16, 1).Add(66, 40, 10);
+    bLevelTest = 1;
+    sLevelTestPath = t.Write();
+    MenuInit();
+    Frame(150, 110, false);
+    h.Hold(MENU_RETURN_KEY);
+    Frame(150, 110, true);
+    EXPECT_EQ(nGameMode, MODE_GAME);
+    // The second NewGame replaced the first one's list: one level, one player, one key.
+    ASSERT_NE(pGameControl, nullptr);
+    EXPECT_EQ(pGameControl->Count(), 3);
+}
+
+TEST(Menu, ReturnHeldWhileTheMenuIsBuiltStartsAGameInItsFirstFrame) {
+    Headless h;
+    TinyLevel t;
+    t.rows = {"#####", "#...#", "#####"};
+    t.Add(1, 16, 1).Add(66, 40, 10);
+    sLevelTestPath = t.Write();
+    bLevelTest = 0;
+    nGameMode = MODE_NONE;
+    h.Hold(MENU_RETURN_KEY);
+    DoFrame();  // builds the menu
+    EXPECT_EQ(nGameMode, MODE_MENU);
+    bLevelTest = 1;  // read the tiny level
+    DoFrame();
+    EXPECT_EQ(nGameMode, MODE_GAME);
+}
+
+TEST(Menu, ExitEndsTheLoopAfterTheFrame) {
+    Headless h;
+    MenuInit();
+    Frame(150, 150, false);
+    Frame(150, 150, true);
+    EXPECT_EQ(bRunning, 0);
+    EXPECT_EQ(nGameMode, MODE_MENU);
+}
+
+TEST(Menu, AboutOpensTheModalBox) {
+    Headless h;
+    MenuInit();
+    Frame(150, 190, false);
+    Frame(150, 190, true);
+    ASSERT_EQ(h.boxes.size(), 1u);
+    EXPECT_EQ(h.boxes[0].first, "About Mirkvault");
+}
+
+TEST(Menu, PointerFollowsTheMouseWithTwoPicturesAndIsClippedAtTheEdge) {
+    Headless h;
+    MenuInit();
+    Frame(316, 230, false);
+    NDX_Surface* back = pScreen->GetBack();
+    EXPECT_EQ(back->GetPixel(316, 230), SheetColor(0, 120));
+    EXPECT_EQ(back->GetPixel(319, 239), SheetColor(3, 129));  // the rest is cut off at the view's edge
+    Frame(316, 230, true);
+    EXPECT_EQ(back->GetPixel(316, 230), SheetColor(8, 120));
+    // Entries, title: opaque copies at their places.
+    EXPECT_EQ(back->GetPixel(120, 100), SheetColor(0, 5));
+    EXPECT_EQ(back->GetPixel(195, 206), SheetColor(75, 100));
+    EXPECT_EQ(back->GetPixel(40, 30), SheetColor(0, 220));
+    EXPECT_EQ(back->GetPixel(282, 63), SheetColor(242, 253));
+}

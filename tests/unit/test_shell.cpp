@@ -1,0 +1,90 @@
+// The shell: mode dispatch, the running flag, level-test mode and the log.
+#include <gtest/gtest.h>
+
+#include "app.h"
+#include "game_control.h"
+#include "main_window.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "message_log.h"
+#include "test_support.h"
+
+using namespace testing_support;
+
+TEST(Dispatch, ModesOutsideGameAndMenuTakeTheOtherBranch) {
+    TinyLevel t;
+    t.rows = {"#####", "#...#", "#####"};
+    t.Add(1, 16, 1).Add(66, 40, 10);
+    const std::string level = t.Write();
+    const struct {
+        int mode;
+        int levelTest;
+        int after;
+    } cases[] = {{MODE_NONE, 0, MODE_MENU}, {MODE_NONE, 1, MODE_GAME}, {5, 0, MODE_MENU},
+                 {MODE_END, 0, MODE_MENU},  {MODE_END, 1, MODE_GAME},  {MODE_MENU, 1, MODE_MENU}};
+    for (const auto& c : cases) {
+        Headless h;
+        sLevelTestPath = level;
+        bLevelTest = c.levelTest;
+        if (c.mode == MODE_MENU) MenuInit();
+        nGameMode = c.mode;
+        DoFrame();
+        EXPECT_EQ(nGameMode, c.after) << "mode " << c.mode << " level test " << c.levelTest;
+        // A frame that takes the other branch shows the cleared view.
+        if (c.mode != MODE_MENU) {
+            int lit = 0;
+            for (int y = 0; y < 240; ++y)
+                for (int x = 0; x < 320; ++x) lit += pScreen->GetBack()->GetPixel(x, y) != 0;
+            EXPECT_EQ(lit, 0);
+        }
+    }
+}
+
+TEST(Window, FirstArgumentTurnsOnLevelTestMode) {
+    const struct {
+        const char* arg;
+        int levelTest;
+    } cases[] = {{"", 0}, {"my.lev", 1}, {" ", 1}};
+    for (const auto& c : cases) {
+        Headless h;
+        TForm1 form;
+        form.FormCreate(c.arg);
+        EXPECT_EQ(bLevelTest, c.levelTest) << "'" << c.arg << "'";
+        if (c.levelTest) {
+            EXPECT_EQ(LevelFileName(7), c.arg);
+        }
+    }
+}
+
+TEST(Window, EscapeAndCloseStopTheLoopOtherKeysDoNot) {
+    Headless h;
+    TForm1 form;
+    for (int key : {int('A'), int(NDX_VK_NUMPAD1), int(NDX_VK_END), int(NDX_VK_RETURN)}) {
+        bRunning = 1;
+        form.FormKeyDown(key);
+        EXPECT_EQ(bRunning, 1) << key;
+    }
+    form.FormKeyDown(NDX_VK_ESCAPE);
+    EXPECT_EQ(bRunning, 0);
+    bRunning = 1;
+    form.Close();
+    EXPECT_EQ(bRunning, 0);
+    EXPECT_TRUE(form.Closed());
+    form.FormMouseMove(12, 34);
+    EXPECT_EQ(nMouseX, 12);
+    EXPECT_EQ(nMouseY, 34);
+}
+
+TEST(Log, NumbersRunOnAcrossGamesAndTheStripStaysBounded) {
+    Headless h;
+    const int first = nLogLine;
+    LogMessage("Player Message: GM_GROUND");
+    LogMessage("bLiftUse=true");
+    ASSERT_EQ(h.log.size(), 2u);
+    EXPECT_EQ(h.log[0], std::to_string(first) + "  Player Message: GM_GROUND");
+    EXPECT_EQ(h.log[1], std::to_string(first + 1) + "  bLiftUse=true");
+    for (int i = 0; i < 1000; ++i) LogMessage("x");
+    EXPECT_EQ(nLogLine, first + 1002);
+    EXPECT_LE(MessageMemo.Lines().size(), TMessageMemo::kMaxLines);
+    EXPECT_EQ(MessageMemo.Lines().back(), std::to_string(first + 1001) + "  x");
+}

@@ -1,0 +1,167 @@
+// The game's sounds: built WAVs load through the game's loader, have the lengths the
+// game's timing relies on, stay at one loudness and start and end without clicks.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "ndx_sound.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SoundCase {
+    const char* name;
+    double minSeconds, maxSeconds;
+};
+
+const SoundCase kSounds[] = {
+    {"sound1", 0.2, 0.5},  // soft blip
+    {"sound2", 0.15, 0.3}, // pickup
+    {"sound3", 0.5, 0.8},  // death
+    {"sound4", 1.5, 2.5},  // game over
+    {"empty", 1.0, 2.0},   // falling whistle
+    {"sound6", 1.0, 2.0},  // level finished
+    {"win", 2.0, 3.0},     // victory
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+uint32_t Le(const std::string& s, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | uint8_t(s[at + i]);
+    return v;
+}
+
+struct Wav {
+    int channels = 0, rate = 0, bits = 0;
+    std::vector<int16_t> samples;
+};
+
+// Plain reader for the canonical 44-byte header the tool writes.
+bool ReadWav(const fs::path& p, Wav& w) {
+    std::string f = Slurp(p);
+    if (f.size() < 44 || f.compare(0, 4, "RIFF") || f.compare(8, 8, "WAVEfmt ") || f.compare(36, 4, "data"))
+        return false;
+    if (Le(f, 20, 2) != 1) return false;
+    w.channels = int(Le(f, 22, 2));
+    w.rate = int(Le(f, 24, 4));
+    w.bits = int(Le(f, 34, 2));
+    size_t bytes = Le(f, 40, 4);
+    if (44 + bytes > f.size()) return false;
+    for (size_t i = 0; i + 1 < bytes; i += 2) w.samples.push_back(int16_t(Le(f, 44 + i, 2)));
+    return true;
+}
+
+std::string WavPath(const char* name) { return std::string(MIRKVAULT_DATA_DIR) + "/sounds/" + name + ".wav"; }
+
+TEST(SoundAssets, LoadThroughTheGameWithTheirLengths) {
+    for (const SoundCase& c : kSounds) {
+        SCOPED_TRACE(c.name);
+        NDX_Sample sample;
+        ASSERT_EQ(sample.Load(nullptr, WavPath(c.name).c_str(), 1), 1);
+        EXPECT_GE(sample.LengthSeconds(), c.minSeconds);
+        EXPECT_LE(sample.LengthSeconds(), c.maxSeconds);
+    }
+}
+
+TEST(SoundAssets, SixteenBitMonoAtOneLoudnessWithoutClicks) {
+    for (const SoundCase& c : kSounds) {
+        SCOPED_TRACE(c.name);
+        Wav w;
+        ASSERT_TRUE(ReadWav(WavPath(c.name), w));
+        EXPECT_EQ(w.channels, 1);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
+        ASSERT_GT(w.samples.size(), 100u);
+        int peak = 0;
+        for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));
+        double db = 20 * std::log10(peak / 32767.0);
+        EXPECT_GE(db, -6.5);
+        EXPECT_LE(db, -2.5);
+        // A sound that starts or stops away from zero clicks; allow the first and
+        // last millisecond only a whisper.
+        size_t ms = size_t(w.rate / 1000);
+        for (size_t i = 0; i < ms; ++i) {
+            EXPECT_LE(std::abs(int(w.samples[i])), peak / 4) << "start, sample " << i;
+            EXPECT_LE(std::abs(int(w.samples[w.samples.size() - 1 - i])), peak / 4) << "end, sample " << i;
+        }
+    }
+}
+
+TEST(SoundAssets, MissingFileIsNotAReadableSample) {
+    NDX_Sample sample;
+    EXPECT_NE(sample.Load(nullptr, WavPath("no-such-sound").c_str(), 1), 1);
+}
+
+struct TempDir {
+    fs::path path;
+    explicit TempDir(const std::string& tag) {
+        path = fs::temp_directory_path() / ("mirkvault-snd-" + tag + "-" + std::to_string(::getpid()));
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+int RunTool(const std::string& cmd) {
+    int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Noise comes from a fixed-seed generator, so rebuilding never changes a byte.
+TEST(SoundTool, BuildsTheSameBytesTwice) {
+    TempDir a("repro-a"), b("repro-b");
+    const std::string src = std::string(MIRKVAULT_SOURCE_DIR) + "/assets/sounds";
+    ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " sounds " + src + " " + a.path.string()), 0);
+    ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " sounds " + src + " " + b.path.string()), 0);
+    for (const SoundCase& c : kSounds) {
+        std::string first = Slurp(a.path / (std::string(c.name) + ".wav"));
+        ASSERT_GT(first.size(), 44u) << c.name;
+        EXPECT_EQ(first, Slurp(b.path / (std::string(c.name) + ".wav"))) << c.name;
+    }
+}
+
+TEST(SoundTool, ReportsRecipeFaultsWithFileAndLine) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        const char* expectWhere;
+        const char* expectWords;
+    };
+    const Case cases[] = {
+        {"unknown wave", "sound1.snd", "rate 22050\n# blip\ntone len=0.2 wave=kazoo pitch=A4\n", "sound1.snd:3:",
+         "unknown wave"},
+        {"bad note name", "sound2.snd", "notes len=0.1 : C5 H5 E5\n", "sound2.snd:1:", "'H5' is not a pitch"},
+        {"unsupported rate", "win.snd", "\nrate 8000\ntone len=0.2\n", "win.snd:2:", "rate must be"},
+        {"recipe with nothing to play", "empty.snd", "peak -4\n", "empty.snd:1:", "no tone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir("fault");
+        fs::copy(fs::path(MIRKVAULT_SOURCE_DIR) / "assets/sounds", dir.path / "src");
+        std::ofstream(dir.path / "src" / c.file, std::ios::binary | std::ios::trunc) << c.text;
+        fs::path err = dir.path / "stderr.txt";
+        int rc = RunTool(std::string(MIRKVAULT_TOOL) + " sounds " + (dir.path / "src").string() + " " +
+                     (dir.path / "out").string() + " 2> " + err.string());
+        std::string text = Slurp(err);
+        EXPECT_EQ(rc, 1);
+        EXPECT_NE(text.find(c.expectWhere), std::string::npos) << text;
+        EXPECT_NE(text.find(c.expectWords), std::string::npos) << text;
+    }
+}
+
+}  // namespace

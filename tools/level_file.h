@@ -1,0 +1,80 @@
+#pragma once
+// The game's binary level file (.lev) and its readable source (.txt), as the
+// tool sees them. Kept independent of the game code so the tool can read,
+// repair and explain files the game itself would refuse.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace levelfile {
+
+constexpr int kHeaderSize = 296;
+constexpr int kRecordSize = 16;
+// Where the game reads its numbers inside the header; everything else is free.
+constexpr int kFieldsBegin = 12;
+constexpr int kFieldsEnd = 36;
+constexpr int kTitleOffset = kFieldsEnd;  // the title lives in the free tail
+
+enum ObjectType : int32_t {
+    kPlayer = 1,
+    kEnemy = 2,
+    kDrip = 10,
+    kLift = 12,
+    kLiftTarget = 13,
+    kKey = 66,
+};
+
+struct LevelObject {
+    int32_t type = 0;
+    int32_t linkId = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+struct Level {
+    // The raw header; the fields below are written over bytes 12..35 on save.
+    uint8_t header[kHeaderSize] = {};
+    int32_t tileWidth = 16;
+    int32_t tileHeight = 16;
+    int32_t tilesPerRow = 16;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    std::vector<int8_t> tiles;  // row-major from the top row
+    std::vector<LevelObject> objects;
+    std::vector<uint8_t> trailing;  // bytes after the last record; the game skips them
+
+    int8_t Tile(int column, int row) const { return tiles[size_t(row) * size_t(columns) + size_t(column)]; }
+};
+
+// --- binary ---------------------------------------------------------------
+// Decodes a whole file; refuses anything whose sizes disagree with its length.
+bool DecodeLevel(const std::vector<uint8_t>& bytes, Level& out, std::string& error);
+std::vector<uint8_t> EncodeLevel(const Level& level);
+
+bool ReadBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
+bool WriteText(const std::string& path, const std::string& text, std::string& error);
+
+// --- readable source ------------------------------------------------------
+struct SourceError {
+    int line = 0;  // 1-based; 0 when the problem belongs to the whole file
+    std::string message;
+};
+
+bool ParseLevelSource(const std::string& text, Level& out, SourceError& error);
+// Produces a source that compiles back to exactly the same bytes.
+std::string WriteLevelSource(const Level& level, const std::string& comment);
+
+// The fixed character for a tile code, or 0 when the code has none.
+char TileChar(int code);
+// The tile code for a fixed character, or -1000 when the character has none.
+int TileCode(char c);
+
+// --- sanity ---------------------------------------------------------------
+struct Finding {
+    bool fatal = true;  // false: worth knowing, but the game copes
+    std::string message;
+};
+std::vector<Finding> CheckLevel(const Level& level);
+
+}  // namespace levelfile

@@ -1,0 +1,265 @@
+#include "sound_synth.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace sound {
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+bool ParseNumber(const std::string& s, double& v) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    v = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(v);
+}
+
+struct Parser {
+    const std::string& file;
+    std::string& errors;
+    int line = 0;
+    bool ok = true;
+    void Fail(const std::string& msg) {
+        errors += file + ":" + std::to_string(line) + ": " + msg + "\n";
+        ok = false;
+    }
+};
+
+// Applies one key=value to a tone; notes lines reuse this for their shared settings.
+bool SetToneKey(Parser& p, Tone& t, const std::string& key, const std::string& value) {
+    double v = 0;
+    if (key == "wave") {
+        static const char* waves[] = {"sine", "square", "triangle", "saw", "noise"};
+        if (std::find(std::begin(waves), std::end(waves), value) == std::end(waves)) {
+            p.Fail("unknown wave '" + value + "' (sine, square, triangle, saw, noise)");
+            return false;
+        }
+        t.wave = value;
+        return true;
+    }
+    if (key == "from" || key == "to" || key == "pitch") {
+        if (!ParsePitch(value, v)) {
+            p.Fail("'" + value + "' is not a pitch (Hz or a note name like C5, F#4, Bb3)");
+            return false;
+        }
+        if (key != "to") t.from = v;
+        if (key != "from") t.to = v;
+        return true;
+    }
+    if (!ParseNumber(value, v)) {
+        p.Fail("'" + key + "' needs a number, got '" + value + "'");
+        return false;
+    }
+    if (key == "at") t.at = v;
+    else if (key == "len") t.len = v;
+    else if (key == "vol") t.vol = v;
+    else if (key == "attack") t.attack = v;
+    else if (key == "release") t.release = v;
+    else if (key == "duty") t.duty = v;
+    else if (key == "vib") t.vib = v;
+    else if (key == "depth") t.depth = v;
+    else {
+        p.Fail("unknown setting '" + key + "'");
+        return false;
+    }
+    if (v < 0 || (key == "duty" && (v <= 0 || v >= 1)) || (key == "len" && v <= 0)) {
+        p.Fail("'" + key + "' is out of range: " + value);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParsePitch(const std::string& text, double& hz) {
+    if (text.empty()) return false;
+    if (std::isdigit(static_cast<unsigned char>(text[0]))) return ParseNumber(text, hz) && hz > 0 && hz < 20000;
+    static const std::map<char, int> semis = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4},
+                                              {'G', -2}, {'A', 0},  {'B', 2}};
+    auto it = semis.find(char(std::toupper(static_cast<unsigned char>(text[0]))));
+    if (it == semis.end()) return false;
+    int semi = it->second;
+    size_t i = 1;
+    if (i < text.size() && text[i] == '#') ++semi, ++i;
+    else if (i < text.size() && text[i] == 'b') --semi, ++i;
+    if (i + 1 != text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+    int octave = text[i] - '0';
+    hz = 440.0 * std::pow(2.0, (semi + 12 * (octave - 4)) / 12.0);
+    return true;
+}
+
+bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors) {
+    Parser p{path, errors};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        p.Fail("cannot read the recipe");
+        return false;
+    }
+    std::string text;
+    while (std::getline(in, text)) {
+        ++p.line;
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        size_t hash = text.find('#');
+        if (hash != std::string::npos && (hash == 0 || std::isspace(static_cast<unsigned char>(text[hash - 1]))))
+            text.erase(hash);
+        std::istringstream words(text);
+        std::string key;
+        if (!(words >> key)) continue;
+        if (key == "rate") {
+            std::string v;
+            words >> v;
+            if (v != "22050" && v != "44100") p.Fail("rate must be 22050 or 44100");
+            else out.rate = std::atoi(v.c_str());
+        } else if (key == "peak") {
+            std::string v;
+            words >> v;
+            double d = 0;
+            if (!ParseNumber(v, d) || d > 0 || d < -30) p.Fail("peak is in dBFS, between -30 and 0");
+            else out.peakDb = d;
+        } else if (key == "tone" || key == "notes") {
+            Tone base;
+            std::string w;
+            bool melody = false;
+            while (words >> w) {
+                if (key == "notes" && w == ":") {
+                    melody = true;
+                    break;
+                }
+                size_t eq = w.find('=');
+                if (eq == std::string::npos) {
+                    p.Fail("expected KEY=VALUE, got '" + w + "'");
+                    continue;
+                }
+                SetToneKey(p, base, w.substr(0, eq), w.substr(eq + 1));
+            }
+            if (key == "tone") {
+                out.tones.push_back(base);
+                continue;
+            }
+            if (!melody) {
+                p.Fail("a notes line lists its notes after ' : '");
+                continue;
+            }
+            double beat = base.len, t = base.at;
+            while (words >> w) {
+                size_t colon = w.find(':');
+                double beats = 1;
+                if (colon != std::string::npos && (!ParseNumber(w.substr(colon + 1), beats) || beats <= 0)) {
+                    p.Fail("'" + w + "': beats after ':' must be a positive number");
+                    break;
+                }
+                std::string name = w.substr(0, colon);
+                if (name != "-") {
+                    Tone n = base;
+                    if (!ParsePitch(name, n.from)) {
+                        p.Fail("'" + name + "' is not a pitch");
+                        break;
+                    }
+                    n.to = n.from;
+                    n.at = t;
+                    n.len = beats * beat;
+                    out.tones.push_back(n);
+                }
+                t += beats * beat;
+            }
+        } else {
+            p.Fail("unknown line '" + key + "' (rate, peak, tone, notes)");
+        }
+    }
+    if (p.ok && out.tones.empty()) {
+        p.line = std::max(p.line, 1);
+        p.Fail("recipe has no tone or notes line");
+    }
+    return p.ok;
+}
+
+std::vector<int16_t> Render(const Recipe& r) {
+    double end = 0;
+    for (const Tone& t : r.tones) end = std::max(end, t.at + t.len);
+    size_t n = size_t(std::ceil(end * r.rate)) + 1;
+    std::vector<double> mix(n, 0.0);
+    uint32_t seed = 0x4d495254u;  // one fixed seed: the same recipe always gives the same noise
+    for (const Tone& t : r.tones) {
+        size_t first = size_t(std::lround(t.at * r.rate));
+        size_t count = size_t(std::lround(t.len * r.rate));
+        double phase = 0, held = 0;
+        for (size_t i = 0; i < count && first + i < n; ++i) {
+            double s = double(i) / r.rate;
+            double k = s / t.len;
+            // Exponential glide sounds even across octaves; vibrato bends around it.
+            double f = t.from * std::pow(t.to / t.from, k) * std::pow(2.0, t.depth * std::sin(2 * kPi * t.vib * s) / 12.0);
+            double prev = phase;
+            phase += f / r.rate;
+            phase -= std::floor(phase);
+            double v = 0;
+            if (t.wave == "sine") v = std::sin(2 * kPi * phase);
+            else if (t.wave == "square") v = phase < t.duty ? 0.6 : -0.6;
+            else if (t.wave == "triangle") v = 4 * std::fabs(phase - 0.5) - 1;
+            else if (t.wave == "saw") v = 0.7 * (2 * phase - 1);
+            else {  // noise: a new random level each cycle, so 'from'/'to' colour it
+                if (phase < prev || i == 0) {
+                    seed ^= seed << 13;
+                    seed ^= seed >> 17;
+                    seed ^= seed << 5;
+                    held = (seed & 0xffff) / 32767.5 - 1.0;
+                }
+                v = 0.7 * held;
+            }
+            double env = 1;
+            if (t.attack > 0 && s < t.attack) env = s / t.attack;
+            double left = t.len - s;
+            if (t.release > 0 && left < t.release) env = std::min(env, left / t.release);
+            mix[first + i] += v * env * t.vol;
+        }
+    }
+    double peak = 0;
+    for (double v : mix) peak = std::max(peak, std::fabs(v));
+    double gain = peak > 0 ? std::pow(10.0, r.peakDb / 20.0) / peak : 0;
+    size_t fadeIn = size_t(0.004 * r.rate), fadeOut = size_t(0.02 * r.rate);
+    std::vector<int16_t> out(n);
+    for (size_t i = 0; i < n; ++i) {
+        double v = mix[i] * gain;
+        if (i < fadeIn) v *= double(i) / fadeIn;
+        if (n - 1 - i < fadeOut) v *= double(n - 1 - i) / fadeOut;
+        out[i] = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
+    }
+    return out;
+}
+
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+    std::string f;
+    auto put16 = [&f](uint32_t v) {
+        f.push_back(char(v & 0xff));
+        f.push_back(char((v >> 8) & 0xff));
+    };
+    auto put32 = [&put16](uint32_t v) {
+        put16(v & 0xffff);
+        put16(v >> 16);
+    };
+    uint32_t dataBytes = uint32_t(samples.size() * 2);
+    f += "RIFF";
+    put32(36 + dataBytes);
+    f += "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(1);  // mono
+    put32(uint32_t(rate));
+    put32(uint32_t(rate) * 2);
+    put16(2);
+    put16(16);
+    f += "data";
+    put32(dataBytes);
+    for (int16_t s : samples) put16(uint16_t(s));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(f.data(), std::streamsize(f.size()));
+    return bool(out);
+}
+
+}  // namespace sound
