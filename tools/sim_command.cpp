@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "about_box.h"
 #include "app.h"
 #include "command_registry.h"
 #include "drips.h"
@@ -491,9 +490,7 @@ static int RunSim(int argc, char** argv) {
     // for escape, the mouse and closing, and level-test mode from the first
     // argument, as at a real start.
     TForm1 form1;
-    TForm2 form2;
     Form1 = &form1;
-    Form2 = &form2;
     form1.FormCreate(level);
 
     int status = kExitOk;
@@ -570,7 +567,6 @@ static int RunSim(int argc, char** argv) {
     SetLogListener(nullptr);
     NDX_SetDialogHook(nullptr);
     Form1 = nullptr;
-    Form2 = nullptr;
     SDL_Quit();
     return status;
 }
