@@ -674,6 +674,25 @@ TEST(SimStart, WithoutLevelTheMenuComesFirstAndLevelsComeFromTheDataFolder) {
     EXPECT_EQ(trace[3]["keys"].Int(), 1);
 }
 
+TEST(SimStart, DataFolderDefaultsToTheBuiltData) {
+    const std::string built = MIRKVAULT_DATA_DIR;
+    if (access((built + "/pics/art.bmp").c_str(), R_OK) != 0) GTEST_SKIP() << "no built pictures yet";
+    const std::string out = MakeTempDir();
+    const std::string level = FallingLevel().Write();
+    // Frame 0 only starts the game; frame 1 draws the level.
+    const RunResult byDefault = RunSim({"--frames", "2", "--shot", "1:" + out + "/default.bmp", level});
+    const RunResult named = RunSim({"--data", built, "--frames", "2", "--shot", "1:" + out + "/named.bmp", level});
+    const RunResult synthetic =
+        RunSim({"--data", MakeDataDir(), "--frames", "2", "--shot", "1:" + out + "/synthetic.bmp", level});
+    ASSERT_EQ(byDefault.status, 0) << byDefault.err;
+    ASSERT_EQ(named.status, 0) << named.err;
+    ASSERT_EQ(synthetic.status, 0) << synthetic.err;
+    const std::string pictureByDefault = ReadAll(out + "/default.bmp");
+    ASSERT_FALSE(pictureByDefault.empty());
+    EXPECT_TRUE(pictureByDefault == ReadAll(out + "/named.bmp"));
+    EXPECT_FALSE(pictureByDefault == ReadAll(out + "/synthetic.bmp"));
+}
+
 struct EndCase {
     const char* name;
     std::string script;  // empty: none
