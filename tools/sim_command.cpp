@@ -1,0 +1,572 @@
+// `mirkvault-tool sim`: runs the game headless, frame by frame, with a
+// scripted keyboard and mouse, and writes what happened in every frame.
+//
+// Nothing of the game is redone here: every frame is the game's own
+// DoFrame() with the media layer running without a window and without
+// sound, so what the trace shows is what a player would have seen.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "command_registry.h"
+#include "drips.h"
+#include "game_control.h"
+#include "game_object.h"
+#include "lift.h"
+#include "main_window.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "message_log.h"
+#include "ndx_dialog.h"
+#include "ndx_window.h"
+#include "player.h"
+#include "sim_json.h"
+#include "sim_script.h"
+
+static int RunSim(int argc, char** argv);  // argv[0] == "sim"
+static const bool registered =
+    RegisterToolCommand({"sim", "run the game headless with a scripted keyboard and a frame trace", RunSim});
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitClosed = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitExpectation = 3;
+constexpr double kDefaultDt = 0.01;
+constexpr long long kDefaultFrames = 1000;
+
+const char kHelp[] =
+    "usage: mirkvault-tool sim [--data DIR] [--dt SECONDS] [--frames N] [--script FILE]\n"
+    "                          [--trace FILE] [--shot FRAME:FILE.bmp]... [--expect finish|end]\n"
+    "                          [LEVEL.lev]\n"
+    "\n"
+    "Runs the game without a window and without sound, one fixed time step a frame,\n"
+    "with the keyboard and mouse driven by a script, and can write what happened in\n"
+    "every frame. Each frame is the game's own frame: the menu, starting a game,\n"
+    "playing and drawing are exactly what the game does.\n"
+    "\n"
+    "  LEVEL.lev       play this level file alone, as the game does when started with\n"
+    "                  it as its first argument; without it the game starts at the\n"
+    "                  main menu and takes its levels from DIR/levels\n"
+    "  --data DIR      folder with pics/, sounds/ and levels/ (default: the data\n"
+    "                  folder next to this program)\n"
+    "  --dt SECONDS    frame time (default 0.01)\n"
+    "  --frames N      frames to run (default: the script's length, or 1000)\n"
+    "  --script FILE   what is held in each frame (see below); after its last line\n"
+    "                  nothing is held\n"
+    "  --trace FILE    write one JSON object a frame to FILE ('-': standard output)\n"
+    "  --shot FRAME:FILE.bmp\n"
+    "                  save the game view as it is after frame FRAME (counted from 0);\n"
+    "                  may be given many times\n"
+    "  --expect finish the level must be finished (the game moved on to the next\n"
+    "                  level) and no life may be lost in the whole run\n"
+    "  --expect end    the whole game: the last level finished, then the main menu\n"
+    "                  again, without a game over (no LEVEL.lev with this)\n"
+    "\n"
+    "The run stops after the frames, or after the frame in which the game stops:\n"
+    "escape held, Exit chosen in the menu, or a level that cannot be started.\n"
+    "\n"
+    "Exit status: 0 the run ended normally; 1 the game had to close (a level could\n"
+    "not be started, or the pictures could not be read); 2 bad arguments or an\n"
+    "unreadable script; 3 what --expect asked for did not happen.\n"
+    "\n"
+    "Script: one segment a line, '#' starts a comment, blank lines are skipped:\n"
+    "    COUNT KEYS [dt=SECONDS] [mouse=X,Y] [button]\n"
+    "  COUNT      frames the segment lasts\n"
+    "  KEYS       '-' for none, or names joined by '+': left right up down return\n"
+    "             escape\n"
+    "  dt=        frame time for this segment instead of --dt\n"
+    "  mouse=X,Y  pointer position in game-view pixels (0..319, 0..370 with the log\n"
+    "             strip under the view); it stays until another mouse= moves it\n"
+    "  button     the left mouse button is held\n"
+    "Example:\n"
+    "    40 -                  # let the level banner pass\n"
+    "    120 right             # walk right\n"
+    "    30 down+right dt=0.02\n"
+    "A faulty line is reported as FILE:LINE: message.\n"
+    "\n"
+    "Trace: JSON Lines, after each frame:\n"
+    "  frame dt mode level lives score keysTaken keys gameOverTime bannerTime\n"
+    "  pauseTime status objects log boxes\n"
+    "  mode is 0 none, 10 game, 20 menu, 30 end; objects is the game's object list\n"
+    "  in order, each with class x y vx vy state frame kind width height linkId\n"
+    "  (the player adds bLiftUse, a lift fWait and fDist, a drip emitter\n"
+    "  fDropTime); log holds the log lines written in the frame, boxes the message\n"
+    "  boxes shown in it (caption, text). Single-precision numbers have 9\n"
+    "  significant digits, double 17, so they read back exactly.\n";
+
+enum class Expect { None, Finish, End };
+
+struct Shot {
+    long long frame = 0;
+    std::string path;
+    bool taken = false;
+};
+
+struct Options {
+    std::string dataDir;
+    double dt = kDefaultDt;
+    long long frames = -1;
+    std::string scriptPath;
+    std::string tracePath;
+    std::vector<Shot> shots;
+    Expect expect = Expect::None;
+    std::string levelPath;
+};
+
+std::string CurrentDir() {
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE) return ".";
+        buf.resize(buf.size() * 2);
+    }
+    return buf.data();
+}
+
+// Paths given on the command line mean the folder the tool was started in,
+// even though the run itself happens inside the data folder.
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return path;
+    return CurrentDir() + "/" + path;
+}
+
+// The built data folder sits next to the tool in the build tree.
+std::string DefaultDataDir() {
+    std::vector<char> buf(4096);
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return "data";
+    std::string exe(buf.data(), size_t(n));
+    const size_t slash = exe.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/data";
+}
+
+bool ParseCount(const std::string& text, long long* out) {
+    long long v = 0;
+    if (!sim::detail::ParseWhole(text, sim::kMaxSegmentFrames, &v)) return false;
+    *out = v;
+    return true;
+}
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "mirkvault-tool sim: %s\n(see 'mirkvault-tool sim --help')\n", message.c_str());
+    return kExitUsage;
+}
+
+// Returns -1 when the run may go on, else the exit status.
+int ParseArguments(int argc, char** argv, Options* o) {
+    bool dataGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::string value;
+        bool hasValue = false;
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return kExitOk;
+        }
+        if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.erase(eq);
+                hasValue = true;
+            }
+            static const char* const kWithValue[] = {"--data", "--dt", "--frames", "--script", "--trace", "--shot",
+                                                     "--expect"};
+            bool known = false;
+            for (const char* k : kWithValue) known = known || arg == k;
+            if (!known) return Usage("unknown option '" + arg + "'");
+            if (!hasValue) {
+                if (i + 1 >= argc) return Usage(arg + " needs a value");
+                value = argv[++i];
+            }
+            if (arg == "--data") {
+                if (value.empty()) return Usage("--data needs a folder");
+                o->dataDir = value;
+                dataGiven = true;
+            } else if (arg == "--dt") {
+                if (!sim::ParseSeconds(value, &o->dt)) return Usage("--dt needs a positive number of seconds, not '" + value + "'");
+            } else if (arg == "--frames") {
+                if (!ParseCount(value, &o->frames) || o->frames == 0)
+                    return Usage("--frames needs a whole number from 1 to " + std::to_string(sim::kMaxSegmentFrames) +
+                                 ", not '" + value + "'");
+            } else if (arg == "--script") {
+                if (value.empty()) return Usage("--script needs a file");
+                o->scriptPath = value;
+            } else if (arg == "--trace") {
+                if (value.empty()) return Usage("--trace needs a file or '-'");
+                o->tracePath = value;
+            } else if (arg == "--shot") {
+                const size_t colon = value.find(':');
+                Shot shot;
+                if (colon == std::string::npos || !ParseCount(value.substr(0, colon), &shot.frame) ||
+                    colon + 1 >= value.size())
+                    return Usage("--shot needs FRAME:FILE.bmp with FRAME counted from 0, not '" + value + "'");
+                shot.path = value.substr(colon + 1);
+                o->shots.push_back(shot);
+            } else if (arg == "--expect") {
+                if (value == "finish") o->expect = Expect::Finish;
+                else if (value == "end") o->expect = Expect::End;
+                else return Usage("--expect takes 'finish' or 'end', not '" + value + "'");
+            }
+            continue;
+        }
+        if (arg.size() > 1 && arg[0] == '-') return Usage("unknown option '" + arg + "'");
+        if (!o->levelPath.empty()) return Usage("only one level file, not '" + o->levelPath + "' and '" + arg + "'");
+        if (arg.empty()) return Usage("empty level file name");
+        o->levelPath = arg;
+    }
+    if (o->expect == Expect::End && !o->levelPath.empty())
+        return Usage("--expect end plays the whole game from the menu; leave out the level file");
+    if (!dataGiven) o->dataDir = DefaultDataDir();
+    return -1;
+}
+
+bool ReadFile(const std::string& path, std::string* text) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    char buf[65536];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
+    const bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+// What the game told the player during the current frame.
+struct FrameNews {
+    std::vector<std::string> log;
+    std::vector<std::pair<std::string, std::string>> boxes;
+};
+FrameNews g_news;
+
+void OnLogLine(const std::string& line) { g_news.log.push_back(line); }
+
+// Message boxes and the About box alike: both stop a player's game in the
+// real window, so both are worth seeing in the trace.
+void OnDialog(const char* caption, const char* text, bool) {
+    g_news.boxes.emplace_back(caption ? caption : "", text ? text : "");
+}
+
+void AppendObject(std::string& out, Game_Object* o) {
+    out += "{\"class\":";
+    sim::AppendJsonString(out, o->ClassName());
+    out += ",\"x\":";
+    sim::AppendFloat(out, o->x);
+    out += ",\"y\":";
+    sim::AppendFloat(out, o->y);
+    out += ",\"vx\":";
+    sim::AppendFloat(out, o->vx);
+    out += ",\"vy\":";
+    sim::AppendFloat(out, o->vy);
+    out += ",\"state\":";
+    sim::AppendInt(out, o->state);
+    out += ",\"frame\":";
+    sim::AppendFloat(out, o->frame);
+    out += ",\"kind\":";
+    sim::AppendInt(out, o->kind);
+    out += ",\"width\":";
+    sim::AppendInt(out, o->width);
+    out += ",\"height\":";
+    sim::AppendInt(out, o->height);
+    out += ",\"linkId\":";
+    sim::AppendInt(out, o->linkId);
+    if (auto* player = dynamic_cast<GO_Player*>(o)) {
+        out += ",\"bLiftUse\":";
+        sim::AppendInt(out, player->bLiftUse);
+    } else if (auto* lift = dynamic_cast<GO_Lift*>(o)) {
+        out += ",\"fWait\":";
+        sim::AppendFloat(out, lift->fWait);
+        out += ",\"fDist\":";
+        sim::AppendFloat(out, lift->fDist);
+    } else if (auto* emitter = dynamic_cast<GO_Kaplya_Emiter*>(o)) {
+        out += ",\"fDropTime\":";
+        sim::AppendFloat(out, emitter->fDropTime);
+    }
+    out += '}';
+}
+
+void AppendTraceLine(std::string& out, long long frame, double dt) {
+    out += "{\"frame\":";
+    sim::AppendInt(out, frame);
+    out += ",\"dt\":";
+    sim::AppendDouble(out, dt);
+    out += ",\"mode\":";
+    sim::AppendInt(out, nGameMode);
+    out += ",\"level\":";
+    sim::AppendInt(out, nLevel);
+    out += ",\"lives\":";
+    sim::AppendInt(out, nLives);
+    out += ",\"score\":";
+    sim::AppendInt(out, nScore);
+    out += ",\"keysTaken\":";
+    sim::AppendInt(out, pGameControl ? pGameControl->nKeysTaken : 0);
+    out += ",\"keys\":";
+    sim::AppendInt(out, pGameControl ? pGameControl->nKeys : 0);
+    out += ",\"gameOverTime\":";
+    sim::AppendDouble(out, fGameOverTime);
+    out += ",\"bannerTime\":";
+    sim::AppendDouble(out, fBannerTime);
+    out += ",\"pauseTime\":";
+    sim::AppendDouble(out, fPauseTime);
+    out += ",\"status\":";
+    sim::AppendJsonString(out, pGameControl ? pGameControl->StatusText : std::string());
+    out += ",\"objects\":[";
+    if (pGameControl)
+        for (int i = 0; i < pGameControl->Count(); ++i) {
+            if (i) out += ',';
+            AppendObject(out, static_cast<Game_Object*>(pGameControl->At(i)));
+        }
+    out += "],\"log\":[";
+    for (size_t i = 0; i < g_news.log.size(); ++i) {
+        if (i) out += ',';
+        sim::AppendJsonString(out, g_news.log[i]);
+    }
+    out += "],\"boxes\":[";
+    for (size_t i = 0; i < g_news.boxes.size(); ++i) {
+        if (i) out += ',';
+        out += "{\"caption\":";
+        sim::AppendJsonString(out, g_news.boxes[i].first);
+        out += ",\"text\":";
+        sim::AppendJsonString(out, g_news.boxes[i].second);
+        out += '}';
+    }
+    out += "]}\n";
+}
+
+// Watches the run for what --expect asks about.
+struct Watch {
+    bool playStarted = false;
+    int startLevel = 0;
+    long long finishFrame = -1;
+    int minLives = START_LIVES;
+    long long firstLifeLostFrame = -1;
+    long long endFrame = -1;
+    long long menuAfterEndFrame = -1;
+    long long gameOverFrame = -1;
+    long long lastFrame = -1;
+
+    void Observe(long long frame) {
+        lastFrame = frame;
+        if (!playStarted && nGameMode == MODE_GAME) {
+            playStarted = true;
+            startLevel = nLevel;
+        } else if (playStarted && finishFrame < 0 && nLevel > startLevel) {
+            finishFrame = frame;
+        }
+        if (nLives < minLives) {
+            minLives = nLives;
+            if (firstLifeLostFrame < 0) firstLifeLostFrame = frame;
+        }
+        if (fGameOverTime != 0 && gameOverFrame < 0 && menuAfterEndFrame < 0) gameOverFrame = frame;
+        if (nGameMode == MODE_END && endFrame < 0) endFrame = frame;
+        if (endFrame >= 0 && menuAfterEndFrame < 0 && nGameMode == MODE_MENU) menuAfterEndFrame = frame;
+    }
+};
+
+std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// Empty when the expectation was met, else why not.
+std::string CheckExpectation(Expect expect, const Watch& w) {
+    const std::string keys = pGameControl ? std::to_string(pGameControl->nKeysTaken) + "/" +
+                                                std::to_string(pGameControl->nKeys)
+                                          : std::string("0/0");
+    const int lost = START_LIVES - w.minLives;
+    if (expect == Expect::Finish) {
+        if (!w.playStarted) return "the level was never started";
+        if (w.finishFrame >= 0 && lost == 0) return "";
+        std::string why;
+        if (lost > 0)
+            why = Plural(lost, "life", "lives") + " lost (the first in frame " + std::to_string(w.firstLifeLostFrame) +
+                  ")";
+        if (w.finishFrame >= 0) return "the level was finished in frame " + std::to_string(w.finishFrame) + ", but " + why;
+        return "the level was not finished: " + (why.empty() ? std::string() : why + "; ") + "keys taken " + keys +
+               " when the run ended after frame " + std::to_string(w.lastFrame);
+    }
+    if (expect == Expect::End) {
+        if (w.gameOverFrame >= 0) return "game over in frame " + std::to_string(w.gameOverFrame) + " at level " + std::to_string(nLevel);
+        if (w.endFrame < 0)
+            return "the game was not finished: at level " + std::to_string(nLevel) + " with keys taken " + keys + " and " +
+                   Plural(nLives, "life", "lives") + " left when the run ended after frame " + std::to_string(w.lastFrame);
+        if (w.menuAfterEndFrame < 0)
+            return "the game was finished in frame " + std::to_string(w.endFrame) + ", but the menu never came back";
+    }
+    return "";
+}
+
+// Frees what the run made, so leak checkers see a clean exit.
+void FreeGame() {
+    if (pGameControl) {
+        ClearObjects(pGameControl);
+        delete pGameControl;
+        pGameControl = nullptr;
+    }
+    pLevel = nullptr;
+    pPlayer = nullptr;
+    if (pMenuSprites) {
+        while (pMenuSprites->Count() > 0) {
+            NDX_Sprite* s = pMenuSprites->At(0);
+            pMenuSprites->Remove(s);
+            delete s;
+        }
+        delete pMenuSprites;
+        pMenuSprites = nullptr;
+    }
+    // Samples go before the sound device they were loaded for.
+    for (NDX_Sample** s : {&pWav1, &pWav2, &pWav3, &pWav4, &pWavEmpty, &pWav6, &pWavWin}) {
+        delete *s;
+        *s = nullptr;
+    }
+    FreeMedia();
+    delete pArtSheet;
+    delete pMenuSheet;
+    delete pTimer;
+    pArtSheet = pMenuSheet = nullptr;
+    pTimer = nullptr;
+}
+
+}  // namespace
+
+static int RunSim(int argc, char** argv) {
+    Options o;
+    if (int rc = ParseArguments(argc, argv, &o); rc >= 0) return rc;
+
+    sim::Script script;
+    bool haveScript = false;
+    if (!o.scriptPath.empty()) {
+        std::string text;
+        if (!ReadFile(o.scriptPath, &text)) {
+            std::fprintf(stderr, "%s: cannot read the script: %s\n", o.scriptPath.c_str(), std::strerror(errno));
+            return kExitUsage;
+        }
+        std::string error;
+        if (!sim::ParseScript(text, o.scriptPath, &script, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return kExitUsage;
+        }
+        haveScript = true;
+    }
+    const long long frames = o.frames > 0 ? o.frames : haveScript ? script.TotalFrames() : kDefaultFrames;
+
+    FILE* trace = nullptr;
+    if (!o.tracePath.empty()) {
+        if (o.tracePath == "-") {
+            trace = stdout;
+        } else {
+            trace = std::fopen(o.tracePath.c_str(), "w");
+            if (!trace)
+                return Usage("cannot write the trace to '" + o.tracePath + "': " + std::strerror(errno));
+        }
+        static char traceBuffer[1 << 20];
+        std::setvbuf(trace, traceBuffer, _IOFBF, sizeof traceBuffer);
+    }
+    for (Shot& s : o.shots) s.path = Absolute(s.path);
+    const std::string level = Absolute(o.levelPath);
+
+    // No window and no sound device, whatever the environment says: a run
+    // must come out the same on every machine.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    if (chdir(o.dataDir.c_str()) != 0) {
+        if (trace && trace != stdout) std::fclose(trace);
+        return Usage("cannot enter the data folder '" + o.dataDir + "': " + std::strerror(errno));
+    }
+
+    SetLogListener(OnLogLine);
+    NDX_SetDialogHook(OnDialog);
+
+    // The main window's object without its window: the game's own handlers
+    // for escape, the mouse and closing, and level-test mode from the first
+    // argument, as at a real start.
+    TForm1 form1;
+    Form1 = &form1;
+    form1.FormCreate(level);
+
+    int status = kExitOk;
+    if (!InitMedia(nullptr)) {
+        std::fprintf(stderr, "mirkvault-tool sim: the game's media could not be started in '%s'\n", o.dataDir.c_str());
+        status = kExitClosed;
+    } else {
+        pTimer->SetFixedStep(o.dt);
+        pInput->SetScripted(true);
+        bStarted = 1;
+        bRunning = 1;
+
+        Watch watch;
+        std::string line;
+        size_t segment = 0;
+        long long leftInSegment = haveScript ? script.segments[0].count : 0;
+        for (long long frame = 0; frame < frames; ++frame) {
+            const sim::ScriptSegment* s =
+                haveScript && segment < script.segments.size() ? &script.segments[segment] : nullptr;
+            std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
+            if (s)
+                for (int code : s->keys) pInput->ScriptKeys[code] = 0x80;
+            pInput->ScriptButton = s && s->button ? 1 : 0;
+            if (s && s->hasMouse) form1.FormMouseMove(s->mouseX, s->mouseY);
+            const double dt = s && s->hasDt ? s->dt : o.dt;
+            pTimer->SetFixedStep(dt);
+
+            DoFrame();
+            // Key presses reach the window between frames.
+            if (s && s->Holds(sim::kScanEscape)) form1.FormKeyDown(NDX_VK_ESCAPE);
+
+            watch.Observe(frame);
+            if (trace) {
+                line.clear();
+                AppendTraceLine(line, frame, dt);
+                std::fwrite(line.data(), 1, line.size(), trace);
+            }
+            g_news.log.clear();
+            g_news.boxes.clear();
+            for (Shot& shot : o.shots)
+                if (shot.frame == frame) {
+                    shot.taken = true;
+                    if (!pScreen->GetBack()->SaveBitmap(shot.path.c_str()))
+                        std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
+                }
+            if (s && --leftInSegment == 0 && ++segment < script.segments.size())
+                leftInSegment = script.segments[segment].count;
+            if (bRunning != 1) break;
+        }
+        for (const Shot& shot : o.shots)
+            if (!shot.taken)
+                std::fprintf(stderr, "mirkvault-tool sim: no shot '%s': the run ended after frame %lld\n",
+                             shot.path.c_str(), watch.lastFrame);
+
+        if (bCloseRequested) {
+            status = kExitClosed;
+        } else if (o.expect != Expect::None) {
+            const std::string why = CheckExpectation(o.expect, watch);
+            if (!why.empty()) {
+                std::fprintf(stderr, "mirkvault-tool sim: %s\n", why.c_str());
+                status = kExitExpectation;
+            }
+        }
+    }
+    if (trace) {
+        if (std::fflush(trace) != 0 || std::ferror(trace)) {
+            std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written completely\n");
+            if (status == kExitOk) status = kExitUsage;
+        }
+        if (trace != stdout) std::fclose(trace);
+    }
+
+    FreeGame();
+    SetLogListener(nullptr);
+    NDX_SetDialogHook(nullptr);
+    Form1 = nullptr;
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,255 @@
+#pragma once
+// Input scripts for `mirkvault-tool sim`: what the keyboard and the mouse do,
+// frame by frame. One segment a line:
+//
+//     COUNT KEYS [dt=SECONDS] [mouse=X,Y] [button]
+//
+// COUNT frames with KEYS held ('-' for none, else names joined by '+').
+// Kept header-only so the unit tests can drive the parser directly.
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// The keys a script can hold, by the scan codes the media layer uses.
+struct ScriptKeyName {
+    const char* name;
+    int scanCode;
+};
+
+inline const std::vector<ScriptKeyName>& ScriptKeyNames() {
+    static const std::vector<ScriptKeyName> names = {
+        {"left", 203}, {"right", 205}, {"up", 200}, {"down", 208}, {"return", 28}, {"escape", 1},
+    };
+    return names;
+}
+
+constexpr int kScanEscape = 1;
+
+// The game view is 320 x 240 at the top of the window; the log strip below it
+// continues the same coordinates down to the window's last row, 370. Those
+// are all the positions the window can ever report.
+constexpr int kMouseMaxX = 319;
+constexpr int kMouseMaxY = 370;
+
+// Far more frames than anyone will script by hand, small enough that sums of
+// many segments cannot overflow.
+constexpr long long kMaxSegmentFrames = 1000000000LL;
+
+struct ScriptSegment {
+    long long count = 0;
+    std::vector<int> keys;  // scan codes held
+    bool hasDt = false;
+    double dt = 0;
+    bool hasMouse = false;
+    int mouseX = 0, mouseY = 0;
+    bool button = false;
+    int line = 0;  // line of the script it came from
+
+    bool Holds(int scanCode) const {
+        for (int k : keys)
+            if (k == scanCode) return true;
+        return false;
+    }
+};
+
+struct Script {
+    std::vector<ScriptSegment> segments;
+    long long TotalFrames() const {
+        long long n = 0;
+        for (const ScriptSegment& s : segments) n += s.count;
+        return n;
+    }
+};
+
+namespace detail {
+
+inline std::vector<std::string> SplitWords(const std::string& text) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
+            if (!word.empty()) words.push_back(word), word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+inline bool AllDigits(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+// A whole number 0..limit written with digits only.
+inline bool ParseWhole(const std::string& s, long long limit, long long* out) {
+    if (!AllDigits(s) || s.size() > 18) return false;
+    const long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (v > limit) return false;
+    *out = v;
+    return true;
+}
+
+inline std::string KeyNameList() {
+    std::string list;
+    for (const ScriptKeyName& k : ScriptKeyNames()) list += (list.empty() ? "" : ", ") + std::string(k.name);
+    return list;
+}
+
+}  // namespace detail
+
+// A frame time: a positive, finite number of seconds.
+inline bool ParseSeconds(const std::string& text, double* out) {
+    if (text.empty()) return false;
+    const char c0 = text[0];
+    // strtod also takes hex, "inf" and "nan"; a frame time is written plainly.
+    if (!(c0 == '.' || (c0 >= '0' && c0 <= '9'))) return false;
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0) return false;
+    *out = v;
+    return true;
+}
+
+// Parses one line. Blank and comment-only lines give no segment: returns true
+// with *hasSegment false. On a fault returns false with *error saying what.
+inline bool ParseScriptLine(const std::string& rawLine, ScriptSegment* segment, bool* hasSegment, std::string* error) {
+    *hasSegment = false;
+    std::string line = rawLine;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    const std::vector<std::string> words = detail::SplitWords(line);
+    if (words.empty()) return true;
+
+    ScriptSegment s;
+    if (!detail::ParseWhole(words[0], kMaxSegmentFrames, &s.count) || s.count == 0) {
+        *error = "frame count must be a whole number from 1 to " + std::to_string(kMaxSegmentFrames) + ", not '" +
+                 words[0] + "'";
+        return false;
+    }
+    if (words.size() < 2) {
+        *error = "keys missing after the frame count (write '-' for none)";
+        return false;
+    }
+    const std::string& keys = words[1];
+    if (keys != "-") {
+        size_t start = 0;
+        while (true) {
+            const size_t plus = keys.find('+', start);
+            const std::string name = keys.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+            int code = 0;
+            for (const ScriptKeyName& k : ScriptKeyNames())
+                if (name == k.name) code = k.scanCode;
+            if (code == 0) {
+                *error = name.empty() ? "empty key name in '" + keys + "'"
+                                      : "unknown key '" + name + "' (keys: " + detail::KeyNameList() + ", or '-')";
+                return false;
+            }
+            if (s.Holds(code)) {
+                *error = "key '" + name + "' named twice";
+                return false;
+            }
+            s.keys.push_back(code);
+            if (plus == std::string::npos) break;
+            start = plus + 1;
+        }
+    }
+    for (size_t i = 2; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        if (w.compare(0, 3, "dt=") == 0) {
+            if (s.hasDt) {
+                *error = "dt= given twice";
+                return false;
+            }
+            if (!ParseSeconds(w.substr(3), &s.dt)) {
+                *error = "dt= needs a positive number of seconds, not '" + w.substr(3) + "'";
+                return false;
+            }
+            s.hasDt = true;
+        } else if (w.compare(0, 6, "mouse=") == 0) {
+            if (s.hasMouse) {
+                *error = "mouse= given twice";
+                return false;
+            }
+            const std::string value = w.substr(6);
+            const size_t comma = value.find(',');
+            long long mx = 0, my = 0;
+            if (comma == std::string::npos || !detail::ParseWhole(value.substr(0, comma), kMouseMaxX, &mx) ||
+                !detail::ParseWhole(value.substr(comma + 1), kMouseMaxY, &my)) {
+                *error = "mouse= needs X,Y with X 0.." + std::to_string(kMouseMaxX) + " and Y 0.." +
+                         std::to_string(kMouseMaxY) + ", not '" + value + "'";
+                return false;
+            }
+            s.hasMouse = true;
+            s.mouseX = int(mx);
+            s.mouseY = int(my);
+        } else if (w == "button") {
+            if (s.button) {
+                *error = "button given twice";
+                return false;
+            }
+            s.button = true;
+        } else {
+            *error = "unknown word '" + w + "' (expected dt=SECONDS, mouse=X,Y or button)";
+            return false;
+        }
+    }
+    *segment = s;
+    *hasSegment = true;
+    return true;
+}
+
+// Parses a whole script. A fault is reported as "NAME:LINE: message".
+inline bool ParseScript(const std::string& text, const std::string& name, Script* script, std::string* error) {
+    script->segments.clear();
+    int lineNo = 0;
+    size_t pos = 0;
+    long long total = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        ++lineNo;
+        const std::string line = text.substr(pos, end - pos);
+        ScriptSegment segment;
+        bool hasSegment = false;
+        std::string message;
+        if (line.find('\0') != std::string::npos) {
+            *error = name + ":" + std::to_string(lineNo) + ": not a text line";
+            return false;
+        }
+        if (!ParseScriptLine(line, &segment, &hasSegment, &message)) {
+            *error = name + ":" + std::to_string(lineNo) + ": " + message;
+            return false;
+        }
+        if (hasSegment) {
+            segment.line = lineNo;
+            total += segment.count;
+            if (total > kMaxSegmentFrames) {
+                *error = name + ":" + std::to_string(lineNo) + ": the script runs past " +
+                         std::to_string(kMaxSegmentFrames) + " frames";
+                return false;
+            }
+            script->segments.push_back(segment);
+        }
+        if (end == text.size()) break;
+        pos = end + 1;
+    }
+    if (script->segments.empty()) {
+        *error = name + ":" + std::to_string(lineNo) + ": the script holds no frames";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sim
