@@ -119,22 +119,8 @@ Headless::Headless() {
 }
 
 Headless::~Headless() {
-    if (pGameControl) {
-        ClearObjects(pGameControl);
-        delete pGameControl;
-        pGameControl = nullptr;
-    }
-    if (pMenuSprites) {
-        while (pMenuSprites->Count() > 0) {
-            NDX_Sprite* s = pMenuSprites->At(0);
-            pMenuSprites->Remove(s);
-            delete s;
-        }
-        delete pMenuSprites;
-        pMenuSprites = nullptr;
-    }
-    pLevel = nullptr;
-    pPlayer = nullptr;
+    FreeGame();
+    FreeMenu();
     delete pScreen;
     delete pArtSheet;
     delete pMenuSheet;
