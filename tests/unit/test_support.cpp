@@ -70,7 +70,7 @@ std::string WriteTempFile(const std::string& stem, const std::vector<unsigned ch
     const std::string path = "/tmp/mirkvault-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     return path;
