@@ -37,7 +37,7 @@ test-asan: deps
 	ctest --preset asan -L unit
 
 screenshot: build
-	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png
+	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png build/data/levels/level1.lev 1.5 Right Right Right Right Right Right Right
 
 clean:
 	rm -rf build build-asan

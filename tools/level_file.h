@@ -6,30 +6,28 @@
 #include <string>
 #include <vector>
 
+#include "level.h"
+
 namespace levelfile {
 
-constexpr int kHeaderSize = 296;
-constexpr int kRecordSize = 16;
+// The file's sizes, object types and records are the game's own.
+constexpr int kHeaderSize = LEVEL_HEADER_SIZE;
+constexpr int kRecordSize = LEVEL_RECORD_SIZE;
 // Where the game reads its numbers inside the header; everything else is free.
 constexpr int kFieldsBegin = 12;
 constexpr int kFieldsEnd = 36;
 constexpr int kTitleOffset = kFieldsEnd;  // the title lives in the free tail
 
 enum ObjectType : int32_t {
-    kPlayer = 1,
-    kEnemy = 2,
-    kDrip = 10,
-    kLift = 12,
-    kLiftTarget = 13,
-    kKey = 66,
+    kPlayer = OBJ_PLAYER,
+    kEnemy = OBJ_ENEMY,
+    kDrip = OBJ_DRIP_EMITTER,
+    kLift = OBJ_LIFT,
+    kLiftTarget = OBJ_LIFT_TARGET,
+    kKey = OBJ_KEY,
 };
 
-struct LevelObject {
-    int32_t type = 0;
-    int32_t linkId = 0;
-    int32_t x = 0;
-    int32_t y = 0;
-};
+using LevelObject = LevelObjectRecord;
 
 struct Level {
     // The raw header; the fields below are written over bytes 12..35 on save.

@@ -404,23 +404,9 @@ std::string CheckExpectation(Expect expect, const Watch& w) {
 }
 
 // Frees what the run made, so leak checkers see a clean exit.
-void FreeGame() {
-    if (pGameControl) {
-        ClearObjects(pGameControl);
-        delete pGameControl;
-        pGameControl = nullptr;
-    }
-    pLevel = nullptr;
-    pPlayer = nullptr;
-    if (pMenuSprites) {
-        while (pMenuSprites->Count() > 0) {
-            NDX_Sprite* s = pMenuSprites->At(0);
-            pMenuSprites->Remove(s);
-            delete s;
-        }
-        delete pMenuSprites;
-        pMenuSprites = nullptr;
-    }
+void FreeRun() {
+    ::FreeGame();
+    FreeMenu();
     // Samples go before the sound device they were loaded for.
     for (NDX_Sample** s : {&pWav1, &pWav2, &pWav3, &pWav4, &pWavEmpty, &pWav6, &pWavWin}) {
         delete *s;
@@ -563,7 +549,7 @@ static int RunSim(int argc, char** argv) {
         if (trace != stdout) std::fclose(trace);
     }
 
-    FreeGame();
+    FreeRun();
     SetLogListener(nullptr);
     NDX_SetDialogHook(nullptr);
     Form1 = nullptr;

@@ -194,3 +194,13 @@ void ClearObjects(Game_Control* list) {
         delete first;
     }
 }
+
+void FreeGame() {
+    if (pGameControl) {
+        ClearObjects(pGameControl);
+        delete pGameControl;
+        pGameControl = nullptr;
+    }
+    pLevel = nullptr;
+    pPlayer = nullptr;
+}

@@ -43,6 +43,8 @@ void UpdateStatus(Game_Control* list);
 void DrawStatus(Game_Control* list);
 void ClearObjects(Game_Control* list);
 int EndGame();
+// Destroys the game's object list and everything still listed in it.
+void FreeGame();
 
 // The file a level is read from: the level-test file, or levels/level%d.lev.
 std::string LevelFileName(int level);

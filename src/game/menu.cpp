@@ -52,16 +52,28 @@ void Menu_Cursor::Draw() {
     NDX_Surface::CopyRect(pMenuSheet, pScreen->GetBack(), nMouseX, nMouseY, bMouseDown ? kSourceDown : kSourceUp);
 }
 
-int MenuInit() {
-    if (pMenuSprites) {
-        while (pMenuSprites->Count() > 0) {
-            NDX_Sprite* first = pMenuSprites->At(0);
-            pMenuSprites->Remove(first);
-            delete first;
-        }
-    } else {
-        pMenuSprites = new NDX_SpriteControl;
+namespace {
+void EmptyMenu() {
+    while (pMenuSprites->Count() > 0) {
+        NDX_Sprite* first = pMenuSprites->At(0);
+        pMenuSprites->Remove(first);
+        delete first;
     }
+}
+}  // namespace
+
+void FreeMenu() {
+    if (!pMenuSprites) return;
+    EmptyMenu();
+    delete pMenuSprites;
+    pMenuSprites = nullptr;
+}
+
+int MenuInit() {
+    if (pMenuSprites)
+        EmptyMenu();
+    else
+        pMenuSprites = new NDX_SpriteControl;
     for (const OptionSpec& o : kOptions) pMenuSprites->Add(new Menu_Option(o.screen, o.source, o.onClick));
     pMenuSprites->Add(new Menu_Header);
     pMenuSprites->Add(new Menu_Cursor);

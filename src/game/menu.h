@@ -35,6 +35,8 @@ public:
 };
 
 int MenuInit();
+// Destroys the menu's list and its sprites.
+void FreeMenu();
 int MenuUpdate(double dt);
 void MenuDraw();
 

@@ -52,12 +52,12 @@ NDX_Sample::~NDX_Sample() {
 }
 
 int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path, &spec, &data, &bytes)) return 0;
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    length_ = frameBytes > 0 && spec.freq > 0 ? double(bytes) / frameBytes / spec.freq : 0;
+    if (!SDL_LoadWAV(path, &format, &data, &bytes)) return 0;
+    const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    length_ = frameBytes > 0 && format.freq > 0 ? double(bytes) / frameBytes / format.freq : 0;
     SDL_FreeWAV(data);
 
     voices_ = voices > 0 ? voices : 0;

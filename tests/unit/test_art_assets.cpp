@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "ndx_surface.h"
 
 namespace fs = std::filesystem;
+using testing_support::RunTool;
+using testing_support::Slurp;
+using testing_support::TempDir;
 
 namespace {
 
@@ -169,28 +173,11 @@ TEST(ArtLoader, RejectsAMissingSheet) {
 
 // ---- the tool -------------------------------------------------------------
 
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& tag) {
-        path = fs::temp_directory_path() / ("mirkvault-art-" + tag + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
-int RunTool(const std::string& cmd) {
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(ArtTool, BuildsTheSameBytesTwice) {
-    TempDir a("repro-a"), b("repro-b");
+    TempDir a("art-repro-a"), b("art-repro-b");
     const std::string src = std::string(MIRKVAULT_SOURCE_DIR) + "/assets/art";
     ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " art " + src + " " + a.path.string()), 0);
     ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " art " + src + " " + b.path.string()), 0);
@@ -225,7 +212,7 @@ TEST(ArtTool, ReportsSourceFaultsWithFileAndLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir("fault");
+        TempDir dir("art-fault");
         fs::copy(fs::path(MIRKVAULT_SOURCE_DIR) / "assets/art", dir.path / "src");
         std::ofstream(dir.path / "src" / c.file, std::ios::binary | std::ios::trunc) << c.text;
         fs::path err = dir.path / "stderr.txt";

@@ -13,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "ndx_sound.h"
 
 namespace fs = std::filesystem;
+using testing_support::RunTool;
+using testing_support::Slurp;
+using testing_support::TempDir;
 
 namespace {
 
@@ -34,10 +38,6 @@ const SoundCase kSounds[] = {
     {"win", 2.0, 3.0},     // victory
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint32_t Le(const std::string& s, size_t at, int bytes) {
     uint32_t v = 0;
@@ -106,24 +106,11 @@ TEST(SoundAssets, MissingFileIsNotAReadableSample) {
     EXPECT_NE(sample.Load(nullptr, WavPath("no-such-sound").c_str(), 1), 1);
 }
 
-struct TempDir {
-    fs::path path;
-    explicit TempDir(const std::string& tag) {
-        path = fs::temp_directory_path() / ("mirkvault-snd-" + tag + "-" + std::to_string(::getpid()));
-        fs::remove_all(path);
-        fs::create_directories(path);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
 
-int RunTool(const std::string& cmd) {
-    int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Noise comes from a fixed-seed generator, so rebuilding never changes a byte.
 TEST(SoundTool, BuildsTheSameBytesTwice) {
-    TempDir a("repro-a"), b("repro-b");
+    TempDir a("snd-repro-a"), b("snd-repro-b");
     const std::string src = std::string(MIRKVAULT_SOURCE_DIR) + "/assets/sounds";
     ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " sounds " + src + " " + a.path.string()), 0);
     ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " sounds " + src + " " + b.path.string()), 0);
@@ -151,7 +138,7 @@ TEST(SoundTool, ReportsRecipeFaultsWithFileAndLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempDir dir("fault");
+        TempDir dir("snd-fault");
         fs::copy(fs::path(MIRKVAULT_SOURCE_DIR) / "assets/sounds", dir.path / "src");
         std::ofstream(dir.path / "src" / c.file, std::ios::binary | std::ios::trunc) << c.text;
         fs::path err = dir.path / "stderr.txt";

@@ -1,9 +1,12 @@
 #include "test_support.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "app.h"
 #include "game_control.h"
@@ -33,6 +36,24 @@ int8_t CodeOf(char c) {
     }
 }
 }  // namespace
+
+TempDir::TempDir(const std::string& tag) {
+    path = std::filesystem::temp_directory_path() / ("mirkvault-" + tag + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+}
+
+TempDir::~TempDir() { std::filesystem::remove_all(path); }
+
+int RunTool(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 uint32_t SheetColor(int x, int y) { return 0x800000u | (uint32_t(y & 0xFF) << 8) | uint32_t(x & 0xFF); }
 
@@ -70,7 +91,7 @@ std::string WriteTempFile(const std::string& stem, const std::vector<unsigned ch
     const std::string path = "/tmp/mirkvault-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
         std::fclose(f);
     }
     return path;
@@ -119,22 +140,8 @@ Headless::Headless() {
 }
 
 Headless::~Headless() {
-    if (pGameControl) {
-        ClearObjects(pGameControl);
-        delete pGameControl;
-        pGameControl = nullptr;
-    }
-    if (pMenuSprites) {
-        while (pMenuSprites->Count() > 0) {
-            NDX_Sprite* s = pMenuSprites->At(0);
-            pMenuSprites->Remove(s);
-            delete s;
-        }
-        delete pMenuSprites;
-        pMenuSprites = nullptr;
-    }
-    pLevel = nullptr;
-    pPlayer = nullptr;
+    FreeGame();
+    FreeMenu();
     delete pScreen;
     delete pArtSheet;
     delete pMenuSheet;

@@ -3,6 +3,7 @@
 // test, a synthetic art sheet, a scripted keyboard and captured log lines and
 // message boxes.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,16 @@ public:
     std::vector<std::string> log;
     std::vector<std::pair<std::string, std::string>> boxes;  // caption, text
 };
+
+// A fresh temporary folder, removed with everything in it at the end.
+struct TempDir {
+    std::filesystem::path path;
+    explicit TempDir(const std::string& tag);
+    ~TempDir();
+};
+// Runs a shell command; its exit status, or -1 when it did not exit.
+int RunTool(const std::string& command);
+std::string Slurp(const std::filesystem::path& file);
 
 // The colour the synthetic art sheet holds at (x, y).
 uint32_t SheetColor(int x, int y);
