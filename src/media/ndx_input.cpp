@@ -80,8 +80,7 @@ int NDX_Input::Create(void*, NDX_Window*) {
 
 void NDX_Input::ReAcquire() {
     // SDL hands keyboard and mouse back as soon as the window has the focus
-    // again, so there is nothing to take up; a fresh read is all it needs.
-    lastButton_ = MouseLB;
+    // again, so there is nothing to take up: the next poll reads them.
 }
 
 void NDX_Input::Poll() {

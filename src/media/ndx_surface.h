@@ -26,7 +26,8 @@ public:
     void Fill(NDX_Color color);
 
     // Writes a formatted text with a transparent background, its top-left
-    // corner at (x, y), in the layer's pixel font. Clipped to the surface.
+    // corner at (x, y), in the layer's one font, unsmoothed. Clipped to the
+    // surface.
     void DrawText(int x, int y, NDX_Color color, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
     // Size in pixels that DrawText would cover for this text.
