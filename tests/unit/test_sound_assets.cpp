@@ -139,15 +139,10 @@ TEST(SoundTool, ReportsRecipeFaultsWithFileAndLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir("snd-fault");
-        fs::copy(fs::path(MIRKVAULT_SOURCE_DIR) / "assets/sounds", dir.path / "src");
-        std::ofstream(dir.path / "src" / c.file, std::ios::binary | std::ios::trunc) << c.text;
-        fs::path err = dir.path / "stderr.txt";
-        int rc = RunTool(std::string(MIRKVAULT_TOOL) + " sounds " + (dir.path / "src").string() + " " +
-                     (dir.path / "out").string() + " 2> " + err.string());
-        std::string text = Slurp(err);
-        EXPECT_EQ(rc, 1);
-        EXPECT_NE(text.find(c.expectWhere), std::string::npos) << text;
-        EXPECT_NE(text.find(c.expectWords), std::string::npos) << text;
+        const auto run = testing_support::BuildWithFaultySource(dir, "sounds", "sounds", c.file, c.text);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find(c.expectWhere), std::string::npos) << run.errors;
+        EXPECT_NE(run.errors.find(c.expectWords), std::string::npos) << run.errors;
     }
 }
 

@@ -55,6 +55,19 @@ std::string Slurp(const std::filesystem::path& file) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+FaultyBuild BuildWithFaultySource(TempDir& dir, const std::string& command, const std::string& assets,
+                                  const std::string& file, const std::string& text) {
+    const std::filesystem::path src = dir.path / "src", err = dir.path / "stderr.txt";
+    std::filesystem::copy(std::filesystem::path(MIRKVAULT_SOURCE_DIR) / "assets" / assets, src);
+    std::ofstream(src / file, std::ios::binary | std::ios::trunc) << text;
+    FaultyBuild result;
+    result.out = dir.path / "out";
+    result.status = RunTool(std::string(MIRKVAULT_TOOL) + " " + command + " " + src.string() + " " +
+                            result.out.string() + " 2> " + err.string());
+    result.errors = Slurp(err);
+    return result;
+}
+
 uint32_t SheetColor(int x, int y) { return 0x800000u | (uint32_t(y & 0xFF) << 8) | uint32_t(x & 0xFF); }
 
 std::vector<unsigned char> LevelBytes(int tileWidth, int tileHeight, int tilesPerRow, int columns, int rows,

@@ -61,6 +61,16 @@ struct TempDir {
 int RunTool(const std::string& command);
 std::string Slurp(const std::filesystem::path& file);
 
+// Runs `mirkvault-tool COMMAND SRC OUT` on a copy of assets/ASSETS in which
+// `file` holds `text`: what a faulty source does to the build.
+struct FaultyBuild {
+    int status = 0;
+    std::string errors;  // standard error
+    std::filesystem::path out;
+};
+FaultyBuild BuildWithFaultySource(TempDir& dir, const std::string& command, const std::string& assets,
+                                  const std::string& file, const std::string& text);
+
 // The colour the synthetic art sheet holds at (x, y).
 uint32_t SheetColor(int x, int y);
 
