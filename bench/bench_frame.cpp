@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app.h"
+#include "headless.h"
 #include "game_control.h"
 #include "game_globals.h"
 #include "game_object.h"
@@ -18,12 +19,8 @@ namespace {
 bool SetUp() {
     static bool ready = false;
     if (ready) return true;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "none", 1);
-    if (chdir(MIRKVAULT_DATA_DIR) != 0 || !InitMedia(nullptr)) return false;
-    pTimer->SetFixedStep(0.01);
-    pInput->SetScripted(true);
-    bStarted = bRunning = 1;
+    ResetProgram();
+    if (chdir(MIRKVAULT_DATA_DIR) != 0 || !StartHeadless(0.01)) return false;
     ready = true;
     return true;
 }

@@ -14,10 +14,12 @@ if(ART_SOURCES)
   list(APPEND DATA_OUTPUTS ${ART_OUT})
 endif()
 
-file(GLOB SOUND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*)
+# One WAV per recipe; the tool itself insists on exactly the game's sounds.
+file(GLOB SOUND_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.snd)
 if(SOUND_SOURCES)
   set(SOUND_OUT "")
-  foreach(name sound1 sound2 sound3 sound4 empty sound6 win)
+  foreach(src ${SOUND_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
     list(APPEND SOUND_OUT ${MIRKVAULT_DATA_DIR}/sounds/${name}.wav)
   endforeach()
   add_custom_command(OUTPUT ${SOUND_OUT}

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "object_kinds.h"
+
 namespace levelfile {
 
 namespace {
@@ -17,33 +19,20 @@ struct Box {
     int64_t x, y, w, h;
 };
 
-bool KnownType(int32_t type) {
-    return type == kPlayer || type == kEnemy || type == kDrip || type == kLift || type == kLiftTarget ||
-           type == kKey;
-}
+bool KnownType(int32_t type) { return FindObjectKind(type) != nullptr; }
 
+// The box the game tests; a lift target stands for the place the lift will
+// reach, so it gets the lift's box.
 Box BoxOf(const LevelObject& o) {
-    switch (o.type) {
-        case kPlayer: return {o.x, o.y, 11, 15};
-        case kEnemy: return {o.x, o.y, 12, 14};
-        case kDrip: return {o.x, o.y, 6, 2};
-        case kLift:
-        case kLiftTarget: return {o.x, o.y, 17, 3};
-        case kKey: return {o.x, o.y, 5, 8};
-        default: return {o.x, o.y, 1, 1};
-    }
+    const ObjectKind* kind = FindObjectKind(o.type == kLiftTarget ? kLift : o.type);
+    if (!kind) return {o.x, o.y, 1, 1};
+    return {o.x, o.y, kind->width, kind->height};
 }
 
 const char* NameOf(int32_t type) {
-    switch (type) {
-        case kPlayer: return "player";
-        case kEnemy: return "enemy";
-        case kDrip: return "drip";
-        case kLift: return "lift";
-        case kLiftTarget: return "lift target";
-        case kKey: return "key";
-        default: return "object";
-    }
+    if (type == kLiftTarget) return "lift target";
+    const ObjectKind* kind = FindObjectKind(type);
+    return kind ? kind->name : "object";
 }
 
 std::string Describe(size_t index, const LevelObject& o) {
@@ -181,8 +170,9 @@ std::vector<Finding> CheckLevel(const Level& level) {
         bool blocked = false, squeezed = false;
         for (int64_t s = 0; s <= steps; ++s) {
             const int64_t x = o.x + dx * s / steps, y = o.y + dy * s / steps;
-            if (!blocked && map.BoxHitsSolid({x, y, 17, 3})) blocked = true;
-            if (!squeezed && map.BoxHitsSolid({x, y - 12, 17, 12})) squeezed = true;
+            const Box deck = BoxOf({kLift, 0, int32_t(x), int32_t(y)});
+            if (!blocked && map.BoxHitsSolid({x, y, deck.w, deck.h})) blocked = true;
+            if (!squeezed && map.BoxHitsSolid({x, y - 12, deck.w, 12})) squeezed = true;
         }
         if (blocked) fatal(Describe(i, o) + " runs through solid tiles on its way to its target");
         else if (squeezed) note(Describe(i, o) + " passes so close under solid tiles that a rider is held back");

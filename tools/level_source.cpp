@@ -11,6 +11,8 @@
 #include <map>
 #include <sstream>
 
+#include "object_kinds.h"
+
 namespace levelfile {
 
 namespace {
@@ -129,25 +131,16 @@ bool IsFreeHeaderByte(int offset) {
     return offset >= 0 && offset < kHeaderSize && (offset < kFieldsBegin || offset >= kFieldsEnd);
 }
 
-struct ObjectKind {
-    const char* name;
-    int32_t type;
-};
-constexpr ObjectKind kKinds[] = {
-    {"player", kPlayer}, {"enemy", kEnemy},      {"drip", kDrip},
-    {"lift", kLift},     {"target", kLiftTarget}, {"key", kKey},
-};
-
 bool ParseObject(Parser& p, const std::vector<std::string>& words, Level& level) {
     const std::string& kind = words[0];
     LevelObject o;
     bool generic = kind == "object";
     bool known = generic;
-    for (const ObjectKind& k : kKinds)
-        if (kind == k.name) {
-            o.type = k.type;
-            known = true;
-        }
+    // Only kinds that level files hold have a keyword (a drop has none).
+    if (const ObjectKind* k = FindObjectKindNamed(kind.c_str()); k && k->type != 0) {
+        o.type = k->type;
+        known = true;
+    }
     if (!known) return p.Fail("unknown keyword '" + kind + "'");
     bool haveX = false, haveY = false, haveLink = false, haveType = false;
     for (size_t i = 1; i < words.size(); ++i) {
@@ -424,9 +417,8 @@ std::string WriteLevelSource(const Level& level, const std::string& comment) {
     if (!level.tiles.empty()) out << "end\n";
     out << '\n';
     for (const LevelObject& o : level.objects) {
-        const char* name = nullptr;
-        for (const ObjectKind& k : kKinds)
-            if (k.type == o.type) name = k.name;
+        const ObjectKind* k = FindObjectKind(o.type);
+        const char* name = k ? k->name : nullptr;
         if (!name) {
             out << "object type=" << o.type << " link=" << o.linkId;
         } else {

@@ -4,7 +4,6 @@
 // Nothing of the game is redone here: every frame is the game's own
 // DoFrame() with the media layer running without a window and without
 // sound, so what the trace shows is what a player would have seen.
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +20,7 @@
 #include "drips.h"
 #include "game_control.h"
 #include "game_object.h"
+#include "headless.h"
 #include "lift.h"
 #include "main_window.h"
 #include "media_globals.h"
@@ -403,23 +403,6 @@ std::string CheckExpectation(Expect expect, const Watch& w) {
     return "";
 }
 
-// Frees what the run made, so leak checkers see a clean exit.
-void FreeRun() {
-    ::FreeGame();
-    FreeMenu();
-    // Samples go before the sound device they were loaded for.
-    for (NDX_Sample** s : {&pWav1, &pWav2, &pWav3, &pWav4, &pWavEmpty, &pWav6, &pWavWin}) {
-        delete *s;
-        *s = nullptr;
-    }
-    FreeMedia();
-    delete pArtSheet;
-    delete pMenuSheet;
-    delete pTimer;
-    pArtSheet = pMenuSheet = nullptr;
-    pTimer = nullptr;
-}
-
 }  // namespace
 
 static int RunSim(int argc, char** argv) {
@@ -458,12 +441,6 @@ static int RunSim(int argc, char** argv) {
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
-    // No window and no sound device, whatever the environment says: a run
-    // must come out the same on every machine.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "none", 1);
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-
     if (chdir(o.dataDir.c_str()) != 0) {
         if (trace && trace != stdout) std::fclose(trace);
         return Usage("cannot enter the data folder '" + o.dataDir + "': " + std::strerror(errno));
@@ -480,14 +457,12 @@ static int RunSim(int argc, char** argv) {
     form1.FormCreate(level);
 
     int status = kExitOk;
-    if (!InitMedia(nullptr)) {
+    // No window and no sound device, whatever the environment says: a run
+    // must come out the same on every machine.
+    if (!StartHeadless(o.dt)) {
         std::fprintf(stderr, "mirkvault-tool sim: the game's media could not be started in '%s'\n", o.dataDir.c_str());
         status = kExitClosed;
     } else {
-        pTimer->SetFixedStep(o.dt);
-        pInput->SetScripted(true);
-        bStarted = 1;
-        bRunning = 1;
 
         Watch watch;
         std::string line;
@@ -549,10 +524,9 @@ static int RunSim(int argc, char** argv) {
         if (trace != stdout) std::fclose(trace);
     }
 
-    FreeRun();
+    StopHeadless();
     SetLogListener(nullptr);
     NDX_SetDialogHook(nullptr);
     Form1 = nullptr;
-    SDL_Quit();
     return status;
 }

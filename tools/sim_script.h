@@ -13,22 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "ndx_input.h"
+
 namespace sim {
 
-// The keys a script can hold, by the scan codes the media layer uses.
-struct ScriptKeyName {
-    const char* name;
-    int scanCode;
-};
-
-inline const std::vector<ScriptKeyName>& ScriptKeyNames() {
-    static const std::vector<ScriptKeyName> names = {
-        {"left", 203}, {"right", 205}, {"up", 200}, {"down", 208}, {"return", 28}, {"escape", 1},
-    };
-    return names;
-}
-
-constexpr int kScanEscape = 1;
+// The keys a script can hold are the named keys of the media layer's key
+// table ("left", "right", "up", "down", "return", "escape").
+constexpr int kScanEscape = NDX_KEY_ESCAPE;
 
 // The game view is 320 x 240 at the top of the window; the log strip below it
 // continues the same coordinates down to the window's last row, 370. Those
@@ -100,7 +91,7 @@ inline bool ParseWhole(const std::string& s, long long limit, long long* out) {
 
 inline std::string KeyNameList() {
     std::string list;
-    for (const ScriptKeyName& k : ScriptKeyNames()) list += (list.empty() ? "" : ", ") + std::string(k.name);
+    for (const char* name : NDX_Input::KeyNames()) list += (list.empty() ? "" : ", ") + std::string(name);
     return list;
 }
 
@@ -148,9 +139,7 @@ inline bool ParseScriptLine(const std::string& rawLine, ScriptSegment* segment, 
         while (true) {
             const size_t plus = keys.find('+', start);
             const std::string name = keys.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-            int code = 0;
-            for (const ScriptKeyName& k : ScriptKeyNames())
-                if (name == k.name) code = k.scanCode;
+            const int code = NDX_Input::ScanCodeByName(name.c_str());
             if (code == 0) {
                 *error = name.empty() ? "empty key name in '" + keys + "'"
                                       : "unknown key '" + name + "' (keys: " + detail::KeyNameList() + ", or '-')";

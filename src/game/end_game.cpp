@@ -1,4 +1,3 @@
-#include "app.h"
 #include "game_control.h"
 
 // After the last level the mode leaves the game; the frame loop builds the

@@ -2,20 +2,23 @@
 
 #include <cstdio>
 
-#include "app.h"
-#include "enemy.h"
 #include "game_object.h"
-#include "drips.h"
-#include "key.h"
-#include "lift.h"
+#include "game_random.h"
 #include "media_globals.h"
 #include "menu.h"
 #include "ndx_dialog.h"
+#include "object_kinds.h"
 #include "player.h"
 
+int nGameMode = MODE_NONE;
+int bRunning = 0;
+int bLevelTest = 0;
+std::string sLevelTestPath;
+int bCloseRequested = 0;
+int nMouseX = 0;
+int nMouseY = 0;
+
 Game_Control* pGameControl = nullptr;
-GO_Level* pLevel = nullptr;
-GO_Player* pPlayer = nullptr;
 int nLevel = FIRST_LEVEL;
 int nLives = START_LIVES;
 int nScore = 0;
@@ -29,25 +32,49 @@ void Play(NDX_Sample* sample) {
     if (sample) sample->Play(0);
 }
 
+// What the objects ask of game control.
+class Control_Events : public Game_Events {
+public:
+    Object_List* Objects() override { return pGameControl; }
+
+    void KillPlayer() override {
+        Play(pWav3);
+        --nLives;
+        fPauseTime = DEATH_PAUSE;
+    }
+
+    void LevelDone() override {
+        ++nLevel;
+        fPauseTime = LEVEL_DONE_PAUSE;
+        Play(pWav6);
+    }
+
+    void UpdateStatus() override {
+        if (pGameControl) ::UpdateStatus(pGameControl);
+    }
+
+    bool PlayerFrozen() const override { return fPauseTime != 0; }
+};
+
+Control_Events g_events;
+
 void LevelFailed() {
     ShowMessage("Level initialisation failed, exiting.");
     RequestMainWindowClose();
 }
 
-// The object for a record's type code, or null for codes without one.
+// The object for a record's type code, or null for codes without one. Of
+// several players only the first is made; every key counts.
 Game_Object* MakeObject(int type, Game_Control* list) {
-    switch (type) {
-        case OBJ_PLAYER:
-            if (pPlayer) return nullptr;
-            pPlayer = new GO_Player;
-            return pPlayer;
-        case OBJ_ENEMY: return new GO_Enemy1;
-        case OBJ_DRIP_EMITTER: return new GO_Kaplya_Emiter;
-        case OBJ_LIFT: return new GO_Lift;
-        case OBJ_LIFT_TARGET: return new GO_Lift_Target;
-        case OBJ_KEY: ++list->nKeys; return new GO_Key;
-        default: return nullptr;
+    const ObjectKind* kind = FindObjectKind(type);
+    if (!kind || !kind->make) return nullptr;
+    if (type == OBJ_PLAYER) {
+        if (pPlayer) return nullptr;
+        pPlayer = static_cast<GO_Player*>(kind->make());
+        return pPlayer;
     }
+    if (type == OBJ_KEY) ++list->nKeys;
+    return kind->make();
 }
 
 }  // namespace
@@ -59,12 +86,32 @@ std::string LevelFileName(int level) {
     return name;
 }
 
+void ResetGame() {
+    FreeGame();
+    FreeMenu();
+    nGameMode = MODE_NONE;
+    bRunning = 0;
+    bLevelTest = 0;
+    sLevelTestPath.clear();
+    bCloseRequested = 0;
+    nMouseX = nMouseY = 0;
+    nLevel = FIRST_LEVEL;
+    nLives = START_LIVES;
+    nScore = 0;
+    fGameOverTime = fBannerTime = fPauseTime = 0;
+    SetGameRandomState(GAME_RANDOM_START);
+    pGameEvents = &g_events;
+}
+
+void RequestMainWindowClose() {
+    bCloseRequested = 1;
+    bRunning = 0;
+}
+
 int NewGame() {
-    if (pGameControl) {
-        // Whatever the last game left listed goes with its list.
-        ClearObjects(pGameControl);
-        delete pGameControl;
-    }
+    // Whatever the last game left listed goes with its list.
+    FreeGame();
+    pGameEvents = &g_events;
     pGameControl = new Game_Control;
     pGameControl->StatusSurface.Create(pScreen, STATUS_WIDTH, STATUS_HEIGHT);
     fGameOverTime = fBannerTime = fPauseTime = 0;
@@ -159,18 +206,6 @@ void CheckObjects(Game_Control* list) {
     for (int i = 0; i < list->Count(); ++i) static_cast<Game_Object*>(list->At(i))->Check();
 }
 
-void KillPlayer() {
-    Play(pWav3);
-    --nLives;
-    fPauseTime = DEATH_PAUSE;
-}
-
-void LevelDone() {
-    ++nLevel;
-    fPauseTime = LEVEL_DONE_PAUSE;
-    Play(pWav6);
-}
-
 void UpdateStatus(Game_Control* list) {
     char text[128];
     std::snprintf(text, sizeof text, "score:%d   level:%d  lives:%d  keys:%d/%d", nScore, nLevel, nLives,
@@ -187,13 +222,7 @@ void DrawStatus(Game_Control* list) {
                           {0, 0, STATUS_WIDTH, STATUS_HEIGHT});
 }
 
-void ClearObjects(Game_Control* list) {
-    while (list->Count() > 0) {
-        NDX_Sprite* first = list->At(0);
-        list->Remove(first);
-        delete first;
-    }
-}
+void ClearObjects(Game_Control* list) { list->DestroyAll(); }
 
 void FreeGame() {
     if (pGameControl) {

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game_globals.h"
-#include "ndx_sprite.h"
 #include "ndx_surface.h"
 
 constexpr int START_LIVES = 3;
@@ -23,12 +22,8 @@ constexpr int BANNER_Y = 100;
 constexpr unsigned TEXT_COLOR = 0xFFFFFF;
 
 // The game's object list, with the level's key count and the status line.
-class Game_Control : public NDX_SpriteControl {
+class Game_Control : public Object_List {
 public:
-    ~Game_Control() override = default;
-
-    int nKeys = 0;
-    int nKeysTaken = 0;
     NDX_Surface StatusSurface;
     // The status text as last rendered ("" before the first time).
     std::string StatusText;

@@ -1,13 +1,28 @@
 #pragma once
-// The state of the game in progress, shared by game control and the objects.
+// The state of the program and of the game in progress. Game control owns
+// it; the shell's window handlers write the mouse position and the running
+// flag, and the objects reach the rest through world.h.
+#include <string>
+
+#include "world.h"
+
+// Game modes, read once a frame by the frame loop.
+constexpr int MODE_NONE = 0;
+constexpr int MODE_GAME = 10;
+constexpr int MODE_MENU = 20;
+constexpr int MODE_END = 30;
 
 class Game_Control;
-class GO_Level;
-class GO_Player;
+
+extern int nGameMode;
+extern int bRunning;     // the frame loop runs while this is 1
+extern int bLevelTest;   // a level file was named on the command line
+extern std::string sLevelTestPath;  // that file
+extern int bCloseRequested;  // set once the game asked the program to end
+extern int nMouseX;      // the mouse over the game view, in game pixels
+extern int nMouseY;
 
 extern Game_Control* pGameControl;  // the game's object list; null before the first game
-extern GO_Level* pLevel;            // the current level's map object
-extern GO_Player* pPlayer;          // the current level's player
 extern int nLevel;
 extern int nLives;
 extern int nScore;
@@ -16,6 +31,11 @@ extern double fGameOverTime;
 extern double fBannerTime;
 extern double fPauseTime;
 
-// Called by the objects' checks.
-void KillPlayer();
-void LevelDone();
+// Puts every piece of the program's and the game's state back to how a
+// fresh start finds it (no game, no menu, mode none, not yet running, the gameplay
+// random numbers at their start), and connects the objects to game control.
+// The game, the tests, the benchmark and the simulator all start from here.
+void ResetGame();
+
+// Asks the program to end: the frame loop stops after this frame.
+void RequestMainWindowClose();

@@ -1,12 +1,11 @@
 #include "menu.h"
 
-#include "about_box.h"
-#include "app.h"
 #include "game_control.h"
 #include "media_globals.h"
 
 NDX_SpriteControl* pMenuSprites = nullptr;
 int bMouseDown = 0;
+void (*pShowAbout)() = nullptr;
 
 namespace {
 
@@ -52,26 +51,16 @@ void Menu_Cursor::Draw() {
     NDX_Surface::CopyRect(pMenuSheet, pScreen->GetBack(), nMouseX, nMouseY, bMouseDown ? kSourceDown : kSourceUp);
 }
 
-namespace {
-void EmptyMenu() {
-    while (pMenuSprites->Count() > 0) {
-        NDX_Sprite* first = pMenuSprites->At(0);
-        pMenuSprites->Remove(first);
-        delete first;
-    }
-}
-}  // namespace
-
 void FreeMenu() {
     if (!pMenuSprites) return;
-    EmptyMenu();
+    pMenuSprites->DestroyAll();
     delete pMenuSprites;
     pMenuSprites = nullptr;
 }
 
 int MenuInit() {
     if (pMenuSprites)
-        EmptyMenu();
+        pMenuSprites->DestroyAll();
     else
         pMenuSprites = new NDX_SpriteControl;
     for (const OptionSpec& o : kOptions) pMenuSprites->Add(new Menu_Option(o.screen, o.source, o.onClick));
@@ -99,6 +88,6 @@ int OnExit() {
 }
 
 int OnAbout() {
-    if (Form2) Form2->ShowModal();
+    if (pShowAbout) pShowAbout();
     return 1;
 }

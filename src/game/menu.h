@@ -1,12 +1,16 @@
 #pragma once
 // The main menu: three entries, a title and the menu's own mouse pointer,
 // kept in a sprite list of its own.
+#include "ndx_input.h"
 #include "ndx_sprite.h"
 
 extern NDX_SpriteControl* pMenuSprites;
 extern int bMouseDown;  // the left button was held at the start of this menu frame
 
-constexpr int MENU_RETURN_KEY = 28;
+constexpr int MENU_RETURN_KEY = NDX_KEY_RETURN;
+
+// Opens the About box; the shell, which owns the box, sets it.
+extern void (*pShowAbout)();
 
 class Menu_Option : public NDX_Sprite {
 public:

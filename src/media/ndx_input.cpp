@@ -6,19 +6,22 @@
 
 namespace {
 
+// The one table of keys: SDL's scancode, the classic scan code the game
+// reads, and for the keys an input script may hold, the script's name.
 struct KeyPair {
     SDL_Scancode sdl;
     uint8_t code;
+    const char* name = nullptr;
 };
 
 const KeyPair kKeys[] = {
-    {SDL_SCANCODE_ESCAPE, 1},    {SDL_SCANCODE_1, 2},         {SDL_SCANCODE_2, 3},          {SDL_SCANCODE_3, 4},
+    {SDL_SCANCODE_ESCAPE, NDX_KEY_ESCAPE, "escape"},    {SDL_SCANCODE_1, 2},         {SDL_SCANCODE_2, 3},          {SDL_SCANCODE_3, 4},
     {SDL_SCANCODE_4, 5},         {SDL_SCANCODE_5, 6},         {SDL_SCANCODE_6, 7},          {SDL_SCANCODE_7, 8},
     {SDL_SCANCODE_8, 9},         {SDL_SCANCODE_9, 10},        {SDL_SCANCODE_0, 11},         {SDL_SCANCODE_MINUS, 12},
     {SDL_SCANCODE_EQUALS, 13},   {SDL_SCANCODE_BACKSPACE, 14}, {SDL_SCANCODE_TAB, 15},      {SDL_SCANCODE_Q, 16},
     {SDL_SCANCODE_W, 17},        {SDL_SCANCODE_E, 18},        {SDL_SCANCODE_R, 19},         {SDL_SCANCODE_T, 20},
     {SDL_SCANCODE_Y, 21},        {SDL_SCANCODE_U, 22},        {SDL_SCANCODE_I, 23},         {SDL_SCANCODE_O, 24},
-    {SDL_SCANCODE_P, 25},        {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, 28},
+    {SDL_SCANCODE_P, 25},        {SDL_SCANCODE_LEFTBRACKET, 26}, {SDL_SCANCODE_RIGHTBRACKET, 27}, {SDL_SCANCODE_RETURN, NDX_KEY_RETURN, "return"},
     {SDL_SCANCODE_LCTRL, 29},    {SDL_SCANCODE_A, 30},        {SDL_SCANCODE_S, 31},         {SDL_SCANCODE_D, 32},
     {SDL_SCANCODE_F, 33},        {SDL_SCANCODE_G, 34},        {SDL_SCANCODE_H, 35},         {SDL_SCANCODE_J, 36},
     {SDL_SCANCODE_K, 37},        {SDL_SCANCODE_L, 38},        {SDL_SCANCODE_SEMICOLON, 39}, {SDL_SCANCODE_APOSTROPHE, 40},
@@ -34,8 +37,8 @@ const KeyPair kKeys[] = {
     {SDL_SCANCODE_KP_6, 77},     {SDL_SCANCODE_KP_PLUS, 78},  {SDL_SCANCODE_KP_1, 79},      {SDL_SCANCODE_KP_2, 80},
     {SDL_SCANCODE_KP_3, 81},     {SDL_SCANCODE_KP_0, 82},     {SDL_SCANCODE_KP_PERIOD, 83}, {SDL_SCANCODE_F11, 87},
     {SDL_SCANCODE_F12, 88},      {SDL_SCANCODE_KP_ENTER, 156}, {SDL_SCANCODE_RCTRL, 157},   {SDL_SCANCODE_KP_DIVIDE, 181},
-    {SDL_SCANCODE_RALT, 184},    {SDL_SCANCODE_HOME, 199},    {SDL_SCANCODE_UP, 200},       {SDL_SCANCODE_PAGEUP, 201},
-    {SDL_SCANCODE_LEFT, 203},    {SDL_SCANCODE_RIGHT, 205},   {SDL_SCANCODE_END, 207},      {SDL_SCANCODE_DOWN, 208},
+    {SDL_SCANCODE_RALT, 184},    {SDL_SCANCODE_HOME, 199},    {SDL_SCANCODE_UP, NDX_KEY_UP, "up"},       {SDL_SCANCODE_PAGEUP, 201},
+    {SDL_SCANCODE_LEFT, NDX_KEY_LEFT, "left"},    {SDL_SCANCODE_RIGHT, NDX_KEY_RIGHT, "right"},   {SDL_SCANCODE_END, 207},      {SDL_SCANCODE_DOWN, NDX_KEY_DOWN, "down"},
     {SDL_SCANCODE_PAGEDOWN, 209}, {SDL_SCANCODE_INSERT, 210}, {SDL_SCANCODE_DELETE, 211},
 };
 
@@ -62,6 +65,19 @@ int NDX_Input::ScanCodeOf(int sdlScancode) {
     for (const KeyPair& k : kKeys)
         if (k.sdl == sdlScancode) return k.code;
     return 0;
+}
+
+int NDX_Input::ScanCodeByName(const char* name) {
+    for (const KeyPair& k : kKeys)
+        if (k.name && name && std::strcmp(k.name, name) == 0) return k.code;
+    return 0;
+}
+
+std::vector<const char*> NDX_Input::KeyNames() {
+    std::vector<const char*> names;
+    for (const KeyPair& k : kKeys)
+        if (k.name) names.push_back(k.name);
+    return names;
 }
 
 void NDX_Input::SetDevices(bool mouse, bool keyboard, bool) {

@@ -5,6 +5,7 @@
 // (1 Escape, 28 Return, 200 up, 203 left, 205 right, 208 down, ...):
 // non-zero while the key is held.
 #include <cstdint>
+#include <vector>
 
 class NDX_Window;
 
@@ -42,6 +43,10 @@ public:
 
     // The scan code for an SDL scancode (0 when the key has none).
     static int ScanCodeOf(int sdlScancode);
+    // The keys that have a name for input scripts ("left", "return", ...),
+    // and the scan code for such a name (0 when none has it).
+    static int ScanCodeByName(const char* name);
+    static std::vector<const char*> KeyNames();
 
 private:
     bool useMouse_ = true;

@@ -9,6 +9,15 @@ void NDX_SpriteControl::Remove(NDX_Sprite* sprite) {
     }
 }
 
+void NDX_SpriteControl::Destroy(NDX_Sprite* sprite) {
+    Remove(sprite);
+    delete sprite;
+}
+
+void NDX_SpriteControl::DestroyAll() {
+    while (!sprites_.empty()) Destroy(sprites_.front());
+}
+
 void NDX_SpriteControl::UpdateAll(double dt) {
     for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->Update(dt);
 }

@@ -20,6 +20,12 @@ public:
     // Takes the first entry equal to sprite out: the last entry moves into
     // its place. A sprite not in the list is ignored; none is destroyed.
     void Remove(NDX_Sprite* sprite);
+    // For entries the caller owns: takes the entry out as Remove does, then
+    // destroys it. The one place where a listed sprite ends its life.
+    void Destroy(NDX_Sprite* sprite);
+    // Destroys every entry, first to last (each removal moves the last entry
+    // to the front, so this is the order the entries are met in).
+    void DestroyAll();
     // The passes read the count anew at every step: an entry added during a
     // pass is visited in it, and an entry moved into a place already passed
     // is not.

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "game_globals.h"
+#include "world.h"
 #include "game_object.h"
 
 namespace {

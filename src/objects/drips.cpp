@@ -1,17 +1,14 @@
 #include "drips.h"
 
 #include "collision.h"
-#include "game_control.h"
 #include "game_random.h"
-#include "media_globals.h"
 #include "player.h"
+#include "world.h"
 
 double NextDropTime() { return (GameRandom() % 40) * 0.1 + 1; }
 
 GO_Kaplya_Emiter::GO_Kaplya_Emiter() {
-    width = 6;
-    height = 2;
-    frames.AddFrames(pArtSheet, 18, 100, 6, 2, 1, 1);
+    TakeKind("drip");
     fDropTime = float(NextDropTime());
 }
 
@@ -20,14 +17,12 @@ void GO_Kaplya_Emiter::Update(double dt) {
     if (fDropTime < 0) {
         fDropTime = float(NextDropTime());
         // Added at the end of the list: this update pass reaches it too.
-        pGameControl->Add(new GO_Kaplya(this));
+        if (Object_List* list = GameObjects()) list->Add(new GO_Kaplya(this));
     }
 }
 
 GO_Kaplya::GO_Kaplya(const Game_Object* emitter) {
-    width = 4;
-    height = 5;
-    frames.AddFrames(pArtSheet, 31, 101, 4, 5, 1, 1);
+    TakeKind("drop");
     x = emitter->x;
     y = emitter->y;
     kind = KIND_DROP;
@@ -50,6 +45,5 @@ void GO_Kaplya::Check() {
 
 void GO_Kaplya::HandleMessage(GameMessage* message) {
     if (message->id != GM_HITGROUND) return;
-    pGameControl->Remove(this);
-    delete this;
+    if (Object_List* list = GameObjects()) list->Destroy(this);
 }

@@ -1,14 +1,12 @@
 #include "enemy.h"
 
 #include "collision.h"
-#include "game_globals.h"
+#include "world.h"
 #include "media_globals.h"
 #include "player.h"
 
 GO_Enemy1::GO_Enemy1() {
-    width = 12;
-    height = 14;
-    frames.AddFrames(pArtSheet, 0, 81, 12, 14, 4, 1);
+    TakeKind("enemy");
 }
 
 void GO_Enemy1::Update(double dt) {

@@ -6,6 +6,7 @@
 #include "media_globals.h"
 #include "ndx_dialog.h"
 #include "ndx_screen.h"
+#include "object_kinds.h"
 
 int Trunc(double v) {
     if (!(v == v)) return 0;
@@ -17,6 +18,15 @@ int Trunc(double v) {
 void Game_Object::Draw() {
     if (frame == -1.0f || !pScreen) return;
     frames.DrawFrame(pScreen->GetBack(), Trunc(x), Trunc(y), Trunc(frame));
+}
+
+void Game_Object::TakeKind(const char* name) {
+    const ObjectKind* k = FindObjectKindNamed(name);
+    if (!k) return;
+    width = k->width;
+    height = k->height;
+    const ObjectFrames& f = k->frames;
+    if (f.Count() > 0) frames.AddFrames(pArtSheet, f.x, f.y, f.w, f.h, f.perRow, f.rows);
 }
 
 void Game_Object::Place(const LevelObjectRecord* record) {

@@ -40,6 +40,8 @@ public:
     virtual void Place(const LevelObjectRecord* record);
     // Tests itself against the player, once a frame in normal play.
     virtual void Check() {}
+    // Takes the box and the frames of its row in the table of object kinds.
+    void TakeKind(const char* name);
     // The class name, for traces and tools.
     virtual const char* ClassName() const { return "Game_Object"; }
 

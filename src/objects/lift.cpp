@@ -4,15 +4,12 @@
 #include <string>
 
 #include "collision.h"
-#include "game_control.h"
-#include "media_globals.h"
 #include "message_log.h"
 #include "player.h"
+#include "world.h"
 
 GO_Lift::GO_Lift() {
-    width = 17;
-    height = 3;
-    frames.AddFrames(pArtSheet, 40, 102, 17, 3, 1, 1);
+    TakeKind("lift");
     state = LIFT_NOT_SET_UP;
 }
 
@@ -21,9 +18,11 @@ bool GO_Lift::SetUpPath() {
     fStartY = y;
     fDist = 0;
     fTargetX = LIFT_NO_TARGET;
+    Object_List* list = GameObjects();
+    if (!list) return false;
     // Every match counts: of several targets the last one listed wins.
-    for (int i = 0; i < pGameControl->Count(); ++i) {
-        const auto* o = static_cast<const Game_Object*>(pGameControl->At(i));
+    for (int i = 0; i < list->Count(); ++i) {
+        const auto* o = static_cast<const Game_Object*>(list->At(i));
         if (o->kind == KIND_LIFT_TARGET && o->linkId == linkId) {
             fTargetX = o->x;
             fTargetY = o->y;
@@ -31,8 +30,7 @@ bool GO_Lift::SetUpPath() {
     }
     if (fTargetX == LIFT_NO_TARGET) {
         LogMessage("Level Error: Lift " + std::to_string(linkId) + " without target!");
-        pGameControl->Remove(this);
-        delete this;
+        list->Destroy(this);
         return false;
     }
     const double dx = double(fTargetX) - fStartX, dy = double(fTargetY) - fStartY;

@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "collision.h"
-#include "game_globals.h"
+#include "world.h"
 #include "lift.h"
 #include "media_globals.h"
 #include "message_log.h"
 
 GO_Player::GO_Player() {
-    width = 11;
-    height = 15;
-    frames.AddFrames(pArtSheet, 0, 48, 16, 16, 3, 2);
+    TakeKind("player");
 }
 
 void GO_Player::SendToSelf(int id) {
@@ -47,46 +45,62 @@ void GO_Player::StartClimb(double speed) {
     vy = float(speed);
 }
 
+bool GO_Player::Held(int scanCode) const { return pInput && pInput->Keys[scanCode]; }
+
+// One frame of the player, in this order; each step reads what the ones
+// before it left.
 void GO_Player::Update(double dt) {
-    // 1. Frozen while the game pauses after a death or a finished level.
-    if (fPauseTime != 0) return;
-    const uint8_t* keys = pInput ? pInput->Keys : nullptr;
-    auto held = [keys](int code) { return keys && keys[code]; };
+    // Frozen while the game pauses after a death or a finished level.
+    if (PlayerFrozen()) return;
+    Sideways(dt);
+    Ground();
+    Fall();
+    Climb();
+    Animate(dt);
+    Move(dt);
+}
 
-    // 2-4. Sideways, refused whole when the new position is blocked.
+// The arrow keys: a step sideways, refused whole when the new position is
+// blocked. Falling, the keys only steer a little.
+void GO_Player::Sideways(double dt) {
     vx = 0;
-    const bool left = held(KEY_LEFT), right = held(KEY_RIGHT);
-    if (left != right) {
-        const double speed = state == PS_FALL ? PLAYER_FALL_STEER : PLAYER_WALK_SPEED;
-        vx = float(left ? -speed : speed);
-        if (IsBlockedAt(this, Trunc(double(x) + double(vx) * dt), Trunc(y)))
-            vx = 0;
-        else if (state != PS_FALL)
-            state = PS_WALK;
-    }
+    const bool left = Held(KEY_LEFT), right = Held(KEY_RIGHT);
+    if (left == right) return;
+    const double speed = state == PS_FALL ? PLAYER_FALL_STEER : PLAYER_WALK_SPEED;
+    vx = float(left ? -speed : speed);
+    if (IsBlockedAt(this, Trunc(double(x) + double(vx) * dt), Trunc(y)))
+        vx = 0;
+    else if (state != PS_FALL)
+        state = PS_WALK;
+}
 
-    // 5-6. Ground under the feet, or a fall begins.
+// Ground under the feet, or a fall begins (a lift carries its rider).
+void GO_Player::Ground() {
     if (state != PS_FALL) vy = 0;
     if (state != PS_FALL && HasNoGround(this) && !bLiftUse) SendToSelf(GM_NOGROUND);
+}
 
-    // 7. Falling: out of the floor if sunk into it, else land on ground.
-    if (state == PS_FALL) {
-        if (IsInsideSolid(this)) {
-            // Rows above the map's top are all blocked, so the search stops
-            // there; with no clear row the player stays where it is. Rows
-            // below the map are blocked too, so the search may start at its
-            // bottom edge.
-            const long long mapBottom = pLevel ? (long long)pLevel->level.rows * pLevel->level.tileHeight : 0;
-            long long r = std::min<long long>(Trunc(y), mapBottom);
-            const int px = Trunc(x);
-            while (r >= 0 && IsBlockedAt(this, px, int(r))) --r;
-            if (r >= 0) y = float(r);
-        } else if (!HasNoGround(this)) {
-            SendToSelf(GM_GROUND);
-        }
+// Falling: out of the floor if sunk into it, else land on ground.
+void GO_Player::Fall() {
+    if (state != PS_FALL) return;
+    if (IsInsideSolid(this)) {
+        // Rows above the map's top are all blocked, so the search stops
+        // there; with no clear row the player stays where it is. Rows below
+        // the map are blocked too, so the search may start at its bottom edge.
+        const long long mapBottom = pLevel ? (long long)pLevel->level.rows * pLevel->level.tileHeight : 0;
+        long long r = std::min<long long>(Trunc(y), mapBottom);
+        const int px = Trunc(x);
+        while (r >= 0 && IsBlockedAt(this, px, int(r))) --r;
+        if (r >= 0) y = float(r);
+    } else if (!HasNoGround(this)) {
+        SendToSelf(GM_GROUND);
     }
+}
 
-    // 8. Ladder probes, two pixels in from either side.
+// Ladders, probed two pixels in from either side: up while standing on one,
+// down while one is below; with both keys the way down wins. Without an
+// accepted key a walk or a climb comes back to standing.
+void GO_Player::Climb() {
     const int probeLeft = Trunc(double(x) + 2), probeRight = Trunc(double(x) + width - 2);
     const int bottomRow = Trunc(double(y) + height - 1), belowRow = Trunc(double(y) + height);
     const CLevel* map = pLevel ? &pLevel->level : nullptr;
@@ -94,15 +108,16 @@ void GO_Player::Update(double dt) {
     bOnLadder = ladder(probeLeft, bottomRow) && ladder(probeRight, bottomRow);
     bLadderBelow = ladder(probeLeft, belowRow) && ladder(probeRight, belowRow);
 
-    // 9-10. Climbing; with both keys the way down wins.
-    if (held(KEY_UP) && bOnLadder) StartClimb(-PLAYER_CLIMB_SPEED);
-    if (held(KEY_DOWN) && bLadderBelow) StartClimb(PLAYER_CLIMB_SPEED);
+    if (Held(KEY_UP) && bOnLadder) StartClimb(-PLAYER_CLIMB_SPEED);
+    if (Held(KEY_DOWN) && bLadderBelow) StartClimb(PLAYER_CLIMB_SPEED);
 
-    // 11. Back to standing without an accepted key.
     if (state == PS_WALK && vx == 0) state = PS_STAND;
     if (state == PS_CLIMB && vy == 0) state = PS_STAND;
+}
 
-    // 12. The animation's two bound frames.
+// The animation: two bound frames for the state, switched by a clock;
+// falling always shows frame 3.
+void GO_Player::Animate(double dt) {
     switch (state) {
         case PS_WALK:
             nAnimFirst = vx >= 0 ? 1 : 4;
@@ -113,7 +128,6 @@ void GO_Player::Update(double dt) {
         default: nAnimFirst = 0; nAnimLast = 0; break;
     }
 
-    // 13. The animation clock switches between the two bounds.
     if (frame == float(nAnimFirst)) {
         fAnimTime = float(double(fAnimTime) + dt);
         if (fAnimTime > PLAYER_ANIM_STEP) {
@@ -131,10 +145,11 @@ void GO_Player::Update(double dt) {
         fAnimTime = 0;
     }
 
-    // 14. Falling always shows frame 3.
     if (state == PS_FALL) frame = 3;
+}
 
-    // 15-16. Move; a step that ends inside blocking tiles is undone.
+// The step itself; one that ends inside blocking tiles is undone.
+void GO_Player::Move(double dt) {
     fOldX = x;
     fOldY = y;
     x = float(double(x) + double(vx) * dt);
@@ -149,7 +164,7 @@ void GO_Player::Update(double dt) {
 }
 
 void GO_Player::HandleMessage(GameMessage* message) {
-    if (fPauseTime != 0) return;
+    if (PlayerFrozen()) return;
     switch (message->id) {
         case GM_NOGROUND:
             LogMessage("Player Message: GM_NOGROUND");

@@ -1,6 +1,7 @@
 #pragma once
 // The figure the player steers: walks, falls, climbs ladders, rides lifts.
 #include "game_object.h"
+#include "ndx_input.h"
 
 class GO_Lift;
 class NDX_Sample;
@@ -15,10 +16,11 @@ constexpr double PLAYER_FALL_STEER = 10;
 constexpr double PLAYER_FALL_SPEED = 70;
 constexpr double PLAYER_CLIMB_SPEED = 40;
 constexpr double PLAYER_ANIM_STEP = 0.04;
-constexpr int KEY_UP = 200;
-constexpr int KEY_LEFT = 203;
-constexpr int KEY_RIGHT = 205;
-constexpr int KEY_DOWN = 208;
+// The arrow keys, by the media layer's scan codes.
+constexpr int KEY_UP = NDX_KEY_UP;
+constexpr int KEY_LEFT = NDX_KEY_LEFT;
+constexpr int KEY_RIGHT = NDX_KEY_RIGHT;
+constexpr int KEY_DOWN = NDX_KEY_DOWN;
 constexpr int NO_VOICE = -1;
 
 class GO_Player : public Game_Object {
@@ -41,6 +43,15 @@ public:
     int bLadderBelow = 0;
 
 private:
+    // The steps of Update, in the order it runs them.
+    void Sideways(double dt);
+    void Ground();
+    void Fall();
+    void Climb();
+    void Animate(double dt);
+    void Move(double dt);
+
+    bool Held(int scanCode) const;
     void SendToSelf(int id);
     void StartClimb(double speed);
     void SnapToLadder();

@@ -1,19 +1,18 @@
 #include "app.h"
 
+#include "about_box.h"
+
 #include "game_control.h"
 #include "main_window.h"
 #include "media_globals.h"
 #include "menu.h"
-#include "ndx_dialog.h"
 
 int bStarted = 0;
-int bRunning = 0;
-int nGameMode = MODE_NONE;
-int bLevelTest = 0;
-int nMouseX = 0;
-int nMouseY = 0;
-std::string sLevelTestPath;
-int bCloseRequested = 0;
+
+void ResetProgram() {
+    ResetGame();
+    pShowAbout = [] { Form2->ShowModal(); };
+}
 
 void DoFrame() {
     const double dt = pTimer->GetElapsed(1.0);
@@ -41,13 +40,3 @@ void DoFrame() {
     if (Form1) Form1->ShowLog();
     pScreen->Flip(0);
 }
-
-void RequestMainWindowClose() {
-    bCloseRequested = 1;
-    if (Form1)
-        Form1->Close();
-    else
-        bRunning = 0;
-}
-
-void ShowMessage(const std::string& text) { NDX_MessageBox(MainWindowHandle(), text.c_str(), "Mirkvault"); }

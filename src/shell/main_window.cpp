@@ -1,26 +1,28 @@
 #include "main_window.h"
 
-#include <SDL.h>
-
 #include "app.h"
+#include "game_control.h"
+#include "menu.h"
 #include "media_globals.h"
 #include "message_log.h"
 #include "ndx_dialog.h"
 #include "ndx_font.h"
+#include "ndx_system.h"
 
 TForm1* Form1 = nullptr;
-
-NDX_Window* MainWindowHandle() { return Form1 && Form1->window.IsOpen() ? &Form1->window : nullptr; }
 
 void ProcessMessages() {
     if (Form1) Form1->window.ProcessMessages(Form1);
 }
 
 bool TForm1::Create() {
-    return window.Open("             -= Mirkvault =-", kClientWidth, kClientHeight) == 1;
+    if (window.Open("             -= Mirkvault =-", kClientWidth, kClientHeight) != 1) return false;
+    pMainWindow = &window;
+    return true;
 }
 
 void TForm1::FormCreate(const std::string& firstArgument) {
+    ResetProgram();
     sLevelTestPath = firstArgument;
     if (!firstArgument.empty()) bLevelTest = 1;
 }
@@ -38,7 +40,7 @@ void TForm1::FormPaint() {
             do {
                 DoFrame();
                 ProcessMessages();
-                SDL_Delay(8);
+                NDX_Sleep(8);
             } while (bRunning == 1);
         } else {
             NDX_MessageBox(MainWindowHandle(), "Error init application", "Error");
@@ -62,7 +64,12 @@ void TForm1::FormMouseMove(int x, int y) {
     nMouseY = y;
 }
 
-void TForm1::FormDestroy() { FreeMedia(); }
+void TForm1::FormDestroy() {
+    FreeGame();
+    FreeMenu();
+    FreeMedia();
+    if (pMainWindow == &window) pMainWindow = nullptr;
+}
 
 void TForm1::Close() {
     FormCloseQuery();

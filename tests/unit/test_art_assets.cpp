@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "test_support.h"
+#include "level.h"
 #include "ndx_surface.h"
+#include "object_kinds.h"
 
 namespace fs = std::filesystem;
 using testing_support::RunTool;
@@ -24,18 +26,26 @@ using testing_support::TempDir;
 namespace {
 
 struct Box {
-    const char* what;
+    std::string what;
     int left, top, right, bottom;  // right and bottom exclusive
 };
 
-// Every rectangle the game copies from below the tile rows of art.bmp.
-const Box kSprites[] = {
-    {"player 0", 0, 48, 16, 64},  {"player 1", 16, 48, 32, 64}, {"player 2", 32, 48, 48, 64},
-    {"player 3", 0, 64, 16, 80},  {"player 4", 16, 64, 32, 80}, {"player 5", 32, 64, 48, 80},
-    {"enemy 0", 0, 81, 12, 95},   {"enemy 1", 12, 81, 24, 95},  {"enemy 2", 24, 81, 36, 95},
-    {"enemy 3", 36, 81, 48, 95},  {"key", 3, 100, 8, 108},      {"drip", 18, 100, 24, 102},
-    {"drop", 31, 101, 35, 106},   {"lift", 40, 102, 57, 105},
-};
+// Every rectangle the game copies from below the tile rows of art.bmp: the
+// frames of each object kind, as the game cuts them (the player's six first,
+// then the enemy's four).
+std::vector<Box> SpriteBoxes() {
+    std::vector<Box> boxes;
+    for (int i = 0; i < kObjectKindCount; ++i) {
+        const ObjectKind& k = kObjectKinds[i];
+        const ObjectFrames& f = k.frames;
+        for (int n = 0; n < f.Count(); ++n) {
+            const int left = f.x + (n % f.perRow) * f.w, top = f.y + (n / f.perRow) * f.h;
+            boxes.push_back({std::string(k.name) + " " + std::to_string(n), left, top, left + f.w, top + f.h});
+        }
+    }
+    return boxes;
+}
+const std::vector<Box> kSprites = SpriteBoxes();
 
 const Box kMenu[] = {
     {"new game", 0, 5, 76, 33},   {"exit", 0, 41, 74, 69},          {"about", 0, 74, 76, 101},
@@ -110,7 +120,9 @@ TEST_F(ArtSheet, NothingOutsideTheMenuPictures) {
 
 // The game collides with the player as an 11x15 box at the frame's top-left.
 TEST_F(ArtSheet, PlayerFiguresStayInTheirCollisionBox) {
-    for (int f = 0; f < 6; ++f) {
+    const ObjectKind& player = *FindObjectKind(OBJ_PLAYER);
+    ASSERT_EQ(kSprites[0].what, "player 0");
+    for (int f = 0; f < player.frames.Count(); ++f) {
         const Box& frame = kSprites[f];
         int maxX = -1, maxY = -1;
         for (int y = frame.top; y < frame.bottom; ++y)
@@ -119,10 +131,10 @@ TEST_F(ArtSheet, PlayerFiguresStayInTheirCollisionBox) {
                     maxX = std::max(maxX, x - frame.left);
                     maxY = std::max(maxY, y - frame.top);
                 }
-        EXPECT_LE(maxX, 10) << frame.what;
-        EXPECT_LE(maxY, 14) << frame.what;
+        EXPECT_LE(maxX, player.width - 1) << frame.what;
+        EXPECT_LE(maxY, player.height - 1) << frame.what;
         // Standing on the floor: the feet reach the box's bottom row.
-        EXPECT_EQ(maxY, 14) << frame.what;
+        EXPECT_EQ(maxY, player.height - 1) << frame.what;
     }
 }
 

@@ -26,7 +26,7 @@ TinyLevel Room() {
 // Player standing at the left, the key far to the right.
 TinyLevel Playable() {
     TinyLevel t = Room();
-    t.Add(1, 20, 65).Add(66, 120, 70);
+    t.Add(OBJ_PLAYER, 20, 65).Add(OBJ_KEY, 120, 70);
     return t;
 }
 
@@ -47,8 +47,8 @@ void TakeTheKey() {
 TEST(Factory, OneObjectPerKnownRecordInFileOrder) {
     Headless h;
     TinyLevel t = Room();
-    t.Add(13, 10, 10, 1).Add(1, 20, 65).Add(99, 0, 0).Add(2, 60, 66).Add(1, 90, 65).Add(10, 40, 16).Add(66, 120, 70)
-        .Add(12, 30, 30, 1).Add(66, 130, 70).Add(0, 5, 5);
+    t.Add(OBJ_LIFT_TARGET, 10, 10, 1).Add(OBJ_PLAYER, 20, 65).Add(99, 0, 0).Add(OBJ_ENEMY, 60, 66).Add(OBJ_PLAYER, 90, 65).Add(OBJ_DRIP_EMITTER, 40, 16).Add(OBJ_KEY, 120, 70)
+        .Add(OBJ_LIFT, 30, 30, 1).Add(OBJ_KEY, 130, 70).Add(0, 5, 5);
     h.Play(t);
     EXPECT_EQ(Classes(), (std::vector<std::string>{"GO_Level", "GO_Lift_Target", "GO_Player", "GO_Enemy1",
                                                    "GO_Kaplya_Emiter", "GO_Key", "GO_Lift", "GO_Key"}));
@@ -66,9 +66,9 @@ TEST(Factory, LevelsThatCannotStartTellWhyAndCloseTheWindow) {
         Boxes boxes;
     };
     TinyLevel noPlayer = Room();
-    noPlayer.Add(99, 1, 1).Add(66, 120, 70);
+    noPlayer.Add(99, 1, 1).Add(OBJ_KEY, 120, 70);
     TinyLevel noKey = Room();
-    noKey.Add(1, 20, 65);
+    noKey.Add(OBJ_PLAYER, 20, 65);
     const std::string missing = "/nonexistent/level.lev";
     const Case cases[] = {
         {"missing file", missing,
@@ -125,7 +125,7 @@ TEST(Phases, BannerFreezesTheWorldForOneSecond) {
 TEST(Phases, ADeathPausesWithoutChecksThenReloadsTheSameLevel) {
     Headless h;
     TinyLevel t = Playable();
-    t.Add(2, 60, 66);
+    t.Add(OBJ_ENEMY, 60, 66);
     h.Play(t);
     KillPlayer();
     EXPECT_EQ(nLives, 2);

@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ObjectsTest, EnemyTurnsAtAWallWithoutMovingInThatFrame) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 200, 20).Add(2, 280, 114);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 280, 114);
     Start(level);
     GO_Enemy1* e = All<GO_Enemy1>().at(0);
     float before = e->x;
@@ -71,7 +71,7 @@ TEST_F(ObjectsTest, EnemyTurnsAtAWallWithoutMovingInThatFrame) {
 TEST_F(ObjectsTest, EnemyHangsOverALedgeByNearlyItsWidthBeforeTurning) {
     TinyLevel level = Room();
     level.rows[5] = "#.....####.........#";  // platform columns 6-9: x 96..159, top 80
-    level.Add(1, 16, 113).Add(66, 200, 20).Add(2, 100, 66);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 100, 66);
     Start(level);
     GO_Enemy1* e = All<GO_Enemy1>().at(0);
     float maxX = e->x;
@@ -88,7 +88,7 @@ TEST_F(ObjectsTest, EnemyHangsOverALedgeByNearlyItsWidthBeforeTurning) {
 
 TEST_F(ObjectsTest, EnemyFrameRulesBothWays) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 200, 20).Add(2, 100, 114);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 100, 114);
     Start(level);
     GO_Enemy1* e = All<GO_Enemy1>().at(0);
     // 14 steps a second: with dt 1/28 the count grows by 0.5 per update.
@@ -115,7 +115,7 @@ TEST_F(ObjectsTest, EnemyFrameRulesBothWays) {
 
 TEST_F(ObjectsTest, TouchingAnEnemyCostsALifeAndPausesTheGame) {
     auto level = Room();
-    level.Add(1, 100, 113).Add(66, 200, 20).Add(2, 104, 114);
+    level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 104, 114);
     Start(level);
     h.Frames(1);
     EXPECT_EQ(nLives, 2);
@@ -127,7 +127,7 @@ TEST_F(ObjectsTest, TwoKeysInOnePassFollowTheRemovalOrder) {
     // [level, player, keyA, keyB, keyC]: taking keyA moves keyC into its
     // place, so keyC waits for the next pass while keyB is taken now.
     auto level = Room();
-    level.Add(1, 100, 113).Add(66, 102, 118).Add(66, 300, 20).Add(66, 104, 118);
+    level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 102, 118).Add(OBJ_KEY, 300, 20).Add(OBJ_KEY, 104, 118);
     Start(level);
     h.Frames(1);
     EXPECT_EQ(pGameControl->nKeysTaken, 1);
@@ -139,7 +139,7 @@ TEST_F(ObjectsTest, TwoKeysInOnePassFollowTheRemovalOrder) {
 
     // Both keys taken in one pass when the second is not the moved one.
     auto level2 = Room();
-    level2.Add(1, 100, 113).Add(66, 102, 118).Add(66, 104, 118).Add(66, 300, 20);
+    level2.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 102, 118).Add(OBJ_KEY, 104, 118).Add(OBJ_KEY, 300, 20);
     Start(level2);
     h.Frames(1);
     EXPECT_EQ(pGameControl->nKeysTaken, 2);
@@ -147,7 +147,7 @@ TEST_F(ObjectsTest, TwoKeysInOnePassFollowTheRemovalOrder) {
 
 TEST_F(ObjectsTest, LastKeyAndADeathInOnePassBothCount) {
     auto level = Room();
-    level.Add(1, 100, 113).Add(2, 104, 114).Add(66, 102, 118);
+    level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_ENEMY, 104, 114).Add(OBJ_KEY, 102, 118);
     Start(level);
     h.Frames(1);
     EXPECT_EQ(nLevel, 2);
@@ -160,7 +160,7 @@ TEST_F(ObjectsTest, LastKeyAndADeathInOnePassBothCount) {
 
 TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 300, 20).Add(10, 200, 16);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 16);
     Start(level);
     GO_Kaplya_Emiter* emitter = All<GO_Kaplya_Emiter>().at(0);
     emitter->fDropTime = 0.005f;
@@ -183,7 +183,7 @@ TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
 
 TEST_F(ObjectsTest, DropsDuringThePauseFallThroughFloorsAndOutOfTheMap) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 300, 20).Add(10, 200, 16);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 16);
     Start(level);
     All<GO_Kaplya_Emiter>().at(0)->fDropTime = 0.005f;
     h.Frames(1);
@@ -199,7 +199,7 @@ TEST_F(ObjectsTest, DropsDuringThePauseFallThroughFloorsAndOutOfTheMap) {
 
 TEST_F(ObjectsTest, ADropThatTouchesThePlayerKillsAndAWallEndsIt) {
     auto level = Room();
-    level.Add(1, 198, 113).Add(66, 300, 20).Add(10, 200, 120);  // emitter right over the player
+    level.Add(OBJ_PLAYER, 198, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 120);  // emitter right over the player
     Start(level);
     All<GO_Kaplya_Emiter>().at(0)->fDropTime = 0.005f;
     h.Frames(1);
@@ -236,7 +236,7 @@ protected:
 
 TEST_F(LiftTest, WaitsThreeSecondsThenStopsExactlyAtBothEnds) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 300, 20).Add(12, 100, 100, 4).Add(13, 100, 40, 4);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 100, 100, 4).Add(OBJ_LIFT_TARGET, 100, 40, 4);
     Start(level);
     h.Frames(300);  // 3.0 s
     EXPECT_EQ(LiftOf()->y, 100.0f);
@@ -254,7 +254,7 @@ TEST_F(LiftTest, WaitsThreeSecondsThenStopsExactlyAtBothEnds) {
 
 TEST_F(LiftTest, TheLastOfTwoTargetsWinsAndSpeedIsFiftyAlongThePath) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 300, 20).Add(13, 100, 40, 4).Add(12, 100, 100, 4).Add(13, 160, 20, 4);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT_TARGET, 100, 40, 4).Add(OBJ_LIFT, 100, 100, 4).Add(OBJ_LIFT_TARGET, 160, 20, 4);
     Start(level);
     h.Frames(310);  // 3 s wait, then 0.1 s of travel along a diagonal
     GO_Lift* lift = LiftOf();
@@ -266,7 +266,7 @@ TEST_F(LiftTest, TheLastOfTwoTargetsWinsAndSpeedIsFiftyAlongThePath) {
 
 TEST_F(LiftTest, MissingTargetIsLoggedAndTheMovedEntrySkipsItsUpdate) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 300, 20).Add(12, 100, 100, 7).Add(2, 40, 114);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 100, 100, 7).Add(OBJ_ENEMY, 40, 114);
     Start(level);
     GO_Enemy1* enemy = All<GO_Enemy1>().at(0);
     h.Frames(1);
@@ -279,7 +279,7 @@ TEST_F(LiftTest, MissingTargetIsLoggedAndTheMovedEntrySkipsItsUpdate) {
 
 TEST_F(LiftTest, ATargetOnTheStartPointMakesALiftThatStandsStill) {
     auto level = Room();
-    level.Add(1, 16, 113).Add(66, 300, 20).Add(12, 100, 100, 2).Add(13, 100, 100, 2);
+    level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 100, 100, 2).Add(OBJ_LIFT_TARGET, 100, 100, 2);
     Start(level);
     h.Frames(1000);
     EXPECT_EQ(LiftOf()->x, 100.0f);
@@ -291,7 +291,7 @@ TEST_F(LiftTest, CarriesThePlayerDownWithoutAFall) {
     auto level = Room();
     // Lift from y 60 down to y 120 over open space; the player stands on it.
     // Its feet reach into the lift's rows while it starts to fall.
-    level.Add(1, 100, 46).Add(66, 300, 20).Add(12, 97, 60, 1).Add(13, 97, 120, 1);
+    level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 120, 1);
     Start(level);
     h.Frames(1);
     EXPECT_EQ(pPlayer->bLiftUse, 1);
@@ -308,7 +308,7 @@ TEST_F(LiftTest, CarriesThePlayerDownWithoutAFall) {
 TEST_F(LiftTest, ARisingLiftStopsWhenTheRidersHeadMeetsTheCeiling) {
     auto level = Room();
     level.rows[2] = "#.....##############";  // ceiling row 2: y 32..47 from x 96
-    level.Add(1, 100, 86).Add(66, 300, 20).Add(12, 97, 100, 1).Add(13, 97, 20, 1);
+    level.Add(OBJ_PLAYER, 100, 86).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 100, 1).Add(OBJ_LIFT_TARGET, 97, 20, 1);
     Start(level);
     h.Frames(1);
     ASSERT_EQ(pPlayer->bLiftUse, 1);
@@ -323,7 +323,7 @@ TEST_F(LiftTest, ARisingLiftStopsWhenTheRidersHeadMeetsTheCeiling) {
 TEST_F(LiftTest, WalkingOffEitherEndLeavesTheLiftAndFalls) {
     for (int key : {KEY_RIGHT, KEY_LEFT}) {
         auto level = Room();
-        level.Add(1, 100, 46).Add(66, 300, 20).Add(12, 97, 60, 1).Add(13, 97, 61, 1);
+        level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 61, 1);
         Start(level);
         h.Frames(1);
         ASSERT_EQ(pPlayer->bLiftUse, 1);
@@ -351,7 +351,7 @@ TEST_F(LiftTest, WalkingOffEitherEndLeavesTheLiftAndFalls) {
 TEST_F(LiftTest, ALiftSweepingFromTheSideScoopsThePlayerUp) {
     auto level = Room();
     // A horizontal lift at the height of the standing player's feet.
-    level.Add(1, 150, 113).Add(66, 300, 20).Add(12, 60, 125, 3).Add(13, 250, 125, 3);
+    level.Add(OBJ_PLAYER, 150, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 60, 125, 3).Add(OBJ_LIFT_TARGET, 250, 125, 3);
     Start(level);
     int guard = 0;
     while (!pPlayer->bLiftUse && guard++ < 1000) h.Frames(1);

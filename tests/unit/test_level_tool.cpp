@@ -13,6 +13,9 @@
 
 #include <sys/wait.h>
 
+#include "level.h"
+#include "test_support.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -20,8 +23,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 fs::path TempDir() {
-    fs::path dir = fs::temp_directory_path() /
-                   ("mirkvault_level_tool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::path dir = testing_support::ScratchDir() /
+                   ("level_tool_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir);
     return dir;
 }
@@ -92,8 +95,8 @@ std::vector<int8_t> Room() {
     return t;
 }
 
-const Obj kPlayer{1, 0, 20, 209};
-const Obj kKey{66, 0, 100, 200};
+const Obj kPlayer{OBJ_PLAYER, 0, 20, 209};
+const Obj kKey{OBJ_KEY, 0, 100, 200};
 
 Bytes Decompiled(const fs::path& lev) {
     fs::path dir = TempDir();
@@ -249,29 +252,29 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
         {"good", MakeLevel(20, 15, Room(), {kPlayer, kKey}), 0, "ok"},
         {"standing on a ladder top", MakeLevel(20, 15, ladderFloor, {kPlayer, kKey}), 0, "ok"},
         {"no player", MakeLevel(20, 15, Room(), {kKey}), 1, "no player"},
-        {"second player", MakeLevel(20, 15, Room(), {kPlayer, kKey, {1, 0, 40, 209}}), 1, "second player"},
+        {"second player", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_PLAYER, 0, 40, 209}}), 1, "second player"},
         {"no key", MakeLevel(20, 15, Room(), {kPlayer}), 1, "no key"},
-        {"player in the air", MakeLevel(20, 15, Room(), {{1, 0, 20, 190}, kKey}), 1, "does not stand on ground"},
-        {"player one pixel into the floor", MakeLevel(20, 15, Room(), {{1, 0, 20, 210}, kKey}), 1, "inside solid"},
-        {"player's right probe finds the ledge", MakeLevel(20, 15, Room(), {{1, 0, 69, 113}, kKey}), 0, "ok"},
-        {"player just off the ledge", MakeLevel(20, 15, Room(), {{1, 0, 68, 113}, kKey}), 1, "does not stand"},
-        {"key inside the shelf", MakeLevel(20, 15, Room(), {kPlayer, {66, 0, 100, 130}}), 1, "inside solid"},
-        {"key touching the wall by one pixel", MakeLevel(20, 15, Room(), {kPlayer, {66, 0, 15, 100}}), 1,
+        {"player in the air", MakeLevel(20, 15, Room(), {{OBJ_PLAYER, 0, 20, 190}, kKey}), 1, "does not stand on ground"},
+        {"player one pixel into the floor", MakeLevel(20, 15, Room(), {{OBJ_PLAYER, 0, 20, 210}, kKey}), 1, "inside solid"},
+        {"player's right probe finds the ledge", MakeLevel(20, 15, Room(), {{OBJ_PLAYER, 0, 69, 113}, kKey}), 0, "ok"},
+        {"player just off the ledge", MakeLevel(20, 15, Room(), {{OBJ_PLAYER, 0, 68, 113}, kKey}), 1, "does not stand"},
+        {"key inside the shelf", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 100, 130}}), 1, "inside solid"},
+        {"key touching the wall by one pixel", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 15, 100}}), 1,
          "inside solid"},
-        {"key off the view", MakeLevel(20, 15, Room(), {kPlayer, {66, 0, 316, 100}}), 1, "off the view"},
-        {"key above the view", MakeLevel(20, 15, Room(), {kPlayer, {66, 0, 40, -1}}), 1, "off the view"},
-        {"key under the status line", MakeLevel(20, 15, Room(), {kPlayer, {66, 0, 300, 10}}), 1, "status line"},
-        {"key left of the status line", MakeLevel(20, 15, Room(), {kPlayer, {66, 0, 74, 0}}), 1, "inside solid"},
-        {"enemy floating", MakeLevel(20, 15, Room(), {kPlayer, kKey, {2, 0, 40, 100}}), 1, "does not stand"},
-        {"enemy standing", MakeLevel(20, 15, Room(), {kPlayer, kKey, {2, 0, 40, 210}}), 0, "ok"},
-        {"lift without target", MakeLevel(20, 15, Room(), {kPlayer, kKey, {12, 1, 200, 150}}), 1, "no target"},
+        {"key off the view", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 316, 100}}), 1, "off the view"},
+        {"key above the view", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 40, -1}}), 1, "off the view"},
+        {"key under the status line", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 300, 10}}), 1, "status line"},
+        {"key left of the status line", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 74, 0}}), 1, "inside solid"},
+        {"enemy floating", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_ENEMY, 0, 40, 100}}), 1, "does not stand"},
+        {"enemy standing", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_ENEMY, 0, 40, 210}}), 0, "ok"},
+        {"lift without target", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 200, 150}}), 1, "no target"},
         {"lift target of another link",
-         MakeLevel(20, 15, Room(), {kPlayer, kKey, {12, 1, 200, 150}, {13, 2, 200, 50}}), 1, "no target"},
+         MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 200, 150}, {OBJ_LIFT_TARGET, 2, 200, 50}}), 1, "no target"},
         {"target on the lift's start",
-         MakeLevel(20, 15, Room(), {kPlayer, kKey, {12, 1, 200, 150}, {13, 1, 200, 150}}), 1, "never moves"},
-        {"lift through the shelf", MakeLevel(20, 15, Room(), {kPlayer, kKey, {12, 1, 90, 150}, {13, 1, 90, 50}}),
+         MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 200, 150}, {OBJ_LIFT_TARGET, 1, 200, 150}}), 1, "never moves"},
+        {"lift through the shelf", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 90, 150}, {OBJ_LIFT_TARGET, 1, 90, 50}}),
          1, "runs through solid"},
-        {"good vertical lift", MakeLevel(20, 15, Room(), {kPlayer, kKey, {12, 1, 200, 150}, {13, 1, 200, 50}}), 0,
+        {"good vertical lift", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 200, 150}, {OBJ_LIFT_TARGET, 1, 200, 50}}), 0,
          "ok"},
         {"truncated", [] {
              Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});

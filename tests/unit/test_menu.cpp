@@ -80,7 +80,7 @@ TEST(Menu, ClickOnNewGameAndReturnInOneFrameStartTwoGames) {
     Headless h;
     TinyLevel t;
     t.rows = {"#####", "#...#", "#####"};
-    t.Add(1, 16, 1).Add(66, 40, 10);
+    t.Add(OBJ_PLAYER, 16, 1).Add(OBJ_KEY, 40, 10);
     bLevelTest = 1;
     sLevelTestPath = t.Write();
     MenuInit();
@@ -97,7 +97,7 @@ TEST(Menu, ReturnHeldWhileTheMenuIsBuiltStartsAGameInItsFirstFrame) {
     Headless h;
     TinyLevel t;
     t.rows = {"#####", "#...#", "#####"};
-    t.Add(1, 16, 1).Add(66, 40, 10);
+    t.Add(OBJ_PLAYER, 16, 1).Add(OBJ_KEY, 40, 10);
     sLevelTestPath = t.Write();
     bLevelTest = 0;
     nGameMode = MODE_NONE;

@@ -23,7 +23,7 @@ TinyLevel Room(std::vector<std::string> rows = {"##########", "#........#", "#..
 class PlayerTest : public testing::Test {
 protected:
     void Start(TinyLevel level, float x, float y) {
-        level.Add(1, 0, 0).Add(66, 200, 200);  // the key is far away, outside the room
+        level.Add(OBJ_PLAYER, 0, 0).Add(OBJ_KEY, 200, 200);  // the key is far away, outside the room
         h.Play(level);
         ASSERT_NE(pPlayer, nullptr);
         pPlayer->x = x;

@@ -14,7 +14,7 @@ using namespace testing_support;
 TEST(Dispatch, ModesOutsideGameAndMenuTakeTheOtherBranch) {
     TinyLevel t;
     t.rows = {"#####", "#...#", "#####"};
-    t.Add(1, 16, 1).Add(66, 40, 10);
+    t.Add(OBJ_PLAYER, 16, 1).Add(OBJ_KEY, 40, 10);
     const std::string level = t.Write();
     const struct {
         int mode;

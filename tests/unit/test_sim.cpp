@@ -29,6 +29,7 @@
 
 namespace {
 
+using testing_support::ScratchDir;
 using testing_support::SheetColor;
 using testing_support::TinyLevel;
 
@@ -219,7 +220,7 @@ struct RunResult {
 
 RunResult RunSim(const std::vector<std::string>& args, const std::string& cwd = "") {
     static int counter = 0;
-    const std::string errPath = "/tmp/mirkvault-sim-err-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+    const std::string errPath = (ScratchDir() / ("sim-err-" + std::to_string(counter++))).string();
     std::string cmd = cwd.empty() ? "" : "cd " + Quote(cwd) + " && ";
     cmd += Quote(MIRKVAULT_TOOL) + " sim";
     for (const std::string& a : args) cmd += " " + Quote(a);
@@ -238,9 +239,9 @@ RunResult RunSim(const std::vector<std::string>& args, const std::string& cwd = 
 }
 
 std::string MakeTempDir() {
-    char name[] = "/tmp/mirkvault-sim-XXXXXX";
-    const char* dir = mkdtemp(name);
-    return dir ? dir : "/tmp";
+    std::string name = (ScratchDir() / "sim-XXXXXX").string();
+    const char* dir = mkdtemp(name.data());
+    return dir ? dir : ScratchDir().string();
 }
 
 void WriteSheet(const std::string& path, int w, int h) {

@@ -10,7 +10,6 @@
 
 #include "app.h"
 #include "game_control.h"
-#include "game_random.h"
 #include "media_globals.h"
 #include "menu.h"
 #include "message_log.h"
@@ -37,8 +36,22 @@ int8_t CodeOf(char c) {
 }
 }  // namespace
 
+std::filesystem::path ScratchDir() {
+    struct Scratch {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("mirkvault-tests-" + std::to_string(::getpid()));
+        Scratch() { std::filesystem::create_directories(path); }
+        ~Scratch() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    };
+    static Scratch scratch;
+    return scratch.path;
+}
+
 TempDir::TempDir(const std::string& tag) {
-    path = std::filesystem::temp_directory_path() / ("mirkvault-" + tag + "-" + std::to_string(::getpid()));
+    path = ScratchDir() / tag;
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
 }
@@ -101,7 +114,7 @@ std::vector<unsigned char> TinyLevel::Bytes() const {
 
 std::string WriteTempFile(const std::string& stem, const std::vector<unsigned char>& bytes) {
     static int counter = 0;
-    const std::string path = "/tmp/mirkvault-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" + stem;
+    const std::string path = (ScratchDir() / (std::to_string(counter++) + "-" + stem)).string();
     FILE* f = std::fopen(path.c_str(), "wb");
     if (f) {
         if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -135,35 +148,15 @@ Headless::Headless() {
     pInput = new NDX_Input;
     pInput->SetScripted(true);
 
+    ResetProgram();
     bStarted = 1;
     bRunning = 1;
-    nGameMode = MODE_NONE;
-    bLevelTest = 0;
-    bCloseRequested = 0;
-    sLevelTestPath.clear();
-    nMouseX = nMouseY = 0;
-    pGameControl = nullptr;
-    pLevel = nullptr;
-    pPlayer = nullptr;
-    nLevel = 1;
-    nLives = 3;
-    nScore = 0;
-    fGameOverTime = fBannerTime = fPauseTime = 0;
-    SetGameRandomState(GAME_RANDOM_START);
 }
 
 Headless::~Headless() {
     FreeGame();
     FreeMenu();
-    delete pScreen;
-    delete pArtSheet;
-    delete pMenuSheet;
-    delete pTimer;
-    delete pInput;
-    pScreen = nullptr;
-    pArtSheet = pMenuSheet = nullptr;
-    pTimer = nullptr;
-    pInput = nullptr;
+    FreeMedia();
     NDX_SetDialogHook(nullptr);
     SetLogListener(nullptr);
     g_current = nullptr;

@@ -51,6 +51,10 @@ public:
     std::vector<std::pair<std::string, std::string>> boxes;  // caption, text
 };
 
+// The test program's own scratch folder, made on first use and removed with
+// everything in it when the program ends: tests leave nothing behind.
+std::filesystem::path ScratchDir();
+
 // A fresh temporary folder, removed with everything in it at the end.
 struct TempDir {
     std::filesystem::path path;

@@ -2,6 +2,7 @@
 
 #include "ndx_dialog.h"
 #include "ndx_error.h"
+#include "ndx_window.h"
 
 NDX_Screen* pScreen = nullptr;
 NDX_Surface* pArtSheet = nullptr;
@@ -16,24 +17,27 @@ NDX_Sample* pWav6 = nullptr;
 NDX_Sample* pWavWin = nullptr;
 NDX_Timer* pTimer = nullptr;
 NDX_Input* pInput = nullptr;
+NDX_Window* pMainWindow = nullptr;
+
+// pWav1 and pWavWin are loaded though no event plays them: the sound folder
+// of a finished game holds all seven, and a missing one is reported alike.
+const SoundFile kSoundFiles[] = {
+    {&pWav1, "sound1", 1}, {&pWav2, "sound2", 3},     {&pWav3, "sound3", 1}, {&pWav4, "sound4", 1},
+    {&pWavEmpty, "empty", 1}, {&pWav6, "sound6", 1}, {&pWavWin, "win", 1},
+};
+const int kSoundFileCount = int(sizeof kSoundFiles / sizeof kSoundFiles[0]);
 
 namespace {
-
-struct SampleEntry {
-    NDX_Sample** global;
-    const char* path;
-    int voices;
-};
-
-const SampleEntry kSamples[] = {
-    {&pWav1, "sounds/sound1.wav", 1},     {&pWav2, "sounds/sound2.wav", 3}, {&pWav3, "sounds/sound3.wav", 1},
-    {&pWav4, "sounds/sound4.wav", 1},     {&pWavEmpty, "sounds/empty.wav", 1}, {&pWav6, "sounds/sound6.wav", 1},
-    {&pWavWin, "sounds/win.wav", 1},
-};
 
 int Fail(NDX_Window* window, int code) {
     NDX_MessageBox(window, NDX_ErrorText(code), "NDX error");
     return 0;
+}
+
+template <class T>
+void Free(T*& p) {
+    delete p;
+    p = nullptr;
 }
 
 }  // namespace
@@ -51,9 +55,10 @@ int InitMedia(NDX_Window* window) {
     // Sound is taken as it comes: without a device the game runs silently.
     pSound = new NDX_Sound;
     pSound->Create(window);
-    for (const SampleEntry& s : kSamples) {
-        *s.global = new NDX_Sample;
-        (*s.global)->Load(pSound, s.path, s.voices);
+    for (const SoundFile& s : kSoundFiles) {
+        *s.sample = new NDX_Sample;
+        const std::string path = std::string("sounds/") + s.name + ".wav";
+        (*s.sample)->Load(pSound, path.c_str(), s.voices);
     }
 
     pTimer = new NDX_Timer;
@@ -64,10 +69,16 @@ int InitMedia(NDX_Window* window) {
 }
 
 void FreeMedia() {
-    delete pScreen;
-    pScreen = nullptr;
-    delete pSound;
-    pSound = nullptr;
-    delete pInput;
-    pInput = nullptr;
+    // The samples go before the device they play on.
+    for (const SoundFile& s : kSoundFiles) Free(*s.sample);
+    Free(pSound);
+    Free(pArtSheet);
+    Free(pMenuSheet);
+    Free(pScreen);
+    Free(pTimer);
+    Free(pInput);
 }
+
+NDX_Window* MainWindowHandle() { return pMainWindow && pMainWindow->IsOpen() ? pMainWindow : nullptr; }
+
+void ShowMessage(const std::string& text) { NDX_MessageBox(MainWindowHandle(), text.c_str(), "Mirkvault"); }

@@ -1,5 +1,8 @@
 #pragma once
-// The media objects the whole game shares, made once by InitMedia.
+// The media objects the whole game shares, made once by InitMedia, and the
+// window that message boxes belong to.
+#include <string>
+
 #include "ndx_input.h"
 #include "ndx_screen.h"
 #include "ndx_sound.h"
@@ -22,12 +25,26 @@ extern NDX_Sample* pWavWin;    // started by no event
 extern NDX_Timer* pTimer;
 extern NDX_Input* pInput;
 
+// Every sound the game loads: the one table of sound files. The data build
+// makes sounds/NAME.wav from assets/sounds/NAME.snd for each row.
+struct SoundFile {
+    NDX_Sample** sample;
+    const char* name;  // the file is sounds/NAME.wav
+    int voices;        // how many copies may sound at once
+};
+extern const SoundFile kSoundFiles[];
+extern const int kSoundFileCount;
+
 // Creates the screen for the window (none: headless), loads both sheets,
 // opens the sound device with the seven samples, and makes the timer and
 // the input object. Returns 1, or 0 after showing why it cannot go on.
 int InitMedia(NDX_Window* window);
-// Frees the screen, the sound device and the input object.
+// Frees everything InitMedia made; harmless when some of it is missing.
 void FreeMedia();
 
-// The main window for dialogs to belong to; null when running headless.
+// The main window, set by the shell while it is open; null when headless.
+// Message boxes belong to it.
+extern NDX_Window* pMainWindow;
 NDX_Window* MainWindowHandle();
+// A plain modal message with the program's name as its caption.
+void ShowMessage(const std::string& text);

@@ -1,0 +1,15 @@
+#pragma once
+// Starting and stopping the platform underneath the media layer, and the
+// pause between frames. Nothing above the media layer touches SDL itself.
+
+// Starts the video and event systems for a program with a window. Returns
+// false, after writing why to standard error, when there is no display.
+bool NDX_StartVideo();
+// Chooses no window and no sound device, whatever the environment says, so
+// that a headless run comes out the same on every machine. Call before any
+// media object is made.
+void NDX_UseHeadlessDrivers();
+// Stops everything the platform started.
+void NDX_StopPlatform();
+// Sleeps the calling thread for the given milliseconds.
+void NDX_Sleep(unsigned milliseconds);

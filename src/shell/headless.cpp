@@ -1,0 +1,25 @@
+#include "headless.h"
+
+#include "app.h"
+#include "game_control.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "ndx_system.h"
+
+int StartHeadless(double dt) {
+    NDX_UseHeadlessDrivers();
+    if (!InitMedia(nullptr)) return 0;
+    pTimer->SetFixedStep(dt);
+    pInput->SetScripted(true);
+    bStarted = 1;
+    bRunning = 1;
+    return 1;
+}
+
+void StopHeadless() {
+    FreeGame();
+    FreeMenu();
+    FreeMedia();
+    bStarted = 0;
+    NDX_StopPlatform();
+}
