@@ -204,6 +204,9 @@ bool ParseLevelSource(const std::string& text, Level& out, SourceError& error) {
         std::string t = Trim(line);
         if (t.empty() || t[0] == '#') continue;
         std::vector<std::string> words = Words(t);
+        // Other blanks (a vertical tab, a form feed) survive the trim but
+        // hold no word: the line is as blank as an empty one.
+        if (words.empty()) continue;
         const std::string& kw = words[0];
         if (kw == "title") {
             if (haveTitle) return p.Fail("a second title line");
