@@ -1,6 +1,7 @@
 // Mirkvault: starts the main window and runs the game inside its first paint.
 #include <string>
 
+#include "app.h"
 #include "main_window.h"
 #include "ndx_system.h"
 
@@ -11,9 +12,10 @@ int main(int argc, char** argv) {
     form1.FormCreate(argc > 1 ? std::string(argv[1]) : std::string());
     form1.Create();
     form1.FormPaint();
+    const int status = ExitStatus();
     form1.FormDestroy();
     form1.window.Close();
     Form1 = nullptr;
     NDX_StopPlatform();
-    return 0;
+    return status;
 }
