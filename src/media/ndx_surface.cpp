@@ -144,6 +144,15 @@ void NDX_Surface::DrawText(int x, int y, NDX_Color color, const char* format, ..
     NDX_Font::Draw(*this, x, y, color, text);
 }
 
+void NDX_Surface::DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outline, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    NDX_Font::DrawOutlined(*this, x, y, color, outline, text);
+}
+
 void NDX_Surface::MeasureText(const char* text, int* width, int* height) { NDX_Font::Measure(text, width, height); }
 
 int NDX_Surface::SaveBitmap(const char* path) const {
