@@ -11,6 +11,20 @@ int32_t ReadInt32(const unsigned char* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
+// The free header holds a title only as printable ASCII followed by nothing but
+// zeros up to the header's end (at least one), as the level compiler writes it;
+// other bytes there belong to someone else and show nothing.
+std::string TitleIn(const unsigned char* header) {
+    const unsigned char* begin = header + LEVEL_TITLE_OFFSET;
+    const unsigned char* end = header + LEVEL_HEADER_SIZE;
+    const unsigned char* p = begin;
+    while (p < end && *p >= 32 && *p <= 126) ++p;
+    if (p == end) return {};
+    for (const unsigned char* q = p; q < end; ++q)
+        if (*q) return {};
+    return std::string(begin, p);
+}
+
 }  // namespace
 
 void CLevel::Clear() {
@@ -19,6 +33,7 @@ void CLevel::Clear() {
     objects.clear();
     tiles.clear();
     tileWidth = tileHeight = tilesPerRow = columns = rows = 0;
+    title.clear();
 }
 
 const char* LevelLimitBroken(long long tileWidth, long long tileHeight, long long tilesPerRow, long long columns,
@@ -91,6 +106,7 @@ int CLevel::LoadFromMemory(const unsigned char* data, size_t size) {
     tiles.assign(reinterpret_cast<const int8_t*>(p), reinterpret_cast<const int8_t*>(p) + tileBytes);
     objects = std::move(records);
     objectCount = count;
+    title = TitleIn(data);
     loaded = 1;
     return loaded;
 }

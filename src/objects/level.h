@@ -3,11 +3,13 @@
 //
 // File layout (little-endian, int32 signed):
 //   0..295   header: tileWidth @12, tileHeight @16, tilesPerRow @20,
-//            columns @24, rows @28, objectCount @32; the rest is free
+//            columns @24, rows @28, objectCount @32; the rest is free, and
+//            holds the level's title when it is plain text ended by zeros
 //   296..    columns x rows tile codes, one signed byte each, row by row
 //   then     objectCount records of 16 bytes: type, linkId, x, y
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ndx_types.h"
@@ -17,6 +19,7 @@ class GO_Level;
 
 constexpr int LEVEL_HEADER_SIZE = 296;
 constexpr int LEVEL_RECORD_SIZE = 16;
+constexpr int LEVEL_TITLE_OFFSET = 36;
 
 // What a level file may ask for; anything beyond is refused before a byte is
 // allocated. Every real level is far inside (20 x 15 tiles of 16 pixels and a
@@ -65,6 +68,9 @@ public:
     int tilesPerRow = 0;
     int columns = 0;
     int rows = 0;
+    // The title from the free header, shown under the level's banner; empty
+    // when the free header holds anything but printable text ended by zeros.
+    std::string title;
 
     // Reads the file; returns `loaded`. A file that breaks the format (a
     // short file, a tile size or tilesPerRow below 1, a negative count, sizes
