@@ -118,7 +118,7 @@ std::vector<Finding> CheckLevel(const Level& level) {
         note("map is " + std::to_string(mapW) + "x" + std::to_string(mapH) + " pixels; the view shows 320x240");
     int oddTiles = 0, firstOdd = 0;
     for (int8_t t : level.tiles)
-        if (t < 0 || t > 19) {
+        if (t < 0 || t > kLastDrawnTile) {
             if (!oddTiles++) firstOdd = t;
         }
     if (oddTiles)

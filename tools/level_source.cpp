@@ -44,12 +44,13 @@ constexpr TileGlyph kGlyphs[] = {
     {17, '+'},  // pipe elbow
     {18, '*'},  // glowing crystal
     {19, 'o'},  // rubble
+    {20, ';'},  // walkway: the back wall in shadow
 };
 
 // Characters a decompiled file may bind to codes outside the fixed table.
 // No 'e', so no map row of spare characters can ever read as 'end'.
 constexpr char kSpareGlyphs[] =
-    "ACDEFGIJKLMNOPQRSTUVXYZacdghjklnpqstuxyz0123456789&@$^~?<>/\\()[]{}'\"`_;=!";
+    "ACDEFGIJKLMNOPQRSTUVXYZacdghjklnpqstuxyz0123456789&@$^~?<>/\\()[]{}'\"`_=!";
 
 struct Parser {
     const std::string& text;
