@@ -1,8 +1,8 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what is missing, builds, and starts the game
 #   make test   installs what is missing, builds, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-bench | test-asan | screenshot
-.PHONY: deps build run test test-unit test-window test-replay test-bench test-asan screenshot clean
+# More: make test-unit | test-window | test-replay | test-bench | test-asan | screenshot | gallery
+.PHONY: deps build run test test-unit test-window test-replay test-bench test-asan screenshot gallery clean
 
 LEVEL ?=
 
@@ -38,6 +38,9 @@ test-asan: deps
 
 screenshot: build
 	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png build/data/levels/level1.lev 1.5 Right Right Right Right Right Right Right
+
+gallery: build
+	cmake --build --preset default --target gallery
 
 clean:
 	rm -rf build build-asan
