@@ -168,7 +168,7 @@ TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
     auto drops = All<GO_Kaplya>();
     ASSERT_EQ(drops.size(), 1u);
     GO_Kaplya* drop = drops[0];
-    EXPECT_EQ(drop->kind, 11);
+    EXPECT_EQ(drop->kind, KIND_DROP);
     // Updated in the pass that made it: one update of dt 0.01 already.
     const double dt = 0.01;
     h.Frames(9);
