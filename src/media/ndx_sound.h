@@ -2,6 +2,8 @@
 // The sound device and its samples. Each sample owns its own voices, so a
 // sample plays at most as many times at once as it has voices. Without a
 // sound device everything here is silent and harmless.
+#include <cstddef>
+
 class NDX_Window;
 struct Mix_Chunk;
 
