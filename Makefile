@@ -1,20 +1,34 @@
 # Two commands for a fresh Debian machine:
-#   make run    installs what is missing, builds, and starts the game
-#   make test   installs what is missing, builds, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-bench | test-asan | screenshot | gallery
-.PHONY: deps build run test test-unit test-window test-replay test-bench test-asan screenshot gallery clean
+#   make run    installs what the game needs, builds the game and its data, and starts it
+#   make test   installs what the tests need too, builds everything, and runs the whole test suite
+# More: make test-unit | test-window | test-replay | test-bench | test-install | test-asan | screenshot | gallery
+.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-bench test-install test-asan screenshot gallery clean
 
 LEVEL ?=
+
+# cmake --build runs make below this make; without this every step of it
+# says which directory it enters and leaves.
+MAKEFLAGS += --no-print-directory
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
-	@cmake --preset default >/dev/null
+test-deps:
+	@bash scripts/install-deps.sh --test
+
+# The game and its data only. A build folder made here leaves the tests out
+# (no test frameworks needed); one already set up for the tests keeps them.
+build-game: deps
+	@if [ -f build/CMakeCache.txt ]; then cmake --preset default >/dev/null; \
+	 else cmake --preset default -DBUILD_TESTING=OFF >/dev/null; fi
+	@cmake --build --preset default --target mirkvault game_data
+
+build: test-deps
+	@cmake --preset default -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset default
 
-run: build
-	cd build/data && ../mirkvault $(if $(LEVEL),$(abspath $(LEVEL)))
+run: build-game
+	./build/mirkvault $(LEVEL)
 
 test: build
 	ctest --preset default
@@ -31,7 +45,10 @@ test-replay: build
 test-bench: build
 	ctest --preset default -L bench
 
-test-asan: deps
+test-install: build
+	ctest --preset default -L install
+
+test-asan: test-deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
 	ctest --preset asan -L unit
