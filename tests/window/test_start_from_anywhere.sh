@@ -9,17 +9,18 @@ away=$(mktemp -d)
 trap 'stop_x; rm -rf "$away"' EXIT
 cd "$away"
 
-# Takes shots of window $1 into $2 until one is not black (a slow machine may
-# take a while to the first frame); fails after ten seconds.
+# Takes shots of window $1 into $2 until its game view (the top 640x480 at
+# scale 2; the log strip below is never black) is not black: a slow machine
+# may take a while to the first frame. Fails after ten seconds.
 wait_lit() {
     local b=0
     for _ in $(seq 20); do
         sleep 0.5
         import -window "$1" "$2" 2>/dev/null || continue
-        b=$(brightness "$2")
+        b=$(convert "$2" -crop 640x480+0+0 +repage -colorspace Gray -format "%[fx:mean]" info:)
         awk -v b="$b" 'BEGIN { exit !(b > 0.01) }' && return 0
     done
-    fail "the window is black (brightness $b)"
+    fail "the game view is black (brightness $b)"
 }
 
 "$GAME" 2>"$OUT/anywhere.err" &
