@@ -51,7 +51,7 @@ test-install: build
 test-asan: test-deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
-	ctest --preset asan -L unit
+	ctest --preset asan -L "unit|leaks"
 
 screenshot: build
 	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png build/data/levels/level1.lev 1.5 Right Right Right Right Right Right Right
