@@ -2,6 +2,8 @@
 #   assets/art/     -> data/pics/art.bmp, data/pics/menu.bmp   (mirkvault-tool art)
 #   assets/sounds/  -> data/sounds/*.wav                       (mirkvault-tool sounds)
 #   assets/levels/  -> data/levels/level%d.lev                 (mirkvault-tool levels)
+#   assets/icon/    -> data/pics/icon.bmp (the window's icon)  (mirkvault-tool icon)
+#                      and icons/NxN.png, the installed icons
 set(DATA_OUTPUTS "")
 
 file(GLOB ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/*)
@@ -43,6 +45,22 @@ if(LEVEL_SOURCES)
   endforeach()
   list(APPEND DATA_OUTPUTS ${LEVEL_OUT})
 endif()
+
+# The icon, in the art's palette: the window shows it, and an installation
+# gives it to the desktop at every size.
+set(MIRKVAULT_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+set(MIRKVAULT_ICON_SIZES 16 32 48 64 128 256)
+file(GLOB ICON_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/icon/*)
+set(ICON_OUT ${MIRKVAULT_DATA_DIR}/pics/icon.bmp)
+foreach(size ${MIRKVAULT_ICON_SIZES})
+  list(APPEND ICON_OUT ${MIRKVAULT_ICON_DIR}/${size}x${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${ICON_OUT}
+  COMMAND mirkvault-tool icon ${CMAKE_SOURCE_DIR}/assets/icon ${CMAKE_SOURCE_DIR}/assets/art/palette.txt
+          ${MIRKVAULT_ICON_DIR} ${MIRKVAULT_DATA_DIR}/pics/icon.bmp
+  DEPENDS mirkvault-tool ${ICON_SOURCES} ${CMAKE_SOURCE_DIR}/assets/art/palette.txt
+  COMMENT "Drawing the icons")
+list(APPEND DATA_OUTPUTS ${ICON_OUT})
 
 add_custom_target(game_data ALL DEPENDS ${DATA_OUTPUTS})
 

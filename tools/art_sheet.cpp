@@ -230,10 +230,10 @@ std::string RectText(const Rect& r) {
 
 }  // namespace
 
-bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors) {
+bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors, const std::string& palettePath) {
     ErrorSink err{errors};
     std::map<char, uint32_t> palette;
-    bool ok = LoadPalette((fs::path(dir) / "palette.txt").string(), palette, err);
+    bool ok = LoadPalette(palettePath.empty() ? (fs::path(dir) / "palette.txt").string() : palettePath, palette, err);
     ok = LoadSheets((fs::path(dir) / "sheets.txt").string(), out.sheets, err) && ok;
     if (!ok) return false;
 

@@ -49,15 +49,25 @@ struct ArtSources {
     std::vector<Picture> pictures;  // sorted by file name so output never depends on directory order
 };
 
-// Reads every source in dir. On a fault, writes "FILE:LINE: message" lines to
-// errors and returns false.
-bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors);
+// Reads every source in dir, with the palette of palettePath (default
+// dir/palette.txt). On a fault, writes "FILE:LINE: message" lines to errors
+// and returns false.
+bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors,
+                    const std::string& palettePath = "");
 
 // Pastes each picture of the named sheet onto a black sheet of its size.
 Image ComposeSheet(const ArtSources& src, const SheetSpec& sheet);
 
 // 24-bit bottom-up BMP with BITMAPINFOHEADER; no timestamps, so equal images give equal files.
 bool WriteBmp(const std::string& path, const Image& img);
+
+// 8-bit RGBA PNG; pixels of the transparent colour get alpha 0. The image
+// data is zlib's "stored" blocks (no compression): icons are small, and
+// the writer needs no library.
+bool WritePng(const std::string& path, const Image& img, uint32_t transparent);
+
+// Each pixel becomes a factor x factor block.
+Image ScaleUp(const Image& img, int factor);
 
 bool MakeDirectories(const std::string& path);
 

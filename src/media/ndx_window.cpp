@@ -84,6 +84,24 @@ void NDX_Window::Present() {
     SDL_RenderPresent(renderer_);
 }
 
+void NDX_Window::SetIcon(const NDX_Surface& picture, NDX_Color transparent) {
+    if (!window_ || !picture.Valid()) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture.Width(), picture.Height(), 32,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+    if (!icon) return;
+    SDL_LockSurface(icon);
+    for (int y = 0; y < picture.Height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<char*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < picture.Width(); ++x) {
+            const NDX_Color c = picture.GetPixel(x, y) & 0xFFFFFF;
+            row[x] = c == (transparent & 0xFFFFFF) ? 0 : (0xFF000000u | c);
+        }
+    }
+    SDL_UnlockSurface(icon);
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 void NDX_Window::HideCursor(bool hide) { SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE); }
 
 namespace {

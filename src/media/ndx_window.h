@@ -46,6 +46,10 @@ public:
     void SetPicture(int slot, const NDX_Surface& picture, int x, int y);
     void Present();
 
+    // The picture the desktop shows for the window (title bar, task list);
+    // pixels of the transparent colour are left out.
+    void SetIcon(const NDX_Surface& picture, NDX_Color transparent);
+
     void HideCursor(bool hide);
     // Handles every waiting event, reporting them to the listener.
     void ProcessMessages(NDX_WindowListener* listener);

@@ -21,7 +21,11 @@ const char kHelp[] =
     "\n"
     "The data (pics/, sounds/, levels/) is looked for in $MIRKVAULT_DATA, the\n"
     "current folder, the program's folder and its data/, and\n"
-    "../share/games/mirkvault beside the program, in this order.\n";
+    "../share/games/mirkvault beside the program, in this order.\n"
+    "\n"
+    "Exit status: 0 when the player ends the game, 1 without a video system,\n"
+    "2 after a failed start or a fault in the arguments, 3 when a level cannot\n"
+    "be started.\n";
 
 }  // namespace
 

@@ -18,6 +18,10 @@ void ProcessMessages() {
 bool TForm1::Create() {
     if (window.Open("             -= Mirkvault =-", kClientWidth, kClientHeight) != 1) return false;
     pMainWindow = &window;
+    // The same icon the desktop's menu shows; black is its transparent
+    // colour. A missing icon is no reason to stop: the desktop then shows its own.
+    NDX_Surface icon;
+    if (icon.LoadBitmap(nullptr, 1, "pics/icon.bmp", 0) == 0) window.SetIcon(icon, 0x000000);
     return true;
 }
 

@@ -27,6 +27,8 @@ wait_lit() {
 pid=$!
 id=$(wait_window "             -= Mirkvault =-")
 wait_lit "$id" "$OUT/anywhere.png"
+# The window carries the game's own icon, as the desktop's menu does.
+xprop -id "$id" _NET_WM_ICON | grep -q "Icon (32 x 32)" || fail "the window has no 32x32 icon"
 xdotool mousemove --window "$id" 100 100 key Escape
 wait_exit $pid 10
 [ "$EXIT_STATUS" = "0" ] || fail "exit status $EXIT_STATUS"
