@@ -1,8 +1,8 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what the game needs, builds the game and its data, and starts it
 #   make test   installs what the tests need too, builds everything, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-bench | test-install | test-asan | screenshot | gallery
-.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-bench test-install test-asan screenshot gallery clean
+# More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-asan | screenshot | gallery
+.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install test-asan screenshot gallery clean
 
 LEVEL ?=
 
@@ -41,6 +41,9 @@ test-window: build
 
 test-replay: build
 	ctest --preset default -L replay
+
+test-solver: build
+	ctest --preset default -L solver
 
 test-bench: build
 	ctest --preset default -L bench
