@@ -10,13 +10,20 @@ export XDG_CONFIG_HOME="$OUT/config"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_x() {
-    for n in $(seq 90 130); do
-        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-            Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=:$n
+    # The server picks a free display itself and names it when ready: two
+    # tests starting at once (other builds on the machine) never share one.
+    local number="$OUT/display.$$"
+    rm -f "$number"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        if [ -s "$number" ]; then
+            export DISPLAY=:$(head -n1 "$number")
+            rm -f "$number"
             for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+            break
         fi
+        sleep 0.1
     done
     fail "no X server"
 }

@@ -20,24 +20,30 @@ wait_size "$id" 640x742
 
 xdotool key alt+Return
 wait_size "$id" "$screen"
-sleep 0.5
-import -window root "$OUT/fullscreen-menu.png"
-# The status line (view x 80..316, y 0..16) shows only in a game. The screen
-# is 1280 x 1024: the view at 3x with the log under it, centred, from x 160.
+# The screen is 1280 x 1024: the view at 3x with the log under it, centred,
+# from x 160. The title's first row of pixels is at view y 30.
+for _ in $(seq 30); do
+    sleep 0.3
+    import -window root "$OUT/fullscreen-menu.png"
+    title=$(brightest "$OUT/fullscreen-menu.png" 729x102+280+90)
+    awk -v m="$title" 'BEGIN { exit !(m > 0.5) }' && break
+done
+awk -v m="$title" 'BEGIN { exit !(m > 0.5) }' || fail "no title at 3x in fullscreen ($title)"
+# The status line (view x 80..316, y 0..16) shows only in a game.
 status_area=708x48+400+0
 menu_status=$(brightest "$OUT/fullscreen-menu.png" "$status_area")
 awk -v m="$menu_status" 'BEGIN { exit !(m < 0.1) }' || fail "Alt+Return started a game ($menu_status)"
-# The title is drawn at 3x: its first row of pixels starts at view y 30.
-title=$(brightest "$OUT/fullscreen-menu.png" 729x102+280+90)
-awk -v m="$title" 'BEGIN { exit !(m > 0.5) }' || fail "no title at 3x in fullscreen ($title)"
 
 # "New game" spans (120,100)-(196,128) of the view.
 xdotool mousemove --window "$id" $((160 + 158 * 3)) $((114 * 3))
 sleep 0.3
 xdotool click 1
-sleep 1.5
-import -window root "$OUT/fullscreen-level.png"
-level_status=$(brightest "$OUT/fullscreen-level.png" "$status_area")
+for _ in $(seq 30); do
+    sleep 0.3
+    import -window root "$OUT/fullscreen-level.png"
+    level_status=$(brightest "$OUT/fullscreen-level.png" "$status_area")
+    awk -v m="$level_status" 'BEGIN { exit !(m > 0.9) }' && break
+done
 awk -v m="$level_status" 'BEGIN { exit !(m > 0.9) }' || fail "the click did not start a game ($level_status)"
 
 xdotool key Escape
