@@ -18,7 +18,7 @@ else
     cpack --config "$BUILD/CPackConfig.cmake" -B "$work/pkg" >"$OUT/$how.log" 2>&1 || fail "cpack: $(cat "$OUT/$how.log")"
     deb=$(ls "$work"/pkg/mirkvault_*.deb)
     depends=$(dpkg-deb -f "$deb" Depends)
-    for need in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 fonts-dejavu-core libc6; do
+    for need in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libc6; do
         grep -q "$need" <<<"$depends" || fail "the package does not depend on $need: $depends"
     done
     # Only the tags explained in docs/packaging.md may remain; errors and
