@@ -147,6 +147,13 @@ int NewGame() {
     return 1;
 }
 
+int GiveUp() {
+    if (nGameMode != MODE_GAME || !pGameControl || !pPlayer) return 0;
+    if (fGameOverTime != 0 || fBannerTime != 0 || fPauseTime != 0) return 0;
+    KillPlayer();
+    return 1;
+}
+
 int LoadLevel(Game_Control* list, int level) {
     ClearObjects(list);
     pPlayer = nullptr;

@@ -36,6 +36,11 @@ bool DeathBlinkRunning();
 void SetDeathBlinkRunning(bool running);
 
 int NewGame();
+// The player gives up the level, as stuck players must be able to: a life
+// goes exactly as in a death (its sound, its pause, the level reloaded).
+// Only while the level is played: not during the banner, the pauses or the
+// game-over display. Returns 1 when taken.
+int GiveUp();
 void GameUpdate(double dt);
 void GameDraw();
 // The level's title (if its file has one) under the "LEVEL n" banner.

@@ -12,7 +12,19 @@
 namespace {
 int g_openSession = 0;  // session of the device that is open now, 0 for none
 int g_lastSession = 0;
+int g_volume = 100;
+bool g_muted = false;
+
+void ApplyVolume() {
+    if (g_openSession) Mix_MasterVolume(g_muted ? 0 : g_volume * MIX_MAX_VOLUME / 100);
+}
 }  // namespace
+
+void NDX_Sound::SetVolume(int percent, bool muted) {
+    g_volume = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    g_muted = muted;
+    ApplyVolume();
+}
 
 int NDX_Sound::OpenSession() { return g_openSession; }
 
@@ -36,6 +48,7 @@ int NDX_Sound::Create(NDX_Window*) {
     channels_ = 0;
     open_ = true;
     session_ = g_openSession = ++g_lastSession;
+    ApplyVolume();
     return 0;
 }
 

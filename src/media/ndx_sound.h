@@ -24,6 +24,9 @@ public:
     // device that has since been closed stay silent.
     int Session() const { return session_; }
     static int OpenSession();
+    // The level every sample plays at, for the whole program: percent of
+    // full (0..100), and the mute. Kept across openings of the device.
+    static void SetVolume(int percent, bool muted);
 
 private:
     bool open_ = false;

@@ -28,4 +28,6 @@ void NDX_UseHeadlessDrivers() {
 
 void NDX_StopPlatform() { SDL_Quit(); }
 
+unsigned NDX_Ticks() { return SDL_GetTicks(); }
+
 void NDX_Sleep(unsigned milliseconds) { SDL_Delay(milliseconds); }

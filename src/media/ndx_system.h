@@ -11,5 +11,8 @@ bool NDX_StartVideo();
 void NDX_UseHeadlessDrivers();
 // Stops everything the platform started.
 void NDX_StopPlatform();
+// Milliseconds since the platform started: a clock for what the player
+// sees for a while, never for the game's own time.
+unsigned NDX_Ticks();
 // Sleeps the calling thread for the given milliseconds.
 void NDX_Sleep(unsigned milliseconds);

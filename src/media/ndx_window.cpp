@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "ndx_gamepad.h"
 #include "ndx_surface.h"
 
 NDX_Window::~NDX_Window() { Close(); }
@@ -190,7 +191,13 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
                 listener->OnMouseMove(vx, vy);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED: NDX_Gamepad::Refresh(); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (int key = NDX_Gamepad::VirtualKeyOfButton(e.cbutton.button)) listener->OnKeyDown(key);
+                break;
             default: break;
         }
     }
+    if (listener && NDX_Gamepad::BackHeldLong(SDL_GetTicks())) listener->OnKeyDown(NDX_VK_ESCAPE);
 }

@@ -63,7 +63,9 @@ int InitMedia(NDX_Window* window) {
 
     pTimer = new NDX_Timer;
     pInput = new NDX_Input;
-    pInput->SetDevices(true, true, false);
+    // Game controllers only for a game with a window: a headless run reads
+    // its script alone.
+    pInput->SetDevices(true, true, window != nullptr);
     pInput->Create(nullptr, window);
     return 1;
 }

@@ -8,9 +8,49 @@
 #include "menu.h"
 
 int bStarted = 0;
+int bPaused = 0;
+
+namespace {
+// The view as it was when play paused, dimmed, with the word over it.
+NDX_Surface g_pausedView;
+
+void MakePausedView() {
+    const NDX_Surface* back = pScreen->GetBack();
+    g_pausedView.Create(nullptr, back->Width(), back->Height());
+    for (int y = 0; y < back->Height(); ++y)
+        for (int x = 0; x < back->Width(); ++x) g_pausedView.SetPixel(x, y, (back->GetPixel(x, y) >> 1) & 0x7F7F7F);
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText("PAUSED", &w, &h);
+    g_pausedView.DrawText((back->Width() - w) / 2, (back->Height() - h) / 2, 0xFFFFFF, "PAUSED");
+}
+}  // namespace
+
+bool SetPaused(bool paused) {
+    if (paused && nGameMode != MODE_GAME) return bPaused != 0;
+    if (paused == (bPaused != 0)) return paused;
+    if (paused && pScreen) MakePausedView();
+    bPaused = paused ? 1 : 0;
+    // Nothing pressed before or during the pause counts after it, and the
+    // time it lasted is not the next frame's.
+    if (pInput) pInput->Forget();
+    if (!paused && pTimer) pTimer->Reset();
+    return paused;
+}
+
+void RunFrame() {
+    if (!bPaused) {
+        DoFrame();
+        return;
+    }
+    NDX_Surface* back = pScreen->GetBack();
+    NDX_Surface::CopyRect(&g_pausedView, back, 0, 0, {0, 0, back->Width(), back->Height()});
+    if (Form1) Form1->ShowLog();
+    pScreen->Flip(0);
+}
 
 void ResetProgram() {
     ResetGame();
+    bPaused = 0;
     pShowAbout = [] { Form2->ShowModal(); };
 }
 

@@ -4,8 +4,10 @@ set -euo pipefail
 GAME=$(readlink -f "$1"); DATA=$(readlink -f "$2"); OUT=$(readlink -m "$3")
 mkdir -p "$OUT"
 export MIRKVAULT_SCALE=2 SDL_AUDIODRIVER=dummy
-# Settings are read from and saved to the test's own folder, never the user's.
-export XDG_CONFIG_HOME="$OUT/config"
+# Settings are read from and saved to the test's own fresh folder, never the
+# user's, and never what another test left (a fullscreen, a size).
+export XDG_CONFIG_HOME="$OUT/config-$(basename "$0" .sh)"
+rm -rf "$XDG_CONFIG_HOME"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
