@@ -48,7 +48,7 @@ void TForm1::FormPaint() {
         if (InitMedia(&window)) {
             bStarted = 1;
             // A player's own controller database (the community's file)
-            // for pads SDL does not know by itself.
+            // for pads the platform does not know by itself.
             if (const std::string folder = SettingsFolder(); !folder.empty())
                 NDX_Gamepad::AddMappingFile((folder + "/gamecontrollerdb.txt").c_str());
             window.HideCursor(true);
