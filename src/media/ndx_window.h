@@ -2,6 +2,9 @@
 // The program's main window: shows the game view and a strip of its own
 // below it, scaled up by a whole number with square pixels, and hands
 // keyboard, mouse and close events to a listener.
+#include <string>
+#include <vector>
+
 #include "ndx_types.h"
 
 class NDX_Surface;
@@ -27,6 +30,21 @@ public:
     virtual void OnCloseRequest() = 0;
 };
 
+// How frames reach the screen. The accelerated renderer hands them to the
+// GPU; without a GPU (no accelerated renderer, or OpenGL drawn in software
+// by llvmpipe, softpipe or swrast) they go straight into the window's own
+// framebuffer, scaled here, and only the rows that changed are sent.
+enum class NDX_PresentPath { Renderer, Framebuffer };
+
+// The choice, made once when the window opens: `forced` is the player's
+// MIRKVAULT_PRESENT ("framebuffer" or "renderer"; anything else is not a
+// choice), `gpuDevice` whether the machine has a GPU device node at all,
+// `accelerated` whether an accelerated renderer could be made and
+// `glRenderer` the name its OpenGL gives (null when not OpenGL).
+NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool accelerated, const char* glRenderer);
+// True for the names of OpenGL drawn by the CPU.
+bool NDX_IsSoftwareGl(const char* glRenderer);
+
 class NDX_Window {
 public:
     NDX_Window() = default;
@@ -40,6 +58,7 @@ public:
     int Open(const char* caption, int width, int height);
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
+    NDX_PresentPath PresentPath() const { return path_; }
 
     // Shows a surface at (x, y) of the client area on the next Present.
     // Slot 0 is the game view, slot 1 the strip under it.
@@ -56,10 +75,24 @@ private:
     struct Picture {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0, w = 0, h = 0;
+        // Framebuffer path: what the window holds of this picture, unscaled,
+        // so only what changed is scaled and sent.
+        std::vector<NDX_Color> shown;
     };
+    struct Band {
+        int top, bottom, left, right;  // client pixels, unscaled; bottom and right exclusive
+    };
+    bool OpenRenderer(bool accelerated);
     void Upload(Picture& slot, const NDX_Surface& picture, int x, int y);
+    void UploadToFramebuffer(Picture& slot, const NDX_Surface& picture, int x, int y);
+    void ScaleIntoFramebuffer(const Picture& slot, const Band& band);
+    void PresentFramebuffer();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    NDX_PresentPath path_ = NDX_PresentPath::Renderer;
     Picture pictures_[2];
+    std::vector<Band> changed_;  // framebuffer path: client pixels to send at the next Present
+    bool redrawAll_ = true;
+    int scale_ = 1;  // the framebuffer path scales by it itself
 };
