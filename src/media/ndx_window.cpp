@@ -315,7 +315,8 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
         // The framebuffer path sends only what changed; a window uncovered
         // or resized needs all of it again.
         if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
             redrawAll_ = true;
         if (!listener) continue;
         switch (e.type) {

@@ -13,8 +13,20 @@ shoot() {  # shoot NAME [MIRKVAULT_PRESENT]: the menu with the pointer on "New g
     local id
     id=$(wait_window "             -= Mirkvault =-")
     xdotool mousemove --window "$id" 300 225
-    sleep 1
-    import -window "$id" "$OUT/present-$name.png"
+    # The picture once it has settled: two shots in a row alike and not
+    # black (a renderer drawn by the CPU can take a while to show anything).
+    local shot=$OUT/present-$name.png last=$OUT/present-$name-last.png settled=""
+    for _ in $(seq 40); do
+        sleep 0.5
+        import -window "$id" "$shot"
+        if [ -f "$last" ] && awk -v b="$(brightness "$shot")" 'BEGIN { exit !(b > 0.01) }' &&
+            [ "$(compare -metric AE "$shot" "$last" null: 2>&1 || true)" = "0" ]; then
+            settled=1
+            break
+        fi
+        cp "$shot" "$last"
+    done
+    [ -n "$settled" ] || fail "$name: the picture never settled"
     xdotool key Escape
     wait_exit $pid 10
     [ "$EXIT_STATUS" = "0" ] || fail "$name: exit status $EXIT_STATUS"
