@@ -1,6 +1,7 @@
 #pragma once
 // Off-screen pixel surfaces: pictures loaded from BMP files, the back buffer,
 // and the opaque, clipped rectangle copies between them.
+#include <cstddef>
 #include <vector>
 
 #include "ndx_types.h"
@@ -78,7 +79,7 @@ private:
     void Touched(const NDX_Rect& rc);
     // Texts are drawn once and stamped after that; `outline` null for none.
     void StampText(int x, int y, const char* text, NDX_Color color, const NDX_Color* outline);
-    void PutPixel(int x, int y, NDX_Color color) { pixels_[size_t(y) * size_t(width_) + size_t(x)] = color & 0xFFFFFF; }
+    void PutPixel(int x, int y, NDX_Color color) { pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = color & 0xFFFFFF; }
 
     int width_ = 0;
     int height_ = 0;
