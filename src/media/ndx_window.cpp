@@ -17,8 +17,8 @@ bool Named(const char* value, const char* name) { return value && SDL_strcasecmp
 
 // A GPU shows itself as a device node: a DRM card or render node, or
 // NVIDIA's own. Without one every OpenGL there is draws in software, and
-// loading it only to read its name would cost a tenth of a second and tens
-// of megabytes.
+// loading it only to read its name would cost a tenth of a second and some
+// eighty megabytes.
 bool HasGpuDevice() {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
@@ -28,13 +28,63 @@ bool HasGpuDevice() {
     return std::filesystem::exists("/dev/nvidia0", ec);
 }
 
-// The GL_RENDERER string of the context the renderer just made current.
+// The GL_RENDERER string of the context an OpenGL renderer made current.
 std::string GlRendererName() {
     using GetString = const unsigned char* (*)(unsigned);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     constexpr unsigned kGlRenderer = 0x1F01;
     const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
     return name ? std::string(reinterpret_cast<const char*>(name)) : std::string();
+}
+
+bool SameLayout(const NDX_Layout& a, const NDX_Layout& b) {
+    auto same = [](const NDX_Rect& p, const NDX_Rect& q) {
+        return p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom;
+    };
+    return a.scale == b.scale && same(a.view, b.view) && same(a.strip, b.strip);
+}
+
+// Scales rows band.top..band.bottom, columns band.left..band.right of an
+// unscaled picture into the surface with the picture's corner at (x0, y0),
+// each pixel as scale x scale pixels, nothing outside `clip`. Each row is
+// widened once and copied to the lines under it. Returns the window
+// rectangle written (empty when nothing was).
+SDL_Rect ScaleInto(SDL_Surface* surface, const std::vector<NDX_Color>& pixels, int width, int left, int top,
+                   int right, int bottom, int x0, int y0, int scale, const NDX_Rect& clip) {
+    const int s = std::max(1, scale);
+    SDL_Rect out{0, 0, 0, 0};
+    const int cl = std::max({clip.left, 0, x0 + left * s}), ct = std::max({clip.top, 0, y0 + top * s});
+    const int cr = std::min({clip.right, surface->w, x0 + right * s});
+    const int cb = std::min({clip.bottom, surface->h, y0 + bottom * s});
+    if (cl >= cr || ct >= cb) return out;
+    const SDL_PixelFormat* f = surface->format;
+    const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
+    const size_t bpp = f->BytesPerPixel, pitch = size_t(surface->pitch);
+    SDL_LockSurface(surface);
+    auto* base = static_cast<unsigned char*>(surface->pixels);
+    // Picture rows and columns that reach the clipped rectangle.
+    const int firstRow = (ct - y0) / s, lastRow = (cb - 1 - y0) / s;
+    const int firstCol = (cl - x0) / s, lastCol = (cr - 1 - x0) / s;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int yTop = std::max(ct, y0 + row * s), yEnd = std::min(cb, y0 + (row + 1) * s);
+        unsigned char* line = base + size_t(yTop) * pitch;
+        const NDX_Color* from = pixels.data() + size_t(row) * size_t(width);
+        for (int col = firstCol; col <= lastCol; ++col) {
+            const NDX_Color c = from[col];
+            const int xStart = std::max(cl, x0 + col * s), xEnd = std::min(cr, x0 + (col + 1) * s);
+            if (xrgb) {
+                auto* px = reinterpret_cast<uint32_t*>(line) + xStart;
+                for (int x = xStart; x < xEnd; ++x) *px++ = c | f->Amask;
+            } else {
+                const Uint32 mapped = SDL_MapRGB(f, Uint8(c >> 16), Uint8(c >> 8), Uint8(c));
+                for (int x = xStart; x < xEnd; ++x) SDL_memcpy(line + size_t(x) * bpp, &mapped, bpp);
+            }
+        }
+        const size_t offset = size_t(cl) * bpp, bytes = size_t(cr - cl) * bpp;
+        for (int y = yTop + 1; y < yEnd; ++y) std::memcpy(base + size_t(y) * pitch + offset, line + offset, bytes);
+    }
+    SDL_UnlockSurface(surface);
+    return SDL_Rect{cl, ct, cr - cl, cb - ct};
 }
 
 }  // namespace
@@ -57,29 +107,43 @@ NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool a
 
 NDX_Window::~NDX_Window() { Close(); }
 
-int NDX_Window::Open(const char* caption, int width, int height) {
+int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     if (window_) return 1;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    rules_ = setup.rules;
 
-    // The largest whole scale that leaves room for the desktop's panels.
-    scale_ = 1;
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const int byWidth = usable.w * 9 / 10 / width;
-        const int byHeight = usable.h * 9 / 10 / height;
-        scale_ = std::max(1, std::min(byWidth, byHeight));
+    // Room for the window's frame and the desktop's panels is left around it.
+    SDL_Rect usable{0, 0, 1024, 768};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1024, 768};
+    const int fitWidth = usable.w * 9 / 10, fitHeight = usable.h * 9 / 10;
+    int width = setup.width, height = setup.height;
+    if (width <= 0 || height <= 0) {
+        NDX_StartSize(fitWidth, fitHeight, rules_, setup.usualStripHeight, &width, &height);
+    } else {
+        // A remembered size from a larger desktop is cut to this one.
+        width = std::min(width, usable.w);
+        height = std::min(height, usable.h);
     }
-    if (const char* forced = SDL_getenv("MIRKVAULT_SCALE")) scale_ = std::max(1, SDL_atoi(forced));
+    if (const char* forced = SDL_getenv("MIRKVAULT_SCALE")) {
+        const int s = std::max(1, SDL_atoi(forced));
+        width = rules_.viewWidth * s;
+        height = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * s;
+    }
+    width = std::max(width, rules_.viewWidth);
+    height = std::max(height, rules_.viewHeight);
+    windowedWidth_ = width;
+    windowedHeight_ = height;
 
-    window_ = SDL_CreateWindow(caption, 176, 40, width * scale_, height * scale_, 0);
+    window_ = SDL_CreateWindow(caption, 176, 40, width, height, SDL_WINDOW_RESIZABLE);
     if (!window_) return 0;
+    SDL_SetWindowMinimumSize(window_, rules_.viewWidth, rules_.viewHeight);
 
+    // The way to the screen: see NDX_ChoosePresentPath.
     const char* forced = SDL_getenv("MIRKVAULT_PRESENT");
     const bool gpu = HasGpuDevice();
     bool accelerated = false;
     std::string gl;
     if (!Named(forced, "framebuffer") && (gpu || Named(forced, "renderer"))) {
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info;
         if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
@@ -88,13 +152,13 @@ int NDX_Window::Open(const char* caption, int width, int height) {
         }
     }
     path_ = NDX_ChoosePresentPath(forced, gpu, accelerated, gl.empty() ? nullptr : gl.c_str());
-
     if (path_ == NDX_PresentPath::Framebuffer) {
         if (renderer_) SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
-        // SDL would otherwise show its window surface through a renderer
-        // texture: the very OpenGL this path is there to avoid.
+        // Else SDL shows its window surface through a renderer's texture:
+        // the very OpenGL this path is there to avoid.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (setup.fullscreen) SetFullscreen(true);
         if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
             SDL_FillRect(surface, nullptr, 0);
             SDL_UpdateWindowSurface(window_);
@@ -108,8 +172,6 @@ int NDX_Window::Open(const char* caption, int width, int height) {
         }
         path_ = NDX_PresentPath::Renderer;
     }
-
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
@@ -119,10 +181,7 @@ int NDX_Window::Open(const char* caption, int width, int height) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         std::fprintf(stderr, "display: the %s renderer%s%s\n", info.name, gl.empty() ? "" : ", ", gl.c_str());
-    // Logical size: the renderer scales by whole numbers and maps mouse
-    // positions back to unscaled pixels.
-    SDL_RenderSetLogicalSize(renderer_, width, height);
-    SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+    if (setup.fullscreen) SetFullscreen(true);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
@@ -136,14 +195,54 @@ void NDX_Window::Close() {
     }
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    redrawAll_ = true;
     renderer_ = nullptr;
     window_ = nullptr;
-    changed_.clear();
-    redrawAll_ = true;
 }
 
-void NDX_Window::Upload(Picture& slot, const NDX_Surface& picture, int x, int y) {
-    if (!renderer_) return;
+// The size of what is drawn on, in pixels.
+void NDX_Window::OutputSize(int* width, int* height) const {
+    *width = windowedWidth_;
+    *height = windowedHeight_;
+    if (renderer_)
+        SDL_GetRendererOutputSize(renderer_, width, height);
+    else if (window_)
+        SDL_GetWindowSizeInPixels(window_, width, height);
+}
+
+NDX_Layout NDX_Window::Layout() const {
+    int w = 0, h = 0;
+    OutputSize(&w, &h);
+    return NDX_LayoutFor(w, h, rules_);
+}
+
+bool NDX_Window::Fullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+void NDX_Window::SetFullscreen(bool on) {
+    if (!window_ || on == Fullscreen()) return;
+    if (on) RememberWindowedSize();
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void NDX_Window::RememberWindowedSize() {
+    if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w > 0 && h > 0) {
+        windowedWidth_ = w;
+        windowedHeight_ = h;
+    }
+}
+
+void NDX_Window::WindowedSize(int* width, int* height) const {
+    if (width) *width = windowedWidth_;
+    if (height) *height = windowedHeight_;
+}
+
+void NDX_Window::Upload(Picture& slot, const NDX_Surface& picture) {
+    if (!renderer_ || !picture.Valid()) return;
     if (slot.texture && (slot.w != picture.Width() || slot.h != picture.Height())) {
         SDL_DestroyTexture(slot.texture);
         slot.texture = nullptr;
@@ -151,27 +250,26 @@ void NDX_Window::Upload(Picture& slot, const NDX_Surface& picture, int x, int y)
     if (!slot.texture) {
         slot.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING,
                                          picture.Width(), picture.Height());
+        // Nearest pixel: whole-number scales of pixel art stay crisp.
+        if (slot.texture) SDL_SetTextureScaleMode(slot.texture, SDL_ScaleModeNearest);
         slot.w = picture.Width();
         slot.h = picture.Height();
     }
-    slot.x = x;
-    slot.y = y;
     if (slot.texture) SDL_UpdateTexture(slot.texture, nullptr, picture.Pixels(), picture.Width() * 4);
 }
 
 // Keeps the picture and notes the bands of rows where it differs from what
 // the window shows; only those are scaled and sent at the next Present.
-void NDX_Window::UploadToFramebuffer(Picture& slot, const NDX_Surface& picture, int x, int y) {
+void NDX_Window::UploadToFramebuffer(Picture& slot, const NDX_Surface& picture) {
+    if (!picture.Valid()) return;
     const int w = picture.Width(), h = picture.Height();
     const size_t pixels = size_t(w) * size_t(h);
-    if (slot.w != w || slot.h != h || slot.x != x || slot.y != y || slot.shown.size() != pixels || redrawAll_) {
-        // Moved or resized (or the window lost its picture): start over.
-        if (slot.w != w || slot.h != h || slot.x != x || slot.y != y) redrawAll_ = true;
-        slot.x = x;
-        slot.y = y;
+    if (slot.w != w || slot.h != h || slot.shown.size() != pixels || redrawAll_) {
+        if (slot.w != w || slot.h != h) redrawAll_ = true;
         slot.w = w;
         slot.h = h;
         slot.shown.assign(picture.Pixels(), picture.Pixels() + pixels);
+        slot.changed.clear();
         return;
     }
     Band band{0, 0, 0, 0};
@@ -180,7 +278,7 @@ void NDX_Window::UploadToFramebuffer(Picture& slot, const NDX_Surface& picture, 
         const NDX_Color* from = picture.Pixels() + size_t(row) * size_t(w);
         NDX_Color* into = slot.shown.data() + size_t(row) * size_t(w);
         if (std::memcmp(from, into, size_t(w) * sizeof(NDX_Color)) == 0) {
-            if (open) changed_.push_back({band.top + y, band.bottom + y, band.left + x, band.right + x});
+            if (open) slot.changed.push_back(band);
             open = false;
             continue;
         }
@@ -197,84 +295,45 @@ void NDX_Window::UploadToFramebuffer(Picture& slot, const NDX_Surface& picture, 
             open = true;
         }
     }
-    if (open) changed_.push_back({band.top + y, band.bottom + y, band.left + x, band.right + x});
+    if (open) slot.changed.push_back(band);
 }
 
-void NDX_Window::SetPicture(int slot, const NDX_Surface& picture, int x, int y) {
+void NDX_Window::SetPicture(int slot, const NDX_Surface& picture) {
     if (slot < 0 || slot >= 2) return;
     if (path_ == NDX_PresentPath::Framebuffer)
-        UploadToFramebuffer(pictures_[slot], picture, x, y);
+        UploadToFramebuffer(pictures_[slot], picture);
     else
-        Upload(pictures_[slot], picture, x, y);
-}
-
-// Nearest-neighbour scaling by the whole-number scale: each pixel of a row
-// is widened once, and the widened row is copied for the other lines.
-void NDX_Window::ScaleIntoFramebuffer(const Picture& slot, const Band& band) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface || slot.shown.empty()) return;
-    const int s = scale_;
-    // Clipped to the window: a window made smaller than asked shows less.
-    const int left = std::max(band.left, slot.x), top = std::max(band.top, slot.y);
-    const int right = std::min({band.right, slot.x + slot.w, surface->w / s});
-    const int bottom = std::min({band.bottom, slot.y + slot.h, surface->h / s});
-    if (left >= right || top >= bottom) return;
-    const SDL_PixelFormat* f = surface->format;
-    const bool xrgb = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0xFF00 && f->Bmask == 0xFF;
-    SDL_LockSurface(surface);
-    auto* base = static_cast<unsigned char*>(surface->pixels);
-    for (int row = top; row < bottom; ++row) {
-        const NDX_Color* from = slot.shown.data() + size_t(row - slot.y) * size_t(slot.w) + size_t(left - slot.x);
-        auto* line = base + size_t(row) * size_t(s) * size_t(surface->pitch);
-        if (xrgb) {
-            auto* out = reinterpret_cast<uint32_t*>(line) + size_t(left) * size_t(s);
-            for (int x = 0; x < right - left; ++x) {
-                const uint32_t c = from[x] | f->Amask;
-                for (int k = 0; k < s; ++k) *out++ = c;
-            }
-        } else {
-            for (int x = 0; x < right - left; ++x) {
-                const NDX_Color c = from[x];
-                const Uint32 mapped = SDL_MapRGB(f, Uint8(c >> 16), Uint8(c >> 8), Uint8(c));
-                for (int k = 0; k < s; ++k)
-                    SDL_memcpy(line + (size_t(left + x) * size_t(s) + size_t(k)) * f->BytesPerPixel, &mapped,
-                               f->BytesPerPixel);
-            }
-        }
-        const size_t offset = size_t(left) * size_t(s) * f->BytesPerPixel;
-        const size_t bytes = size_t(right - left) * size_t(s) * f->BytesPerPixel;
-        for (int k = 1; k < s; ++k) std::memcpy(line + size_t(k) * size_t(surface->pitch) + offset, line + offset, bytes);
-    }
-    SDL_UnlockSurface(surface);
+        Upload(pictures_[slot], picture);
 }
 
 void NDX_Window::PresentFramebuffer() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);  // made anew after a resize
     if (!surface) return;
-    if (redrawAll_) {
-        SDL_FillRect(surface, nullptr, 0);
-        for (const Picture& p : pictures_) ScaleIntoFramebuffer(p, {p.y, p.y + p.h, p.x, p.x + p.w});
-        SDL_UpdateWindowSurface(window_);
-        redrawAll_ = false;
-        changed_.clear();
-        return;
-    }
+    const NDX_Layout layout = NDX_LayoutFor(surface->w, surface->h, rules_);
+    const Picture& view = pictures_[NDX_PICTURE_VIEW];
+    const Picture& strip = pictures_[NDX_PICTURE_STRIP];
     static std::vector<SDL_Rect> rects;  // kept: no allocation a frame
     rects.clear();
-    const int s = scale_;
-    for (const Band& b : changed_) {
-        for (const Picture& p : pictures_)
-            if (b.top >= p.y && b.bottom <= p.y + p.h && b.left >= p.x && b.right <= p.x + p.w) {
-                ScaleIntoFramebuffer(p, b);
-                break;
-            }
-        SDL_Rect r{b.left * s, b.top * s, (b.right - b.left) * s, (b.bottom - b.top) * s};
-        SDL_Rect whole{0, 0, surface->w, surface->h};
-        if (SDL_IntersectRect(&r, &whole, &r)) rects.push_back(r);
+    auto send = [&](const Picture& p, const Band& b, const NDX_Rect& area) {
+        if (p.shown.empty() || area.Width() <= 0 || area.Height() <= 0) return;
+        const SDL_Rect r = ScaleInto(surface, p.shown, p.w, b.left, b.top, b.right, b.bottom, area.left, area.top,
+                                     layout.scale, area);
+        if (r.w > 0 && r.h > 0) rects.push_back(r);
+    };
+    if (redrawAll_ || !SameLayout(layout, shownLayout_)) {
+        SDL_FillRect(surface, nullptr, 0);
+        send(view, {0, view.h, 0, view.w}, layout.view);
+        send(strip, {0, strip.h, 0, strip.w}, layout.strip);
+        SDL_UpdateWindowSurface(window_);
+        shownLayout_ = layout;
+        redrawAll_ = false;
+    } else {
+        for (const Band& b : view.changed) send(view, b, layout.view);
+        for (const Band& b : strip.changed) send(strip, b, layout.strip);
+        // Sent even when nothing changed: the frame is shown all the same.
+        SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     }
-    changed_.clear();
-    // Sent even when nothing changed: the frame is shown all the same.
-    SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+    for (Picture& p : pictures_) p.changed.clear();
 }
 
 void NDX_Window::Present() {
@@ -283,11 +342,19 @@ void NDX_Window::Present() {
         return;
     }
     if (!renderer_) return;
+    const NDX_Layout layout = Layout();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    for (const Picture& p : pictures_) {
-        if (!p.texture) continue;
-        SDL_Rect to{p.x, p.y, p.w, p.h};
-        SDL_RenderCopy(renderer_, p.texture, nullptr, &to);
+    if (const Picture& view = pictures_[NDX_PICTURE_VIEW]; view.texture) {
+        const SDL_Rect to{layout.view.left, layout.view.top, layout.view.Width(), layout.view.Height()};
+        SDL_RenderCopy(renderer_, view.texture, nullptr, &to);
+    }
+    const Picture& strip = pictures_[NDX_PICTURE_STRIP];
+    if (strip.texture && layout.strip.Height() > 0) {
+        // Drawn from the strip's corner at the view's scale; what passes the
+        // window's edge is cut by the renderer.
+        const SDL_Rect to{layout.strip.left, layout.strip.top, strip.w * layout.scale, strip.h * layout.scale};
+        SDL_RenderCopy(renderer_, strip.texture, nullptr, &to);
     }
     SDL_RenderPresent(renderer_);
 }
@@ -299,6 +366,14 @@ int VirtualKeyOf(const SDL_Keysym& key) {
     switch (key.sym) {
         case SDLK_ESCAPE: return NDX_VK_ESCAPE;
         case SDLK_RETURN: return NDX_VK_RETURN;
+        case SDLK_BACKSPACE: return NDX_VK_BACK;
+        case SDLK_F2: return NDX_VK_F2;
+        case SDLK_F11: return NDX_VK_F11;
+        case SDLK_MINUS: return NDX_VK_MINUS;
+        case SDLK_EQUALS:
+        case SDLK_PLUS: return NDX_VK_PLUS;
+        case SDLK_KP_MINUS: return NDX_VK_SUBTRACT;
+        case SDLK_KP_PLUS: return NDX_VK_ADD;
         // Keypad 1 is its own key only with Num Lock on; otherwise it is End.
         case SDLK_KP_1: return (key.mod & KMOD_NUM) ? NDX_VK_NUMPAD1 : NDX_VK_END;
         default: break;
@@ -312,6 +387,7 @@ int VirtualKeyOf(const SDL_Keysym& key) {
 void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RememberWindowedSize();
         // The framebuffer path sends only what changed; a window uncovered
         // or resized needs all of it again.
         if (e.type == SDL_WINDOWEVENT &&
@@ -323,15 +399,29 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
             case SDL_QUIT: listener->OnCloseRequest(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) listener->OnCloseRequest();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) listener->OnFocusChange(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) listener->OnFocusChange(true);
                 break;
-            case SDL_KEYDOWN: listener->OnKeyDown(VirtualKeyOf(e.key.keysym)); break;
-            case SDL_MOUSEMOTION:
-                // The renderer maps positions to unscaled pixels itself.
-                if (path_ == NDX_PresentPath::Framebuffer)
-                    listener->OnMouseMove(e.motion.x / scale_, e.motion.y / scale_);
-                else
-                    listener->OnMouseMove(e.motion.x, e.motion.y);
+            case SDL_KEYDOWN:
+                // A held key's repeats would flip the toggles back and forth.
+                if (e.key.repeat) break;
+                if (int key = VirtualKeyOf(e.key.keysym)) {
+                    listener->OnKeyDown((e.key.keysym.mod & KMOD_ALT) ? key | NDX_VK_ALT : key);
+                }
                 break;
+            case SDL_MOUSEMOTION: {
+                // Events come in window points; the layout is in the pixels
+                // of the output, which differ on a high-density display.
+                int ww = 1, wh = 1, ow = 1, oh = 1;
+                SDL_GetWindowSize(window_, &ww, &wh);
+                OutputSize(&ow, &oh);
+                const int ox = ww > 0 ? int(static_cast<long long>(e.motion.x) * ow / ww) : e.motion.x;
+                const int oy = wh > 0 ? int(static_cast<long long>(e.motion.y) * oh / wh) : e.motion.y;
+                int vx = 0, vy = 0;
+                Layout().ToView(ox, oy, &vx, &vy);
+                listener->OnMouseMove(vx, vy);
+                break;
+            }
             default: break;
         }
     }
