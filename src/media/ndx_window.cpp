@@ -23,6 +23,14 @@ int NDX_Window::Open(const char* caption, int width, int height) {
         scale_ = std::max(1, std::min(byWidth, byHeight));
     }
     if (const char* forced = SDL_getenv("MIRKVAULT_SCALE")) scale_ = std::max(1, SDL_atoi(forced));
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps the unscaled size and the page scales it.
+    // Keys go to the canvas alone, so the rest of the page keeps its own; and
+    // the plain 2D canvas needs no WebGL and can be read back by tests.
+    scale_ = 1;
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+#endif
 
     window_ = SDL_CreateWindow(caption, 176, 40, width * scale_, height * scale_, 0);
     if (!window_) return 0;
