@@ -4,16 +4,25 @@
 #include "main_window.h"
 #include "ndx_system.h"
 
-int main(int argc, char** argv) {
-    if (!NDX_StartVideo()) return 1;
-    TForm1 form1;
-    Form1 = &form1;
-    form1.FormCreate(argc > 1 ? std::string(argv[1]) : std::string());
-    form1.Create();
-    form1.FormPaint();
+namespace {
+
+// The form outlives main: in a browser the frames run after main returns.
+TForm1 form1;
+
+void Shutdown() {
     form1.FormDestroy();
     form1.window.Close();
     Form1 = nullptr;
     NDX_StopPlatform();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!NDX_StartVideo()) return 1;
+    Form1 = &form1;
+    form1.FormCreate(argc > 1 ? std::string(argv[1]) : std::string());
+    form1.Create();
+    form1.FormPaint(Shutdown);
     return 0;
 }

@@ -16,8 +16,9 @@ public:
     bool Create();
     void FormCreate(const std::string& firstArgument);
     // The first paint: starts the media and runs the frame loop until the
-    // running flag drops, then closes the window.
-    void FormPaint();
+    // running flag drops, then closes the window and calls afterClose. In a
+    // browser the frames run after this returns, so the form must outlive it.
+    void FormPaint(void (*afterClose)() = nullptr);
     void FormKeyDown(int key);
     void FormCloseQuery();
     void FormMouseMove(int x, int y);
@@ -36,7 +37,11 @@ private:
     void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
     void OnCloseRequest() override { Close(); }
 
+    static bool RunFrame(void* self);
+    static void AfterLastFrame(void* self);
+
     NDX_Surface logStrip_;
+    void (*afterClose_)() = nullptr;
     bool closed_ = false;
 };
 
