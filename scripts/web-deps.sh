@@ -86,7 +86,8 @@ V_EM=$(dpkg-query -W -f='${Version}' emscripten)
 for v in V_SDL V_MIX V_TTF V_FT; do
   [ -n "${!v}" ] || { say "cannot find the source version for $v"; exit 1; }
 done
-RECIPE=$(sha256sum "${BASH_SOURCE[0]}" | cut -c1-8)
+# The recipe is this script less its comments: a reworded comment rebuilds nothing.
+RECIPE=$(grep -v '^[[:space:]]*#' "${BASH_SOURCE[0]}" | sha256sum | cut -c1-8)
 KEY="sdl2-${V_SDL}_mixer-${V_MIX}_ttf-${V_TTF}_freetype-${V_FT}_emscripten-${V_EM}_r${RECIPE}"
 
 if [ -n "${MIRKVAULT_WEB_CACHE:-}" ]; then
@@ -115,13 +116,13 @@ fi
 
 START=$(date +%s)
 WORK=$(mktemp -d "$ROOT/.work.XXXXXX")
-chmod 755 "$WORK"  # apt fetches as its own user
 trap '[ -n "${MIRKVAULT_WEB_KEEP:-}" ] || rm -rf "$WORK"' EXIT
 STAGE=$WORK/out
 mkdir -p "$STAGE/include/SDL2" "$STAGE/lib"
 
 say "fetching sources into $WORK"
-(cd "$WORK" && apt-get source -qq libsdl2 libsdl2-mixer libsdl2-ttf freetype >&2)
+# Fetched as root into our own folder, which apt's sandbox user cannot write.
+(cd "$WORK" && apt-get source -qq -o APT::Sandbox::User=root libsdl2 libsdl2-mixer libsdl2-ttf freetype >&2)
 SDL_DIR=$(find "$WORK" -maxdepth 1 -type d -name 'libsdl2-2*' | head -n1)
 MIX_DIR=$(find "$WORK" -maxdepth 1 -type d -name 'libsdl2-mixer-*' | head -n1)
 TTF_DIR=$(find "$WORK" -maxdepth 1 -type d -name 'libsdl2-ttf-*' | head -n1)
@@ -152,7 +153,8 @@ compile_lib() {
 # include/SDL_config.h picks SDL_config_emscripten.h; these are the sources that
 # header's drivers need: the portable core plus the emscripten and dummy
 # back ends, generic threads (no pthreads in the page) and the software and
-# GLES2 renderers.
+# GLES2 renderers. The dummy video driver is added for the tool, which runs the
+# game headless under node, where there is no page to draw in.
 say "building SDL2 $V_SDL"
 (
   cd "$SDL_DIR/src"
@@ -168,12 +170,14 @@ say "building SDL2 $V_SDL"
        sensor/dummy/*.c locale/emscripten/*.c misc/emscripten/*.c \
        thread/generic/*.c main/dummy/*.c 2>/dev/null
   } | sed "s|^\./||; s|^|$SDL_DIR/src/|"
-) | compile_lib "$WORK/obj/sdl2" "$STAGE/lib/libSDL2.a" -I"$SDL_DIR/include"
+) | compile_lib "$WORK/obj/sdl2" "$STAGE/lib/libSDL2.a" -I"$SDL_DIR/include" -DSDL_VIDEO_DRIVER_DUMMY=1
 cp "$SDL_DIR"/include/*.h "$STAGE/include/SDL2/"
 
 # --- FreeType -----------------------------------------------------------------
-# Only what a TrueType font needs. Our own module list and options header sit in
-# front of the shipped ones, the same way FreeType's own builds override them.
+# Only what a TrueType font needs, drawn in gray levels (smooth) or, as the
+# game's text is, in plain black and white (raster). Our own module list and
+# options header sit in front of the shipped ones, the same way FreeType's own
+# builds override them.
 say "building FreeType $V_FT"
 FTCFG=$WORK/ftcfg/freetype/config
 mkdir -p "$FTCFG"
@@ -182,6 +186,7 @@ FT_USE_MODULE( FT_Module_Class, autofit_module_class )
 FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, psnames_module_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
 EOF
 # No compressed fonts, PNG glyphs or HarfBuzz in the page.
@@ -191,7 +196,7 @@ printf '%s\n' \
   base/ftsystem.c base/ftinit.c base/ftdebug.c base/ftbase.c base/ftbbox.c \
   base/ftbitmap.c base/ftglyph.c base/ftstroke.c base/ftsynth.c base/ftmm.c \
   base/ftfstype.c base/ftgasp.c \
-  truetype/truetype.c sfnt/sfnt.c smooth/smooth.c autofit/autofit.c psnames/psnames.c |
+  truetype/truetype.c sfnt/sfnt.c smooth/smooth.c raster/raster.c autofit/autofit.c psnames/psnames.c |
   sed "s|^|$FT_DIR/src/|" |
   compile_lib "$WORK/obj/freetype" "$STAGE/lib/libfreetype.a" \
     -DFT2_BUILD_LIBRARY -I"$WORK/ftcfg" -I"$FT_DIR/include"
