@@ -225,8 +225,8 @@ std::vector<int16_t> Render(const Recipe& r) {
     std::vector<int16_t> out(n);
     for (size_t i = 0; i < n; ++i) {
         double v = mix[i] * gain;
-        if (i < fadeIn) v *= double(i) / fadeIn;
-        if (n - 1 - i < fadeOut) v *= double(n - 1 - i) / fadeOut;
+        if (i < fadeIn) v *= double(i) / double(fadeIn);
+        if (n - 1 - i < fadeOut) v *= double(n - 1 - i) / double(fadeOut);
         out[i] = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
     }
     return out;

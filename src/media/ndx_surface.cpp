@@ -109,9 +109,9 @@ int NDX_Surface::StretchRect(const NDX_Surface* src, NDX_Surface* dst, const NDX
     NDX_Rect to = dstRect;
     if (!ClipToView(dst, to)) return -1;
     for (int y = to.top; y < to.bottom; ++y) {
-        const int sy = srcRect.top + int((long long)(y - dstRect.top) * srcRect.Height() / dstRect.Height());
+        const int sy = srcRect.top + int(static_cast<long long>(y - dstRect.top) * srcRect.Height() / dstRect.Height());
         for (int x = to.left; x < to.right; ++x) {
-            const int sx = srcRect.left + int((long long)(x - dstRect.left) * srcRect.Width() / dstRect.Width());
+            const int sx = srcRect.left + int(static_cast<long long>(x - dstRect.left) * srcRect.Width() / dstRect.Width());
             dst->pixels_[size_t(y) * dst->width_ + x] = src->pixels_[size_t(sy) * src->width_ + sx];
         }
     }

@@ -24,8 +24,8 @@ bool TouchesPlayer(const Game_Object* object, const Game_Object* player) {
 }
 
 bool IsBlockedAt(const Game_Object* o, int px, int py) {
-    const int right = Clamp((long long)px + o->width);
-    const int bottom = Clamp((long long)py + o->height - 1);
+    const int right = Clamp(static_cast<long long>(px) + o->width);
+    const int bottom = Clamp(static_cast<long long>(py) + o->height - 1);
     return !IsPassable(pLevel, px, py) || !IsPassable(pLevel, right, py) || !IsPassable(pLevel, px, bottom) ||
            !IsPassable(pLevel, right, bottom);
 }

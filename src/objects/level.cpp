@@ -43,9 +43,9 @@ int CLevel::LoadFromMemory(const unsigned char* data, size_t size) {
     if (tw < 1 || th < 1 || perRow < 1 || cols < 0 || rws < 0 || count < 0) return 0;
 
     const unsigned long long available = size - LEVEL_HEADER_SIZE;
-    const unsigned long long tileBytes = (unsigned long long)cols * (unsigned long long)rws;
+    const unsigned long long tileBytes = static_cast<unsigned long long>(cols) * static_cast<unsigned long long>(rws);
     if (tileBytes > available) return 0;
-    const unsigned long long recordBytes = (unsigned long long)count * LEVEL_RECORD_SIZE;
+    const unsigned long long recordBytes = static_cast<unsigned long long>(count) * LEVEL_RECORD_SIZE;
     if (recordBytes > available - tileBytes) return 0;
 
     tileWidth = tw;
@@ -81,12 +81,12 @@ void CLevel::DrawMap(NDX_Surface* target, int originX, int originY, const NDX_Re
     const int rowCount = view.Height() / H + 1;
     for (int i = 0; i < columnCount; ++i) {
         for (int j = 0; j < rowCount; ++j) {
-            const long long c = (long long)firstColumn + i, r = (long long)firstRow + j;
+            const long long c = static_cast<long long>(firstColumn) + i, r = static_cast<long long>(firstRow) + j;
             if (c < 0 || c >= columns || r < 0 || r >= rows) continue;
             const int v = tiles[size_t(r) * size_t(columns) + size_t(c)];
             if (v == 0) continue;
-            const long long left = (long long)(v % tilesPerRow) * W, top = (long long)(v / tilesPerRow) * H;
-            const long long dl = (long long)i * W - offsetX, dt = (long long)j * H - offsetY;
+            const long long left = static_cast<long long>(v % tilesPerRow) * W, top = static_cast<long long>(v / tilesPerRow) * H;
+            const long long dl = static_cast<long long>(i) * W - offsetX, dt = static_cast<long long>(j) * H - offsetY;
             // A picture not wholly on the sheet draws nothing; so does a cell
             // that starts past the target's right or bottom edge.
             if (!sheet || left < 0 || top < 0 || left + W > sheet->Width() || top + H > sheet->Height()) continue;

@@ -87,7 +87,7 @@ void GO_Player::Fall() {
         // Rows above the map's top are all blocked, so the search stops
         // there; with no clear row the player stays where it is. Rows below
         // the map are blocked too, so the search may start at its bottom edge.
-        const long long mapBottom = pLevel ? (long long)pLevel->level.rows * pLevel->level.tileHeight : 0;
+        const long long mapBottom = pLevel ? static_cast<long long>(pLevel->level.rows) * pLevel->level.tileHeight : 0;
         long long r = std::min<long long>(Trunc(y), mapBottom);
         const int px = Trunc(x);
         while (r >= 0 && IsBlockedAt(this, px, int(r))) --r;

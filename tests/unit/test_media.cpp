@@ -309,7 +309,7 @@ TEST(Input, PressedIsTheEdgeOfTheButtonAndCanBeUsedUp) {
 namespace {
 
 struct Probe : NDX_Sprite {
-    Probe(std::vector<Probe*>* visits, NDX_SpriteControl* list) : visits(visits), list(list) {}
+    Probe(std::vector<Probe*>* visitsOut, NDX_SpriteControl* owner) : visits(visitsOut), list(owner) {}
     void Update(double) override {
         visits->push_back(this);
         if (removeSelf) list->Remove(this);

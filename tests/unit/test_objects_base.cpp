@@ -149,7 +149,7 @@ TEST(DrawByFrame, MinusOneHidesFractionsTruncate) {
 namespace {
 
 struct Recorder : Game_Object {
-    Recorder(std::vector<Recorder*>* seen, bool leaves) : seen(seen), leaves(leaves) {}
+    Recorder(std::vector<Recorder*>* seenOut, bool leavesNow) : seen(seenOut), leaves(leavesNow) {}
     void Check() override {
         seen->push_back(this);
         if (leaves) pGameControl->Remove(this);

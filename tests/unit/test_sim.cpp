@@ -517,7 +517,7 @@ TEST(SimTrace, EveryFieldIsTheGamesOwnState) {
             DoFrame();
             const Json& j = trace[f];
             ASSERT_EQ(j.Keys(), order);
-            EXPECT_EQ(j["frame"].Int(), (long long)f);
+            EXPECT_EQ(j["frame"].Int(), static_cast<long long>(f));
             EXPECT_EQ(j["dt"].Double(), segment.dt);
             EXPECT_EQ(j["mode"].Int(), nGameMode);
             EXPECT_EQ(j["level"].Int(), nLevel);
@@ -557,8 +557,8 @@ TEST(SimTrace, LogLinesLandInTheFrameTheyHappen) {
     for (size_t f = 1; f < trace.size(); ++f) {
         const long long before = trace[f - 1]["objects"][1]["state"].Int();
         const long long now = trace[f]["objects"][1]["state"].Int();
-        if (before != PS_FALL && now == PS_FALL && fallFrame < 0) fallFrame = (long long)f;
-        if (before == PS_FALL && now != PS_FALL && landFrame < 0) landFrame = (long long)f;
+        if (before != PS_FALL && now == PS_FALL && fallFrame < 0) fallFrame = static_cast<long long>(f);
+        if (before == PS_FALL && now != PS_FALL && landFrame < 0) landFrame = static_cast<long long>(f);
     }
     ASSERT_GT(fallFrame, 0);
     ASSERT_GT(landFrame, fallFrame);
@@ -566,9 +566,9 @@ TEST(SimTrace, LogLinesLandInTheFrameTheyHappen) {
     EXPECT_NE(trace[size_t(fallFrame) - 2]["bannerTime"].Double(), 0.0);
     for (size_t f = 0; f < trace.size(); ++f) {
         const std::vector<std::string> log = LogTexts(trace[f]);
-        if ((long long)f == fallFrame)
+        if (static_cast<long long>(f) == fallFrame)
             EXPECT_EQ(log, std::vector<std::string>{"Player Message: GM_NOGROUND"});
-        else if ((long long)f == landFrame)
+        else if (static_cast<long long>(f) == landFrame)
             EXPECT_EQ(log, std::vector<std::string>{"Player Message: GM_GROUND"});
         else
             EXPECT_TRUE(log.empty()) << "frame " << f;
@@ -725,7 +725,7 @@ TEST(SimStart, RunLengthAndStops) {
         EXPECT_EQ(r.status, 0) << r.err;
         const std::vector<Json> trace = ReadTrace(r.out);
         ASSERT_EQ(trace.size(), c.lines);
-        for (size_t f = 0; f < trace.size(); ++f) EXPECT_EQ(trace[f]["frame"].Int(), (long long)f);
+        for (size_t f = 0; f < trace.size(); ++f) EXPECT_EQ(trace[f]["frame"].Int(), static_cast<long long>(f));
     }
 }
 
