@@ -46,7 +46,8 @@ void TForm1::FormPaint(void (*afterClose)()) {
 
 // The loop's test follows the message handling, so the frame in which the
 // flag drops is completed, flip included.
-bool TForm1::RunFrame(void*) {
+bool TForm1::RunFrame(void* self) {
+    ++static_cast<TForm1*>(self)->frames_;
     DoFrame();
     ProcessMessages();
     return bRunning == 1;

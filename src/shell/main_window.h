@@ -29,6 +29,8 @@ public:
     bool Closed() const { return closed_; }
     // Shows new log lines in the strip under the view.
     void ShowLog();
+    // Frames run since the first paint.
+    long Frames() const { return frames_; }
 
     NDX_Window window;
 
@@ -42,6 +44,7 @@ private:
 
     NDX_Surface logStrip_;
     void (*afterClose_)() = nullptr;
+    long frames_ = 0;
     bool closed_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "app.h"
 #include "game_control.h"
 #include "game_globals.h"
+#include "main_window.h"
 #include "player.h"
 
 namespace {
@@ -28,9 +29,9 @@ void AppendEscaped(std::string& out, const std::string& text) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
     char numbers[256];
     std::snprintf(numbers, sizeof numbers,
-                  "{\"running\":%d,\"mode\":%d,\"level\":%d,\"lives\":%d,\"score\":%d,\"keysTaken\":%d,\"keys\":%d,"
+                  "{\"frames\":%ld,\"running\":%d,\"mode\":%d,\"level\":%d,\"lives\":%d,\"score\":%d,\"keysTaken\":%d,\"keys\":%d,"
                   "\"player\":%s",
-                  bRunning, nGameMode, nLevel, nLives, nScore, pGameControl ? pGameControl->nKeysTaken : 0,
+                  Form1 ? Form1->Frames() : 0L, bRunning, nGameMode, nLevel, nLives, nScore, pGameControl ? pGameControl->nKeysTaken : 0,
                   pGameControl ? pGameControl->nKeys : 0, pPlayer ? "" : "null");
     g_text = numbers;
     if (pPlayer) {
