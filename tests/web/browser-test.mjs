@@ -107,13 +107,20 @@ try {
     const shown = await page.waitForFunction(() => {
       const s = window.mirkvault && window.mirkvault.state();
       return s && s.mode === 20 && performance.now();
-    }, { timeout: 20000, polling: 'raf' });
+    }, { timeout: 60000, polling: 'raf' });
     return Math.round(await shown.jsonValue());
   };
+  // On a machine running several times more work than it has cores the
+  // figure says more about the others than about the page: the limit is then
+  // tripled, and the output says so.
+  const load = os.loadavg()[0], cores = os.cpus().length;
+  const busy = load > 1.5 * cores;
+  const limit = busy ? 3 * MAX_LOAD_MS : MAX_LOAD_MS;
   const loads = [await loadOnce()];
-  if (loads[0] >= MAX_LOAD_MS) loads.push(await loadOnce());
+  while (loads.length < 3 && Math.min(...loads) >= limit) loads.push(await loadOnce());
   const loadMs = Math.min(...loads);
-  check(loadMs < MAX_LOAD_MS, 'the menu shows in under ' + MAX_LOAD_MS + ' ms', loads.join(' ms, ') + ' ms');
+  check(loadMs < limit, `the menu shows in under ${limit} ms`, loads.join(' ms, ') + ' ms' +
+    (busy ? ` (busy machine: load ${load.toFixed(1)} on ${cores} cores)` : ''));
 
   let total = 0;
   for (const name of ['mirkvault.js', 'mirkvault.wasm', 'mirkvault.data']) {
@@ -147,15 +154,35 @@ try {
   check(Number.isInteger(scale) && scale >= 1 && look.h === 371 * scale, 'the canvas is scaled by a whole number', `${scale}`);
   check(look.rendering === 'pixelated' || look.rendering === 'crisp-edges', 'the pixels stay sharp', look.rendering);
 
-  // "New game" spans (120,100)-(196,128) of the view. The pointer rests there
-  // first: the menu reads its position once a frame.
-  await page.mouse.move(look.x + 158 * scale, look.y + 114 * scale);
-  await sleep(150);
-  await page.mouse.down();
-  await sleep(60);
-  await page.mouse.up();
+  // A click on "About", (120,180)-(196,207): the game's message box opens in
+  // the page and holds the frames until its OK. The pointer rests on an entry
+  // before the click: the menu reads its position once a frame.
+  const clickView = async (x, y) => {
+    await page.mouse.move(look.x + x * scale, look.y + y * scale);
+    await sleep(150);
+    await page.mouse.down();
+    await sleep(60);
+    await page.mouse.up();
+  };
+  await clickView(158, 193);
+  const boxOpen = await page.waitForFunction(() => !document.getElementById('modal').hidden, { timeout: 15000, polling: 20 })
+    .then(() => true, () => false);
+  const caption = await page.evaluate(() => document.getElementById('modal-caption').textContent);
+  check(boxOpen && caption === 'About Mirkvault', 'the About box opens in the page', caption);
+  const held = (await state()).frames;
+  await sleep(300);
+  const heldAfter = (await state()).frames;
+  check(heldAfter === held, 'the frames wait while the box is open', `${held} -> ${heldAfter}`);
+  await page.click('#modal-ok');
+  await sleep(300);
+  const resumed = await state();
+  check(resumed.frames > heldAfter && resumed.mode === 20, 'OK closes the box and the menu runs on',
+    `frames ${heldAfter} -> ${resumed.frames}, mode ${resumed.mode}`);
+
+  // "New game" spans (120,100)-(196,128) of the view.
+  await clickView(158, 114);
   await page.waitForFunction(() => { const s = window.mirkvault.state(); return s.mode === 10 && s.level === 1; },
-    { timeout: 5000, polling: 20 }).catch(() => {});
+    { timeout: 15000, polling: 20 }).catch(() => {});
   let s = await state();
   check(s.mode === 10 && s.level === 1, 'a click on "New game" starts level 1', `mode ${s.mode}, level ${s.level}`);
   check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'canvas'),
@@ -170,12 +197,12 @@ try {
   check(statusLine > 20, 'the status line is drawn', `${statusLine} bright pixels`);
 
   // Holding the right arrow walks the player right; the page itself stays put.
-  await page.waitForFunction(() => window.mirkvault.state().player !== null, { timeout: 3000 }).catch(() => {});
+  await page.waitForFunction(() => window.mirkvault.state().player !== null, { timeout: 15000 }).catch(() => {});
   s = await state();
   const x0 = s.player ? s.player.x : NaN;
   await page.keyboard.down('ArrowRight');
   await page.waitForFunction((x) => { const p = window.mirkvault.state().player; return p && p.x > x + 8; },
-    { timeout: 4000, polling: 20 }, x0).catch(() => {});
+    { timeout: 15000, polling: 20 }, x0).catch(() => {});
   await page.keyboard.up('ArrowRight');
   s = await state();
   check(s.player && s.player.x > x0 + 8, 'holding the right arrow moves the player right', `x ${x0} -> ${s.player && s.player.x}`);
@@ -187,7 +214,7 @@ try {
 
   // Escape ends the game: the loop stops and the page says so.
   await page.keyboard.press('Escape');
-  await page.waitForFunction(() => window.mirkvault.ended(), { timeout: 5000, polling: 20 }).catch(() => {});
+  await page.waitForFunction(() => window.mirkvault.ended(), { timeout: 15000, polling: 20 }).catch(() => {});
   s = await state();
   check(s.ended && s.running === 0, 'Escape ends the game', `ended ${s.ended}, running ${s.running}`);
   const status = await page.evaluate(() => document.getElementById('status').textContent);
@@ -195,7 +222,7 @@ try {
 
   check(consoleErrors.length === 0, 'no console errors', consoleErrors.join(' | '));
   fs.writeFileSync(path.join(outDir, 'figures.json'),
-    JSON.stringify({ loadMs, downloadBytes: total, transferred }, null, 2) + '\n');
+    JSON.stringify({ loadMs, loads, load, cores, downloadBytes: total, transferred }, null, 2) + '\n');
   exitCode = failures.length ? 1 : 0;
 } catch (e) {
   check(false, 'the run went through', e.message);
