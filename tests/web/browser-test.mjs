@@ -210,7 +210,7 @@ try {
   await page.keyboard.press('Space');
   const scrolled = await page.evaluate(() => ({ y: window.scrollY, room: document.documentElement.scrollHeight - innerHeight }));
   check(scrolled.y === 0, 'the arrows and space do not scroll the page', `scrollY ${scrolled.y}, room to scroll ${scrolled.room}`);
-  await page.screenshot({ path: path.join(outDir, 'page.png') });
+  await page.screenshot({ path: path.join(outDir, 'page.png'), fullPage: true });
 
   // Escape ends the game: the loop stops and the page says so.
   await page.keyboard.press('Escape');
