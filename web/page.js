@@ -93,16 +93,20 @@
       setStatus('The game has ended. Reload the page to play again.');
       log('The game has ended.');
     },
-    onRuntimeInitialized: () => setStatus(''),
+    onRuntimeInitialized: () => {
+      ready = true;
+      setStatus('');
+    },
   };
   let ended = false;
+  let ready = false;  // the module's exports can be called
 
   window.addEventListener('error', (e) => setStatus('Error: ' + e.message));
 
   // Read-only view of the game's state, for tests and the curious.
   window.mirkvault = Object.freeze({
     state() {
-      if (!Module._mirkvault_state) return null;
+      if (!ready) return null;
       const s = JSON.parse(Module.UTF8ToString(Module._mirkvault_state()));
       s.ended = ended;
       return s;

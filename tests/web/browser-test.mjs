@@ -100,22 +100,23 @@ try {
 
   // Loaded means the menu is on the canvas: page, script, module and data are
   // in. Timed by the page's own clock from the start of the navigation, with
-  // nothing cached. A machine busy with other work gets a second try.
+  // nothing cached; a slow load gets up to two more tries.
   await page.setCacheEnabled(false);
   const loadOnce = async () => {
     await page.goto(url, { waitUntil: 'domcontentloaded' });
     const shown = await page.waitForFunction(() => {
       const s = window.mirkvault && window.mirkvault.state();
-      return s && s.mode === 20 && performance.now();
+      // The first frame chooses the menu, the second draws it.
+      return s && s.mode === 20 && s.frames >= 2 && performance.now();
     }, { timeout: 60000, polling: 'raf' });
     return Math.round(await shown.jsonValue());
   };
-  // On a machine running several times more work than it has cores the
-  // figure says more about the others than about the page: the limit is then
-  // tripled, and the output says so.
+  // On a machine running more work than it has cores the figure says more
+  // about the others than about the page: the limit then grows with the
+  // overload, and the output says so.
   const load = os.loadavg()[0], cores = os.cpus().length;
-  const busy = load > 1.5 * cores;
-  const limit = busy ? 3 * MAX_LOAD_MS : MAX_LOAD_MS;
+  const busy = load > cores;
+  const limit = Math.round(MAX_LOAD_MS * Math.max(1, load / cores));
   const loads = [await loadOnce()];
   while (loads.length < 3 && Math.min(...loads) >= limit) loads.push(await loadOnce());
   const loadMs = Math.min(...loads);
