@@ -1,13 +1,12 @@
 # The browser build: the same game compiled with emscripten, against the
 # libraries scripts/web-deps.sh builds into its cache (MIRKVAULT_WEB_DEPS).
 #   build-web/index.html, page.js, page.css   our page (web/)
-#   build-web/mirkvault.{js,wasm,data}        the game and its packed data
+#   build-web/mirkvault.{js,wasm,data}        the game and its packed pictures, sounds
+#                                             and levels (the text font is compiled in)
 #   build-web/tool/mirkvault-tool.js          the tool, for node (reads real files)
 set(MIRKVAULT_WEB_DEPS "" CACHE PATH "Folder printed by scripts/web-deps.sh")
 set(MIRKVAULT_WEB_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH
     "Game data to pack (made by the native build: the same files every platform reads)")
-set(MIRKVAULT_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf" CACHE FILEPATH
-    "Font packed at the path the game looks for it")
 
 if(NOT EXISTS "${MIRKVAULT_WEB_DEPS}/done")
   message(FATAL_ERROR "MIRKVAULT_WEB_DEPS (${MIRKVAULT_WEB_DEPS}) holds no finished build: run scripts/web-deps.sh")
@@ -38,8 +37,7 @@ function(mirkvault_web_targets)
     @${CMAKE_BINARY_DIR}/sdl-js-functions.rsp
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/pics@/pics"
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/sounds@/sounds"
-    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/levels@/levels"
-    "SHELL:--preload-file ${MIRKVAULT_WEB_FONT}@${MIRKVAULT_WEB_FONT}")
+    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/levels@/levels")
   set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${MIRKVAULT_WEB_DATA}/pics/art.bmp)
 
   # The tool under node, reading and writing the real file system.

@@ -89,6 +89,21 @@ std::vector<Finding> CheckLevel(const Level& level) {
               std::to_string(level.tilesPerRow) + " per row: the game refuses anything below 1");
         return found;
     }
+    // The game refuses these outright; the walks below are only bounded
+    // (in time and in 64-bit arithmetic) for maps inside the limits.
+    if (const char* broken = LevelLimitBroken(level.tileWidth, level.tileHeight, level.tilesPerRow, level.columns,
+                                              level.rows, int64_t(level.objects.size()))) {
+        fatal(std::string(broken) + ": the game refuses the level (see docs/levels.md)");
+        return found;
+    }
+    {
+        const int64_t w = int64_t(level.columns) * level.tileWidth, h = int64_t(level.rows) * level.tileHeight;
+        for (size_t i = 0; i < level.objects.size(); ++i)
+            if (!LevelCoordInBand(level.objects[i].x, level.objects[i].y, w, h)) {
+                fatal(Describe(i, level.objects[i]) + " is beyond the band around the map: the game refuses the level");
+                return found;
+            }
+    }
     if (level.tiles.empty()) {
         fatal("map has no tiles (" + std::to_string(level.columns) + "x" + std::to_string(level.rows) + ")");
         return found;
@@ -103,7 +118,7 @@ std::vector<Finding> CheckLevel(const Level& level) {
         note("map is " + std::to_string(mapW) + "x" + std::to_string(mapH) + " pixels; the view shows 320x240");
     int oddTiles = 0, firstOdd = 0;
     for (int8_t t : level.tiles)
-        if (t < 0 || t > 19) {
+        if (t < 0 || t > kLastDrawnTile) {
             if (!oddTiles++) firstOdd = t;
         }
     if (oddTiles)
@@ -166,7 +181,9 @@ std::vector<Finding> CheckLevel(const Level& level) {
         }
         const int64_t dx = int64_t(other->x) - o.x, dy = int64_t(other->y) - o.y;
         const int64_t steps = std::max(std::abs(dx), std::abs(dy));
-        if (steps > 4 * (mapW + mapH)) continue;  // already reported as off the view
+        // A lift with an end off the view is already reported; the walk
+        // stays inside the view, so no file makes it long.
+        if (!map.Inside(o.x, o.y) || !map.Inside(other->x, other->y) || steps > 2 * (viewW + viewH)) continue;
         bool blocked = false, squeezed = false;
         for (int64_t s = 0; s <= steps; ++s) {
             const int64_t x = o.x + dx * s / steps, y = o.y + dy * s / steps;

@@ -17,6 +17,9 @@ constexpr int kRecordSize = LEVEL_RECORD_SIZE;
 constexpr int kFieldsBegin = 12;
 constexpr int kFieldsEnd = 36;
 constexpr int kTitleOffset = kFieldsEnd;  // the title lives in the free tail
+// The highest tile code with a picture on the art sheet (20: walkway).
+constexpr int kLastDrawnTile = 20;
+static_assert(kTitleOffset == LEVEL_TITLE_OFFSET, "the game reads the title where the tools write it");
 
 enum ObjectType : int32_t {
     kPlayer = OBJ_PLAYER,

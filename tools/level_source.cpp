@@ -44,12 +44,13 @@ constexpr TileGlyph kGlyphs[] = {
     {17, '+'},  // pipe elbow
     {18, '*'},  // glowing crystal
     {19, 'o'},  // rubble
+    {20, ';'},  // walkway: the back wall in shadow
 };
 
 // Characters a decompiled file may bind to codes outside the fixed table.
 // No 'e', so no map row of spare characters can ever read as 'end'.
 constexpr char kSpareGlyphs[] =
-    "ACDEFGIJKLMNOPQRSTUVXYZacdghjklnpqstuxyz0123456789&@$^~?<>/\\()[]{}'\"`_;=!";
+    "ACDEFGIJKLMNOPQRSTUVXYZacdghjklnpqstuxyz0123456789&@$^~?<>/\\()[]{}'\"`_=!";
 
 struct Parser {
     const std::string& text;
@@ -204,6 +205,9 @@ bool ParseLevelSource(const std::string& text, Level& out, SourceError& error) {
         std::string t = Trim(line);
         if (t.empty() || t[0] == '#') continue;
         std::vector<std::string> words = Words(t);
+        // Other blanks (a vertical tab, a form feed) survive the trim but
+        // hold no word: the line is as blank as an empty one.
+        if (words.empty()) continue;
         const std::string& kw = words[0];
         if (kw == "title") {
             if (haveTitle) return p.Fail("a second title line");

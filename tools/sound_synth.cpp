@@ -120,7 +120,8 @@ bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors) {
             std::string v;
             words >> v;
             double d = 0;
-            if (!ParseNumber(v, d) || d > 0 || d < -30) p.Fail("peak is in dBFS, between -30 and 0");
+            if (!ParseNumber(v, d) || d > kMaxPeakDb || d < -30)
+                p.Fail("peak is in dBFS, between -30 and -3 (headroom for the mixer)");
             else out.peakDb = d;
         } else if (key == "tone" || key == "notes") {
             Tone base;
@@ -199,7 +200,9 @@ std::vector<int16_t> Render(const Recipe& r) {
             phase -= std::floor(phase);
             double v = 0;
             if (t.wave == "sine") v = std::sin(2 * kPi * phase);
-            else if (t.wave == "square") v = phase < t.duty ? 0.6 : -0.6;
+            // A pulse whose two levels balance over one cycle: a narrow duty
+            // otherwise carries a DC offset that thumps on many speakers.
+            else if (t.wave == "square") v = 1.2 * (phase < t.duty ? 1 - t.duty : -t.duty);
             else if (t.wave == "triangle") v = 4 * std::fabs(phase - 0.5) - 1;
             else if (t.wave == "saw") v = 0.7 * (2 * phase - 1);
             else {  // noise: a new random level each cycle, so 'from'/'to' colour it
@@ -218,17 +221,26 @@ std::vector<int16_t> Render(const Recipe& r) {
             mix[first + i] += v * env * t.vol;
         }
     }
+    // Soft raised-cosine fades at both ends, so no sound starts or stops on a step.
+    const size_t fadeIn = std::min(n / 4, size_t(0.005 * r.rate)), fadeOut = std::min(n / 4, size_t(0.03 * r.rate));
+    for (size_t i = 0; i < fadeIn; ++i) mix[i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(fadeIn));
+    for (size_t i = 0; i < fadeOut; ++i) mix[n - 1 - i] *= 0.5 - 0.5 * std::cos(kPi * double(i) / double(fadeOut));
+    // Whatever DC is left (a glide, a noise burst) comes out as a Hann-shaped
+    // bump: zero at both ends, so the fades stay clean, and the mean ends at zero.
+    double sum = 0, windowSum = 0;
+    std::vector<double> window(n);
+    for (size_t i = 0; i < n; ++i) {
+        window[i] = n > 1 ? 0.5 - 0.5 * std::cos(2 * kPi * double(i) / double(n - 1)) : 0;
+        sum += mix[i];
+        windowSum += window[i];
+    }
+    const double dc = windowSum > 0 ? sum / windowSum : 0;
+    for (size_t i = 0; i < n; ++i) mix[i] -= dc * window[i];
     double peak = 0;
     for (double v : mix) peak = std::max(peak, std::fabs(v));
     double gain = peak > 0 ? std::pow(10.0, r.peakDb / 20.0) / peak : 0;
-    size_t fadeIn = size_t(0.004 * r.rate), fadeOut = size_t(0.02 * r.rate);
     std::vector<int16_t> out(n);
-    for (size_t i = 0; i < n; ++i) {
-        double v = mix[i] * gain;
-        if (i < fadeIn) v *= double(i) / double(fadeIn);
-        if (n - 1 - i < fadeOut) v *= double(n - 1 - i) / double(fadeOut);
-        out[i] = int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767));
-    }
+    for (size_t i = 0; i < n; ++i) out[i] = int16_t(std::lround(std::clamp(mix[i] * gain, -1.0, 1.0) * 32767));
     return out;
 }
 

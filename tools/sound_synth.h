@@ -16,6 +16,10 @@
 
 namespace sound {
 
+// Loudest peak a recipe may ask for: three decibels of headroom, so several
+// sounds mixed at once do not clip.
+constexpr double kMaxPeakDb = -3;
+
 struct Tone {
     double at = 0, len = 0.1;
     std::string wave = "square";
@@ -33,8 +37,9 @@ struct Recipe {
 // Parses a recipe; on faults appends "FILE:LINE: message" lines to errors.
 bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors);
 
-// Renders to 16-bit samples: tones mixed, normalised to the peak, with a short fade
-// at both ends so the sound never starts or stops with a click. Deterministic.
+// Renders to 16-bit samples: tones mixed, soft fades at both ends so the sound
+// never starts or stops with a click, any DC offset taken out, then normalised to
+// the peak. Deterministic.
 std::vector<int16_t> Render(const Recipe& r);
 
 bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate);

@@ -1,5 +1,6 @@
 #include "game_control.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game_object.h"
@@ -32,6 +33,13 @@ void Play(NDX_Sample* sample) {
     if (sample) sample->Play(0);
 }
 
+// Drawing only: set while the pause after a death runs, so the player's picture
+// blinks; no rule reads it.
+bool g_dying = false;
+constexpr double kBlinksPerSecond = 4;
+// Dark edge round the texts drawn over the map, so they read over any tile.
+constexpr unsigned kTextOutline = 0x0C0A10;
+
 // What the objects ask of game control.
 class Control_Events : public Game_Events {
 public:
@@ -41,6 +49,7 @@ public:
         Play(pWav3);
         --nLives;
         fPauseTime = DEATH_PAUSE;
+        g_dying = true;
     }
 
     void LevelDone() override {
@@ -54,6 +63,11 @@ public:
     }
 
     bool PlayerFrozen() const override { return fPauseTime != 0; }
+
+    // Shown at the death, then half of every blink hidden.
+    bool PlayerBlinkedOut() const override {
+        return g_dying && fPauseTime > 0 && int(fPauseTime * kBlinksPerSecond * 2) % 2 == 1;
+    }
 };
 
 Control_Events g_events;
@@ -99,6 +113,7 @@ void ResetGame() {
     nLives = START_LIVES;
     nScore = 0;
     fGameOverTime = fBannerTime = fPauseTime = 0;
+    g_dying = false;
     SetGameRandomState(GAME_RANDOM_START);
     pGameEvents = &g_events;
 }
@@ -115,6 +130,7 @@ int NewGame() {
     pGameControl = new Game_Control;
     pGameControl->StatusSurface.Create(pScreen, STATUS_WIDTH, STATUS_HEIGHT);
     fGameOverTime = fBannerTime = fPauseTime = 0;
+    g_dying = false;
     nLevel = FIRST_LEVEL;
     nLives = START_LIVES;
     nScore = 0;
@@ -177,6 +193,7 @@ void GameUpdate(double dt) {
         pGameControl->UpdateAll(dt);
         if (fPauseTime > 0) return;
         fPauseTime = 0;
+        g_dying = false;
         if (nLives < 0) {
             fGameOverTime = GAME_OVER_TIME;
             Play(pWav4);
@@ -198,8 +215,25 @@ void GameDraw() {
     pGameControl->DrawAll();
     DrawStatus(pGameControl);
     NDX_Surface* back = pScreen->GetBack();
-    if (fGameOverTime != 0) back->DrawText(BANNER_X, BANNER_Y, TEXT_COLOR, "G A M E  O V E R");
-    if (fBannerTime != 0) back->DrawText(BANNER_X, BANNER_Y, TEXT_COLOR, "LEVEL %d", nLevel);
+    if (fGameOverTime != 0) back->DrawTextOutlined(BANNER_X, BANNER_Y, TEXT_COLOR, kTextOutline, "G A M E  O V E R");
+    if (fBannerTime != 0) {
+        back->DrawTextOutlined(BANNER_X, BANNER_Y, TEXT_COLOR, kTextOutline, "LEVEL %d", nLevel);
+        DrawLevelTitle(*back);
+    }
+}
+
+void DrawLevelTitle(NDX_Surface& target) {
+    if (!pLevel || pLevel->level.title.empty()) return;
+    const std::string& title = pLevel->level.title;
+    char banner[32];
+    std::snprintf(banner, sizeof banner, "LEVEL %d", nLevel);
+    int bannerWidth = 0, bannerHeight = 0, width = 0, height = 0;
+    NDX_Surface::MeasureText(banner, &bannerWidth, &bannerHeight);
+    NDX_Surface::MeasureText(title.c_str(), &width, &height);
+    // Centred under the banner's words, kept on the view while it fits.
+    int x = BANNER_X + bannerWidth / 2 - width / 2;
+    x = std::max(2, std::min(x, 320 - 2 - width));
+    target.DrawTextOutlined(x, BANNER_Y + bannerHeight + 4, TITLE_COLOR, kTextOutline, "%s", title.c_str());
 }
 
 void CheckObjects(Game_Control* list) {
@@ -214,7 +248,9 @@ void UpdateStatus(Game_Control* list) {
     if (list->StatusText == text && list->StatusSurface.Valid()) return;
     list->StatusText = text;
     list->StatusSurface.Fill(0);
-    list->StatusSurface.DrawText(0, 0, TEXT_COLOR, "%s", text);
+    // A pixel in from the left and centred in the surface's height; the outline
+    // stays inside the surface.
+    list->StatusSurface.DrawTextOutlined(1, 3, TEXT_COLOR, kTextOutline, "%s", text);
 }
 
 void DrawStatus(Game_Control* list) {

@@ -20,6 +20,7 @@ constexpr int STATUS_HEIGHT = 16;
 constexpr int BANNER_X = 100;
 constexpr int BANNER_Y = 100;
 constexpr unsigned TEXT_COLOR = 0xFFFFFF;
+constexpr unsigned TITLE_COLOR = 0xE8C878;
 
 // The game's object list, with the level's key count and the status line.
 class Game_Control : public Object_List {
@@ -32,6 +33,8 @@ public:
 int NewGame();
 void GameUpdate(double dt);
 void GameDraw();
+// The level's title (if its file has one) under the "LEVEL n" banner.
+void DrawLevelTitle(NDX_Surface& target);
 int LoadLevel(Game_Control* list, int level);
 void CheckObjects(Game_Control* list);
 void UpdateStatus(Game_Control* list);

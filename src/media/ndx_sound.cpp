@@ -4,6 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 int g_openSession = 0;  // session of the device that is open now, 0 for none
@@ -51,7 +55,61 @@ NDX_Sample::~NDX_Sample() {
     }
 }
 
+const char* NDX_Sample::WavProblem(const unsigned char* data, size_t size) {
+    auto u16 = [data](size_t at) { return unsigned(data[at]) | unsigned(data[at + 1]) << 8; };
+    auto u32 = [data](size_t at) {
+        return uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 | uint32_t(data[at + 2]) << 16 |
+               uint32_t(data[at + 3]) << 24;
+    };
+    if (!data || size < 12 || std::memcmp(data, "RIFF", 4) != 0 || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return "not a RIFF WAVE file";
+    // The decoder allocates what each chunk claims, so every chunk up to the
+    // samples must lie inside the file.
+    bool haveFormat = false;
+    unsigned long long bytesPerSecond = 0;
+    size_t pos = 12;
+    while (size - pos >= 8) {
+        const unsigned char* id = data + pos;
+        const size_t length = u32(pos + 4);
+        pos += 8;
+        if (length > size - pos) return "a chunk runs past the end of the file";
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            if (length < 16) return "format chunk too short";
+            const unsigned tag = u16(pos), channels = u16(pos + 2), bits = u16(pos + 14);
+            const uint32_t rate = u32(pos + 4);
+            if (tag != 1 && tag != 3) return "not plain PCM";
+            if (channels < 1 || channels > 8 || rate < 1000 || rate > 192000) return "odd channels or rate";
+            if (bits != 8 && bits != 16 && bits != 24 && bits != 32) return "odd sample size";
+            bytesPerSecond = static_cast<unsigned long long>(channels) * (bits / 8) * rate;
+            haveFormat = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (!haveFormat) return "samples before the format";
+            if (length / bytesPerSecond > static_cast<unsigned long long>(kMaxSeconds)) return "too long";
+            return nullptr;
+        }
+        pos += length + (length & 1);
+        if (pos > size) break;
+    }
+    return "no samples";
+}
+
 int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
+    if (FILE* f = std::fopen(path, "rb")) {
+        long fileSize = -1;
+        if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
+        std::vector<unsigned char> bytes;
+        const char* problem = "too large";
+        if (fileSize >= 0 && fileSize <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
+            bytes.resize(size_t(fileSize));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+            problem = WavProblem(bytes.data(), bytes.size());
+        }
+        std::fclose(f);
+        if (problem) {
+            std::fprintf(stderr, "sound: %s refused: %s\n", path, problem);
+            return 0;
+        }
+    }
     SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 bytes = 0;

@@ -40,7 +40,14 @@ public:
 
     // Reads a WAV file and makes it ready on that many voices of the device.
     // Returns 1 when the file is a readable WAV (also without a device).
+    // A file that is no plain PCM WAV, whose chunks claim more than the file
+    // holds, or that plays longer than kMaxSeconds is refused before decoding
+    // (0, with one line on standard error).
     int Load(NDX_Sound* sound, const char* path, int voices);
+    static constexpr int kMaxSeconds = 60;
+    static constexpr long kMaxFileBytes = 32L << 20;
+    // Why these bytes are refused as a sound, or null when they may be decoded.
+    static const char* WavProblem(const unsigned char* data, size_t size);
     // Starts the sample once on its first idle voice at the given volume
     // (0 is full volume, negative values attenuate in hundredths of a
     // decibel). Stores that voice in *voice and returns 0; with every voice

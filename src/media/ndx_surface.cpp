@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "ndx_error.h"
@@ -35,13 +36,26 @@ bool LiesOn(const NDX_Surface* s, const NDX_Rect& rc) {
 int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
     FILE* f = std::fopen(path, "rb");
     if (!f) return NDXERR_BADFILE;
-    unsigned char header[30];
+    unsigned char header[34];
     const size_t got = std::fread(header, 1, sizeof header, f);
+    long long fileSize = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
     std::fclose(f);
     if (got >= 2 && (header[0] != 'B' || header[1] != 'M')) return NDXERR_NOTBMP;
     if (got < sizeof header) return NDXERR_BADFILE;
     const unsigned bits = header[28] | header[29] << 8;
     if (bits != 8 && bits != 24) return NDXERR_NOTBMP;
+    // The header's sizes are checked before the decoder allocates for them:
+    // a few bytes must not make the game take gigabytes.
+    auto get32 = [&header](int at) {
+        return int32_t(uint32_t(header[at]) | uint32_t(header[at + 1]) << 8 | uint32_t(header[at + 2]) << 16 |
+                       uint32_t(header[at + 3]) << 24);
+    };
+    const long long dataOffset = uint32_t(get32(10)), width = get32(18), height = std::llabs(get32(22));
+    const int compression = get32(30);
+    if (width < 1 || height < 1 || width > kMaxBitmapSide || height > kMaxBitmapSide) return NDXERR_BADFILE;
+    const long long rowBytes = (width * bits + 31) / 32 * 4;
+    if (compression == 0 && dataOffset + rowBytes * height > fileSize) return NDXERR_BADFILE;
 
     SDL_Surface* loaded = SDL_LoadBMP(path);
     if (!loaded) return NDXERR_BADFILE;
@@ -54,7 +68,7 @@ int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
     pixels_.assign(size_t(width_) * height_, 0);
     SDL_LockSurface(rgb);
     for (int y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(rgb->pixels) + y * rgb->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
         for (int x = 0; x < width_; ++x) pixels_[size_t(y) * width_ + x] = row[x] & 0xFFFFFF;
     }
     SDL_UnlockSurface(rgb);
@@ -89,6 +103,9 @@ void NDX_Surface::SetPixel(int x, int y, NDX_Color color) {
 
 int NDX_Surface::CopyRect(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect) {
     if (!src || !dst || !LiesOn(src, srcRect)) return -1;
+    // Nothing of a copy that starts past the far edges shows, and its far
+    // corner could lie beyond the int range.
+    if (x >= dst->Width() || y >= dst->Height()) return -1;
     NDX_Rect to{x, y, x + srcRect.Width(), y + srcRect.Height()};
     if (!ClipToView(dst, to)) return -1;
     const int sx = srcRect.left + (to.left - x);
@@ -125,6 +142,15 @@ void NDX_Surface::DrawText(int x, int y, NDX_Color color, const char* format, ..
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
     NDX_Font::Draw(*this, x, y, color, text);
+}
+
+void NDX_Surface::DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outline, const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    NDX_Font::DrawOutlined(*this, x, y, color, outline, text);
 }
 
 void NDX_Surface::MeasureText(const char* text, int* width, int* height) { NDX_Font::Measure(text, width, height); }

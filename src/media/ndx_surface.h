@@ -18,7 +18,10 @@ public:
     // unreadable) or NDXERR_NOTBMP (no "BM" signature, or another depth).
     // The screen, memory kind and remap flag are accepted for the callers'
     // sake; pictures always live in plain memory here.
+    // Refuses (NDXERR_BADFILE) a picture wider or taller than kMaxBitmapSide
+    // or one whose header claims more pixel rows than the file holds.
     int LoadBitmap(NDX_Screen* screen, int memory, const char* path, int remap);
+    static constexpr int kMaxBitmapSide = 2048;
 
     // An off-screen surface of the given size, filled with black. Returns 0.
     int Create(NDX_Screen* screen, int width, int height, int memory = 1);
@@ -30,6 +33,10 @@ public:
     // surface.
     void DrawText(int x, int y, NDX_Color color, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
+    // The same with a one-pixel outline all round the strokes, so the text
+    // reads over any picture; the outline reaches a pixel past the text's box.
+    void DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outline, const char* format, ...)
+        __attribute__((format(printf, 6, 7)));
     // Size in pixels that DrawText would cover for this text.
     static void MeasureText(const char* text, int* width, int* height);
 

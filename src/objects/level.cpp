@@ -11,6 +11,20 @@ int32_t ReadInt32(const unsigned char* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
+// The free header holds a title only as printable ASCII followed by nothing but
+// zeros up to the header's end (at least one), as the level compiler writes it;
+// other bytes there belong to someone else and show nothing.
+std::string TitleIn(const unsigned char* header) {
+    const unsigned char* begin = header + LEVEL_TITLE_OFFSET;
+    const unsigned char* end = header + LEVEL_HEADER_SIZE;
+    const unsigned char* p = begin;
+    while (p < end && *p >= 32 && *p <= 126) ++p;
+    if (p == end) return {};
+    for (const unsigned char* q = p; q < end; ++q)
+        if (*q) return {};
+    return std::string(begin, p);
+}
+
 }  // namespace
 
 void CLevel::Clear() {
@@ -19,19 +33,45 @@ void CLevel::Clear() {
     objects.clear();
     tiles.clear();
     tileWidth = tileHeight = tilesPerRow = columns = rows = 0;
+    title.clear();
+}
+
+const char* LevelLimitBroken(long long tileWidth, long long tileHeight, long long tilesPerRow, long long columns,
+                             long long rows, long long objectCount) {
+    if (tileWidth > LEVEL_MAX_TILE_SIZE || tileHeight > LEVEL_MAX_TILE_SIZE) return "tile size beyond the limit";
+    if (tilesPerRow > LEVEL_MAX_TILES_PER_ROW) return "tiles per row beyond the limit";
+    if (columns > LEVEL_MAX_MAP_TILES || rows > LEVEL_MAX_MAP_TILES) return "map size in tiles beyond the limit";
+    if (columns * tileWidth > LEVEL_MAX_MAP_PIXELS || rows * tileHeight > LEVEL_MAX_MAP_PIXELS)
+        return "map size in pixels beyond the limit";
+    if (objectCount > LEVEL_MAX_OBJECTS) return "object count beyond the limit";
+    return nullptr;
+}
+
+bool LevelCoordInBand(long long x, long long y, long long mapWidth, long long mapHeight) {
+    return x >= -LEVEL_COORD_BAND && y >= -LEVEL_COORD_BAND && x <= mapWidth + LEVEL_COORD_BAND &&
+           y <= mapHeight + LEVEL_COORD_BAND;
 }
 
 int CLevel::Load(const char* path) {
     Clear();
     FILE* f = std::fopen(path, "rb");
     if (!f) return 0;
-    std::vector<unsigned char> data;
-    unsigned char buffer[65536];
-    size_t got;
-    // Never more than the file holds: the header's counts are checked
-    // against what was actually read.
-    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.insert(data.end(), buffer, buffer + got);
+    // The header first: its sizes, once checked against the limits, say how
+    // much more to read, so a file that lies costs no more than a real one.
+    std::vector<unsigned char> data(static_cast<size_t>(LEVEL_HEADER_SIZE));
+    size_t got = std::fread(data.data(), 1, data.size(), f);
+    if (got == data.size()) {
+        const unsigned char* h = data.data();
+        const long long tw = ReadInt32(h + 12), th = ReadInt32(h + 16), perRow = ReadInt32(h + 20);
+        const long long cols = ReadInt32(h + 24), rws = ReadInt32(h + 28), count = ReadInt32(h + 32);
+        if (tw >= 1 && th >= 1 && perRow >= 1 && cols >= 0 && rws >= 0 && count >= 0 &&
+            !LevelLimitBroken(tw, th, perRow, cols, rws, count)) {
+            data.resize(size_t(LEVEL_HEADER_SIZE + cols * rws + count * LEVEL_RECORD_SIZE));
+            got += std::fread(data.data() + got, 1, data.size() - got, f);
+        }
+    }
     std::fclose(f);
+    data.resize(got);
     return LoadFromMemory(data.data(), data.size());
 }
 
@@ -41,6 +81,7 @@ int CLevel::LoadFromMemory(const unsigned char* data, size_t size) {
     const int32_t tw = ReadInt32(data + 12), th = ReadInt32(data + 16), perRow = ReadInt32(data + 20);
     const int32_t cols = ReadInt32(data + 24), rws = ReadInt32(data + 28), count = ReadInt32(data + 32);
     if (tw < 1 || th < 1 || perRow < 1 || cols < 0 || rws < 0 || count < 0) return 0;
+    if (LevelLimitBroken(tw, th, perRow, cols, rws, count)) return 0;
 
     const unsigned long long available = size - LEVEL_HEADER_SIZE;
     const unsigned long long tileBytes = static_cast<unsigned long long>(cols) * static_cast<unsigned long long>(rws);
@@ -48,18 +89,24 @@ int CLevel::LoadFromMemory(const unsigned char* data, size_t size) {
     const unsigned long long recordBytes = static_cast<unsigned long long>(count) * LEVEL_RECORD_SIZE;
     if (recordBytes > available - tileBytes) return 0;
 
+    const unsigned char* p = data + LEVEL_HEADER_SIZE;
+    std::vector<LevelObjectRecord> records(static_cast<size_t>(count));
+    const long long mapWidth = static_cast<long long>(cols) * tw, mapHeight = static_cast<long long>(rws) * th;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const unsigned char* r = p + tileBytes + i * LEVEL_RECORD_SIZE;
+        records[i] = {ReadInt32(r), ReadInt32(r + 4), ReadInt32(r + 8), ReadInt32(r + 12)};
+        if (!LevelCoordInBand(records[i].x, records[i].y, mapWidth, mapHeight)) return 0;
+    }
+
     tileWidth = tw;
     tileHeight = th;
     tilesPerRow = perRow;
     columns = cols;
     rows = rws;
-    const unsigned char* p = data + LEVEL_HEADER_SIZE;
     tiles.assign(reinterpret_cast<const int8_t*>(p), reinterpret_cast<const int8_t*>(p) + tileBytes);
-    p += tileBytes;
-    objects.resize(size_t(count));
-    for (int i = 0; i < count; ++i, p += LEVEL_RECORD_SIZE)
-        objects[size_t(i)] = {ReadInt32(p), ReadInt32(p + 4), ReadInt32(p + 8), ReadInt32(p + 12)};
+    objects = std::move(records);
     objectCount = count;
+    title = TitleIn(data);
     loaded = 1;
     return loaded;
 }

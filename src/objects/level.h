@@ -3,11 +3,13 @@
 //
 // File layout (little-endian, int32 signed):
 //   0..295   header: tileWidth @12, tileHeight @16, tilesPerRow @20,
-//            columns @24, rows @28, objectCount @32; the rest is free
+//            columns @24, rows @28, objectCount @32; the rest is free, and
+//            holds the level's title when it is plain text ended by zeros
 //   296..    columns x rows tile codes, one signed byte each, row by row
 //   then     objectCount records of 16 bytes: type, linkId, x, y
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ndx_types.h"
@@ -17,6 +19,19 @@ class GO_Level;
 
 constexpr int LEVEL_HEADER_SIZE = 296;
 constexpr int LEVEL_RECORD_SIZE = 16;
+constexpr int LEVEL_TITLE_OFFSET = 36;
+
+// What a level file may ask for; anything beyond is refused before a byte is
+// allocated. Every real level is far inside (20 x 15 tiles of 16 pixels and a
+// few dozen objects): the limits keep a lying or hostile file from costing
+// memory or time (the push-up search and the checker's lift walk go over at
+// most a map's pixels) and keep every coordinate sum inside int.
+constexpr int LEVEL_MAX_TILE_SIZE = 256;      // tile width and height, pixels
+constexpr int LEVEL_MAX_TILES_PER_ROW = 256;  // pictures per row of the sheet
+constexpr int LEVEL_MAX_MAP_TILES = 1024;     // columns, and rows
+constexpr int LEVEL_MAX_MAP_PIXELS = 16384;   // columns x tile width, and rows x tile height
+constexpr int LEVEL_MAX_OBJECTS = 1024;
+constexpr int LEVEL_COORD_BAND = 1 << 20;     // how far outside the map an object may start
 
 // Tile codes with a meaning of their own; every other code is scenery.
 constexpr int TILE_OUTSIDE = -1;
@@ -53,10 +68,14 @@ public:
     int tilesPerRow = 0;
     int columns = 0;
     int rows = 0;
+    // The title from the free header, shown under the level's banner; empty
+    // when the free header holds anything but printable text ended by zeros.
+    std::string title;
 
     // Reads the file; returns `loaded`. A file that breaks the format (a
     // short file, a tile size or tilesPerRow below 1, a negative count, sizes
-    // beyond what the file holds) is refused: loaded 0 and an empty map.
+    // beyond what the file holds or beyond the limits above, an object
+    // outside the band around the map) is refused: loaded 0 and an empty map.
     int Load(const char* path);
     // The same from bytes in memory.
     int LoadFromMemory(const unsigned char* data, size_t size);
@@ -72,6 +91,14 @@ public:
 private:
     void Clear();
 };
+
+// Why a level's numbers break the limits above, or null when they keep them.
+// Shared with the tool so that it refuses exactly what the game refuses.
+const char* LevelLimitBroken(long long tileWidth, long long tileHeight, long long tilesPerRow, long long columns,
+                             long long rows, long long objectCount);
+// Whether an object at (x, y) starts inside the band around a map of the
+// given size in pixels.
+bool LevelCoordInBand(long long x, long long y, long long mapWidth, long long mapHeight);
 
 bool IsPassable(const GO_Level* level, int px, int py);
 bool IsStandable(const GO_Level* level, int px, int py);

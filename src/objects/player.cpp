@@ -45,6 +45,11 @@ void GO_Player::StartClimb(double speed) {
     vy = float(speed);
 }
 
+void GO_Player::Draw() {
+    if (pGameEvents && pGameEvents->PlayerBlinkedOut()) return;
+    Game_Object::Draw();
+}
+
 bool GO_Player::Held(int scanCode) const { return pInput && pInput->Keys[scanCode]; }
 
 // One frame of the player, in this order; each step reads what the ones

@@ -29,6 +29,7 @@ public:
     void HandleMessage(GameMessage* message) override;
     void Update(double dt) override;
     void Check() override {}
+    void Draw() override;
     const char* ClassName() const override { return "GO_Player"; }
 
     int bLiftUse = 0;

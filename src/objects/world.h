@@ -33,6 +33,9 @@ public:
     virtual void UpdateStatus() = 0;
     // The player stands frozen (the pause after a death or a finished level).
     virtual bool PlayerFrozen() const = 0;
+    // Drawing only: the player's picture is left out of this frame (it blinks
+    // while the game pauses after a death). Its state and frame are untouched.
+    virtual bool PlayerBlinkedOut() const { return false; }
 };
 
 // Installed by game control; without it (the objects on their own) the calls

@@ -14,6 +14,12 @@ void ResetProgram() {
     pShowAbout = [] { Form2->ShowModal(); };
 }
 
+int ExitStatus() {
+    if (!bStarted) return kExitInitFailed;
+    // Only a level that cannot be started asks the program to end.
+    return bCloseRequested ? kExitLevelFailed : 0;
+}
+
 void DoFrame() {
     const double dt = pTimer->GetElapsed(1.0);
     NDX_Surface* back = pScreen->GetBack();

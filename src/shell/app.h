@@ -11,3 +11,10 @@ void ResetProgram();
 
 // Runs one frame: time, clear, input, game or menu by mode, flip.
 void DoFrame();
+
+// The program's exit status: 0 after a normal end, kExitInitFailed after
+// "Error init application", kExitLevelFailed after "Level initialisation
+// failed, exiting." (1 is left for a video system that cannot start at all).
+constexpr int kExitInitFailed = 2;
+constexpr int kExitLevelFailed = 3;
+int ExitStatus();

@@ -1,6 +1,7 @@
 // Mirkvault: starts the main window and runs the game inside its first paint.
 #include <string>
 
+#include "app.h"
 #include "main_window.h"
 #include "ndx_system.h"
 
@@ -8,8 +9,10 @@ namespace {
 
 // The form outlives main: in a browser the frames run after main returns.
 TForm1 form1;
+int g_status = 0;
 
 void Shutdown() {
+    g_status = ExitStatus();
     form1.FormDestroy();
     form1.window.Close();
     Form1 = nullptr;
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
     Form1 = &form1;
     form1.FormCreate(argc > 1 ? std::string(argv[1]) : std::string());
     form1.Create();
+    // Natively the whole game runs inside; in a browser only its start.
     form1.FormPaint(Shutdown);
-    return 0;
+    return g_status;
 }

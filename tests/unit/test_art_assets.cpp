@@ -148,7 +148,7 @@ TEST_F(ArtSheet, AnimationFramesDiffer) {
 
 TEST_F(ArtSheet, TilesUsedByLevelsAreDrawnAndDistinct) {
     std::vector<std::vector<uint32_t>> seen;
-    for (int code = 1; code <= 19; ++code) {
+    for (int code = 1; code <= 20; ++code) {
         std::vector<uint32_t> px = Cut(art_, TileBox(code));
         EXPECT_GT(InkIn(art_, TileBox(code)), 0) << "tile " << code;
         for (size_t other = 0; other < seen.size(); ++other)
@@ -159,7 +159,7 @@ TEST_F(ArtSheet, TilesUsedByLevelsAreDrawnAndDistinct) {
 
 TEST_F(ArtSheet, UnusedTileCodesAndCodeZeroStayBlack) {
     EXPECT_EQ(InkIn(art_, TileBox(0)), 0);
-    for (int code = 20; code < 48; ++code) EXPECT_EQ(InkIn(art_, TileBox(code)), 0) << "tile " << code;
+    for (int code = 21; code < 48; ++code) EXPECT_EQ(InkIn(art_, TileBox(code)), 0) << "tile " << code;
 }
 
 // Solids must stand out against the scenery drawn over the same black.

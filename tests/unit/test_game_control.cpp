@@ -145,6 +145,38 @@ TEST(Phases, ADeathPausesWithoutChecksThenReloadsTheSameLevel) {
     EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:2  keys:0/1");
 }
 
+// After a death the player's picture blinks: some frames of the pause draw it,
+// some leave it out; its frame and state never change for it, and once the
+// next level is loaded it stays drawn.
+TEST(Phases, ThePlayerBlinksDuringTheDeathPauseOnly) {
+    Headless h;
+    h.Play(Playable());
+    fBannerTime = 0;
+    ASSERT_FALSE(pGameEvents->PlayerBlinkedOut());
+    KillPlayer();
+    const float frame = pPlayer->frame;
+    const int state = pPlayer->state;
+    int hidden = 0, shown = 0;
+    for (int i = 0; i < 240; ++i) {
+        h.Frames(1);
+        (pGameEvents->PlayerBlinkedOut() ? hidden : shown) += 1;
+        EXPECT_EQ(pPlayer->frame, frame);
+        EXPECT_EQ(pPlayer->state, state);
+    }
+    EXPECT_GT(hidden, 60);
+    EXPECT_GT(shown, 60);
+    h.Frames(20);
+    EXPECT_GT(fBannerTime, 0.0);  // the level started anew
+    EXPECT_FALSE(pGameEvents->PlayerBlinkedOut());
+    // A finished level pauses as well, without blinking.
+    fBannerTime = 0;
+    LevelDone();
+    for (int i = 0; i < 100; ++i) {
+        h.Frames(1);
+        EXPECT_FALSE(pGameEvents->PlayerBlinkedOut());
+    }
+}
+
 TEST(Phases, TheFourthDeathEndsTheGameAndTheMenuFollows) {
     Headless h;
     h.Play(Playable());

@@ -80,6 +80,36 @@ TEST(LevelFile, MalformedFilesAreRefusedWithoutReadingPastThem) {
     EXPECT_EQ(missing.Load("/nonexistent/level1.lev"), 0);
 }
 
+// The banner shows the title from the free header only when it is printable
+// text closed by zeros; anything else there shows nothing.
+TEST(LevelFile, TitleFromTheFreeHeader) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // written at the title's offset
+        const char* title;
+    };
+    const std::string full(size_t(LEVEL_HEADER_SIZE - LEVEL_TITLE_OFFSET), 'A');
+    const Case cases[] = {
+        {"plain title", "Cellar Steps", "Cellar Steps"},
+        {"no title", "", ""},
+        {"longest that still ends in a zero", full.substr(1), full.substr(1).c_str()},
+        {"fills the header without a zero", full, ""},
+        {"control character", std::string("Bad\tTitle"), ""},
+        {"byte above ASCII", std::string("Caf\xe9"), ""},
+        {"other data after the zero", std::string("Title\0\0junk", 11), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto b = LevelBytes(16, 16, 16, 1, 1, {1}, {});
+        std::copy(c.bytes.begin(), c.bytes.end(), b.begin() + LEVEL_TITLE_OFFSET);
+        CLevel level;
+        ASSERT_EQ(level.LoadFromMemory(b.data(), b.size()), 1);
+        EXPECT_EQ(level.title, c.title);
+        level.LoadFromMemory(nullptr, 0);
+        EXPECT_EQ(level.title, "");  // a refused file leaves no old title behind
+    }
+}
+
 TEST(LevelFile, EmptyMapAndNoRecordsStillLoad) {
     const std::string path = WriteTempFile("empty.lev", LevelBytes(16, 16, 16, 0, 0, {}, {}));
     CLevel level;

@@ -321,4 +321,55 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
     }
 }
 
+TEST(LevelTool, CompileTakesLinesOfOtherBlanksAsBlank) {
+    // A line of only a vertical tab or a form feed once crashed the compiler.
+    const std::string map3 = "map\n#.#\n#H#\nend\n";
+    const std::string blanks[] = {"\v", "\f", " \v\f ", "\t\v"};
+    fs::path dir = TempDir();
+    for (const std::string& blank : blanks) {
+        SCOPED_TRACE(int(blank[0]));
+        fs::path src = dir / "blank.txt", out = dir / "blank.lev", plain = dir / "plain.lev";
+        WriteText(src, "title A\n" + blank + "\n" + map3 + blank + "\nkey x=1 y=2\n");
+        RunResult r = RunTool("compile \"" + src.string() + "\" \"" + out.string() + "\"");
+        EXPECT_EQ(r.exitCode, 0) << r.out;
+        WriteText(src, "title A\n" + map3 + "key x=1 y=2\n");
+        ASSERT_EQ(RunTool("compile \"" + src.string() + "\" \"" + plain.string() + "\"").exitCode, 0);
+        EXPECT_EQ(ReadFile(out), ReadFile(plain));
+    }
+}
+
+TEST(LevelTool, CheckRefusesWhatTheGameRefusesAndStaysQuick) {
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string fragment;
+    };
+    // 361 bytes with a tile 2^30 pixels wide: the lift walk once ran for
+    // minutes on it.
+    Bytes hugeTiles = MakeLevel(2, 2, {0, 0, 0, 0}, {kPlayer, kKey, {OBJ_LIFT, 1, 0, 0}, {OBJ_LIFT_TARGET, 1, 2000000000, 2000000000}});
+    Put32(hugeTiles, 12, 1 << 30);
+    Put32(hugeTiles, 16, 1 << 30);
+    const Case cases[] = {
+        {"huge tiles with a far lift", hugeTiles, "tile size beyond the limit"},
+        {"too many objects", MakeLevel(20, 15, Room(), std::vector<Obj>(size_t(LEVEL_MAX_OBJECTS + 1), kKey)),
+         "object count beyond the limit"},
+        {"too many columns", MakeLevel(LEVEL_MAX_MAP_TILES + 1, 1, std::vector<int8_t>(size_t(LEVEL_MAX_MAP_TILES + 1), 0), {kPlayer, kKey}, 1),
+         "map size in tiles beyond the limit"},
+        {"an object far outside the map", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_KEY, 0, INT32_MIN, 5}}),
+         "beyond the band around the map"},
+        {"a lift to a target far off the view",
+         MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 200, 150}, {OBJ_LIFT_TARGET, 1, 200 + LEVEL_COORD_BAND, 150}}),
+         "off the view"},
+    };
+    fs::path dir = TempDir();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::path lev = dir / "check.lev";
+        WriteFile(lev, c.file);
+        RunResult r = RunTool("check \"" + lev.string() + "\"");
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_NE(r.out.find(c.fragment), std::string::npos) << r.out;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +203,54 @@ TEST(SurfaceText, StatusLineFitsItsSurfaceAndTextIsTransparent) {
         }
     EXPECT_GT(white, 20);
     EXPECT_EQ(other, 0);  // crisp: no blended edge pixels, background kept
+}
+
+// Every printable character has ink of its own (a faulty font source reads
+// glyph rows that start with ink as comments and loses them).
+TEST(SurfaceText, EveryPrintableCharacterHasInkAndTheyDiffer) {
+    std::vector<std::vector<NDX_Color>> seen;
+    for (char c = '!'; c <= '~'; ++c) {
+        SCOPED_TRACE(std::string(1, c));
+        NDX_Surface s;
+        s.Create(nullptr, 12, 12);
+        const char text[2] = {c, 0};
+        s.DrawText(0, 0, 0xFFFFFF, "%s", text);
+        std::vector<NDX_Color> pixels(s.Pixels(), s.Pixels() + 12 * 12);
+        EXPECT_GT(std::count(pixels.begin(), pixels.end(), 0xFFFFFFu), 0);
+        EXPECT_EQ(std::find(seen.begin(), seen.end(), pixels), seen.end()) << "drawn like an earlier character";
+        seen.push_back(pixels);
+    }
+}
+
+// The outline rings every stroke: each ink pixel keeps its colour, and every
+// neighbour of one is ink or outline, never the background.
+TEST(SurfaceText, OutlineRingsEveryStroke) {
+    NDX_Surface s;
+    s.Create(nullptr, 120, 16);
+    s.Fill(0x0000FF);
+    s.DrawTextOutlined(2, 2, 0xFFFFFF, 0x101010, "LEVEL %d", 19);
+    int ink = 0, outline = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const NDX_Color c = s.GetPixel(x, y);
+            ink += c == 0xFFFFFF;
+            outline += c == 0x101010;
+            if (c != 0xFFFFFF) continue;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    EXPECT_NE(s.GetPixel(x + dx, y + dy), 0x0000FFu) << x + dx << "," << y + dy;
+        }
+    EXPECT_GT(ink, 20);
+    EXPECT_GT(outline, ink);
+    NDX_Surface plain;
+    plain.Create(nullptr, 120, 16);
+    plain.Fill(0x0000FF);
+    plain.DrawText(2, 2, 0xFFFFFF, "LEVEL %d", 19);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (plain.GetPixel(x, y) == 0xFFFFFF) {
+                EXPECT_EQ(s.GetPixel(x, y), 0xFFFFFFu);
+            }
 }
 
 namespace {

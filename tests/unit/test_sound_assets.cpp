@@ -26,16 +26,19 @@ namespace {
 struct SoundCase {
     const char* name;
     double minSeconds, maxSeconds;
+    double minPeakDb, maxPeakDb;
 };
 
+// Every sound peaks at -3 dBFS or under, so sounds playing together do not clip.
+// The fall whistle plays on nearly every fall: short and well under the rest.
 const SoundCase kSounds[] = {
-    {"sound1", 0.2, 0.5},  // soft blip
-    {"sound2", 0.15, 0.3}, // pickup
-    {"sound3", 0.5, 0.8},  // death
-    {"sound4", 1.5, 2.5},  // game over
-    {"empty", 1.0, 2.0},   // falling whistle
-    {"sound6", 1.0, 2.0},  // level finished
-    {"win", 2.0, 3.0},     // victory
+    {"sound1", 0.2, 0.5, -6.5, -3},    // soft blip
+    {"sound2", 0.15, 0.3, -6.5, -3},   // pickup
+    {"sound3", 0.5, 0.8, -6.5, -3},    // death
+    {"sound4", 1.5, 2.5, -6.5, -3},    // game over
+    {"empty", 0.4, 0.9, -16, -10},     // falling whistle
+    {"sound6", 1.0, 2.0, -6.5, -3},    // level finished
+    {"win", 2.0, 3.0, -6.5, -3},       // victory
 };
 
 
@@ -89,8 +92,8 @@ TEST(SoundAssets, SixteenBitMonoAtOneLoudnessWithoutClicks) {
         int peak = 0;
         for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));
         double db = 20 * std::log10(peak / 32767.0);
-        EXPECT_GE(db, -6.5);
-        EXPECT_LE(db, -2.5);
+        EXPECT_GE(db, c.minPeakDb);
+        EXPECT_LE(db, c.maxPeakDb + 0.01);  // rounding to whole samples
         // A sound that starts or stops away from zero clicks; allow the first and
         // last millisecond only a whisper.
         size_t ms = size_t(w.rate / 1000);
@@ -98,6 +101,25 @@ TEST(SoundAssets, SixteenBitMonoAtOneLoudnessWithoutClicks) {
             EXPECT_LE(std::abs(int(w.samples[i])), peak / 4) << "start, sample " << i;
             EXPECT_LE(std::abs(int(w.samples[w.samples.size() - 1 - i])), peak / 4) << "end, sample " << i;
         }
+    }
+}
+
+// A DC offset pushes the speaker cone off centre and thumps at start and stop:
+// the mean of every sound stays within 1 % of its peak.
+TEST(SoundAssets, NoDcOffset) {
+    for (const SoundCase& c : kSounds) {
+        SCOPED_TRACE(c.name);
+        Wav w;
+        ASSERT_TRUE(ReadWav(WavPath(c.name), w));
+        ASSERT_FALSE(w.samples.empty());
+        double sum = 0;
+        int peak = 0;
+        for (int16_t s : w.samples) {
+            sum += s;
+            peak = std::max(peak, std::abs(int(s)));
+        }
+        ASSERT_GT(peak, 0);
+        EXPECT_LE(std::fabs(sum / double(w.samples.size())) / peak, 0.01);
     }
 }
 
@@ -135,6 +157,7 @@ TEST(SoundTool, ReportsRecipeFaultsWithFileAndLine) {
         {"bad note name", "sound2.snd", "notes len=0.1 : C5 H5 E5\n", "sound2.snd:1:", "'H5' is not a pitch"},
         {"unsupported rate", "win.snd", "\nrate 8000\ntone len=0.2\n", "win.snd:2:", "rate must be"},
         {"recipe with nothing to play", "empty.snd", "peak -4\n", "empty.snd:1:", "no tone"},
+        {"peak without headroom", "sound3.snd", "peak -1\ntone len=0.2\n", "sound3.snd:1:", "between -30 and -3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

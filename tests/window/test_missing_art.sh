@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without pics/art.bmp the player learns why, in two message boxes and on
-# standard error, and the program ends without a frame.
+# standard error, and the program ends without a frame, with status 2.
 source "$(dirname "$0")/common.sh"
 start_x
 copy=$(mktemp -d)
@@ -22,6 +22,7 @@ wait_exit $pid 10
 status=$EXIT_STATUS
 grep -qx "NDX error: File not found / Bad file" "$OUT/missing.err" || fail "no kit error on stderr"
 grep -qx "Error: Error init application" "$OUT/missing.err" || fail "no init error on stderr"
-[ "$status" = "0" ] || fail "exit status $status"
+# A launcher or a script must be able to tell the failed start.
+[ "$status" = "2" ] || fail "exit status $status, expected 2"
 rm -rf "$copy"
 echo "ok: both boxes shown and answered, program ended"
