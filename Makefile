@@ -1,9 +1,9 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what is missing, builds, and starts the game
 #   make test   installs what is missing, builds, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-bench | test-asan | screenshot
+# More: make test-unit | test-window | test-replay | test-bench | test-asan | screenshot | gallery
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
-.PHONY: deps build run test test-unit test-window test-replay test-bench test-asan screenshot clean \
+.PHONY: deps build run test test-unit test-window test-replay test-bench test-asan screenshot gallery clean \
 	web serve-web test-web web-test-deps
 
 LEVEL ?=
@@ -40,6 +40,9 @@ test-asan: deps
 
 screenshot: build
 	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png build/data/levels/level1.lev 1.5 Right Right Right Right Right Right Right
+
+gallery: build
+	cmake --build --preset default --target gallery
 
 # The web libraries are built once per machine into a cache outside the clone;
 # scripts/web-deps.sh prints where. The data packed is the native build's.

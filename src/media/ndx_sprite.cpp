@@ -34,6 +34,12 @@ void NDX_FrameList::AddFrames(const NDX_Surface* surface, int x0, int y0, int w,
     }
 }
 
+void NDX_FrameList::DrawFrameKeyed(NDX_Surface* target, int px, int py, int n) const {
+    if (n < 0 || n >= Count()) return;
+    const NDX_Frame& f = frames_[size_t(n)];
+    NDX_Surface::CopyRectKeyed(f.surface, target, px, py, f.rect);
+}
+
 void NDX_FrameList::DrawFrame(NDX_Surface* target, int px, int py, int n) const {
     if (n < 0 || n >= Count()) return;
     const NDX_Frame& f = frames_[size_t(n)];

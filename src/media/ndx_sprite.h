@@ -51,6 +51,8 @@ public:
     // Copies frame n with its top-left corner at (px, py). A frame number
     // outside the list draws nothing.
     void DrawFrame(NDX_Surface* target, int px, int py, int n) const;
+    // The same without the frame's black background (NDX_Surface::CopyRectKeyed).
+    void DrawFrameKeyed(NDX_Surface* target, int px, int py, int n) const;
 
     int Count() const { return int(frames_.size()); }
     const NDX_Frame& At(int n) const { return frames_[size_t(n)]; }

@@ -102,6 +102,14 @@ void NDX_Surface::SetPixel(int x, int y, NDX_Color color) {
 }
 
 int NDX_Surface::CopyRect(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect) {
+    return Copy(src, dst, x, y, srcRect, false);
+}
+
+int NDX_Surface::CopyRectKeyed(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect) {
+    return Copy(src, dst, x, y, srcRect, true);
+}
+
+int NDX_Surface::Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect, bool keyed) {
     if (!src || !dst || !LiesOn(src, srcRect)) return -1;
     // Nothing of a copy that starts past the far edges shows, and its far
     // corner could lie beyond the int range.
@@ -114,7 +122,12 @@ int NDX_Surface::CopyRect(const NDX_Surface* src, NDX_Surface* dst, int x, int y
     for (int row = 0; row < to.Height(); ++row) {
         const NDX_Color* from = src->pixels_.data() + size_t(sy + row) * src->width_ + sx;
         NDX_Color* into = dst->pixels_.data() + size_t(to.top + row) * dst->width_ + to.left;
-        std::memmove(into, from, size_t(w) * sizeof(NDX_Color));
+        if (!keyed) {
+            std::memmove(into, from, size_t(w) * sizeof(NDX_Color));
+            continue;
+        }
+        for (int i = 0; i < w; ++i)
+            if (from[i]) into[i] = from[i];
     }
     return 0;
 }

@@ -45,6 +45,9 @@ public:
     // the source is cut by the same amounts. A source rectangle that does not
     // lie wholly on src, or a copy wholly outside, draws nothing (returns -1).
     static int CopyRect(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect);
+    // The same, leaving out the source's black pixels: a sprite's picture
+    // stands on whatever is behind it instead of in a black box.
+    static int CopyRectKeyed(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect);
     // The same into a destination rectangle, scaled (nearest pixel) when the
     // sizes differ.
     static int StretchRect(const NDX_Surface* src, NDX_Surface* dst, const NDX_Rect& srcRect, const NDX_Rect& dstRect);
@@ -61,6 +64,8 @@ public:
     int SaveBitmap(const char* path) const;
 
 private:
+    static int Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect, bool keyed);
+
     int width_ = 0;
     int height_ = 0;
     std::vector<NDX_Color> pixels_;

@@ -30,7 +30,7 @@ void GO_Enemy1::Draw() {
     if (frame == -1.0f || !pScreen) return;
     int n = Trunc(frame);
     if (n >= frames.Count()) n = 2;
-    frames.DrawFrame(pScreen->GetBack(), Trunc(x), Trunc(y), n);
+    frames.DrawFrameKeyed(pScreen->GetBack(), Trunc(x), Trunc(y), n);
 }
 
 void GO_Enemy1::Check() {

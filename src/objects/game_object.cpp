@@ -17,7 +17,9 @@ int Trunc(double v) {
 
 void Game_Object::Draw() {
     if (frame == -1.0f || !pScreen) return;
-    frames.DrawFrame(pScreen->GetBack(), Trunc(x), Trunc(y), Trunc(frame));
+    // Without the picture's black background: objects pass over the back wall
+    // and the walkways, and a black box round them would read as a hole.
+    frames.DrawFrameKeyed(pScreen->GetBack(), Trunc(x), Trunc(y), Trunc(frame));
 }
 
 void Game_Object::TakeKind(const char* name) {

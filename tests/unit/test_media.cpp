@@ -52,6 +52,29 @@ TEST(SurfaceCopy, OpaqueCopyReplacesEveryPixelIncludingBlack) {
     EXPECT_EQ(Painted(dst, 0xFFFFFF), 16);
 }
 
+// Sprites stand on what is behind them: the keyed copy leaves black out, keeps
+// every other colour (even the darkest), and clips like the opaque copy.
+TEST(SurfaceCopy, KeyedCopyLeavesBlackOut) {
+    NDX_Surface src, dst;
+    src.Create(nullptr, 4, 4);  // all black
+    src.SetPixel(1, 1, 0x123456);
+    src.SetPixel(2, 2, 0x000001);
+    src.SetPixel(0, 3, 0x808080);
+    dst.Create(nullptr, 320, 240);
+    dst.Fill(0xFFFFFF);
+    ASSERT_EQ(NDX_Surface::CopyRectKeyed(&src, &dst, 10, 20, {0, 0, 4, 4}), 0);
+    EXPECT_EQ(dst.GetPixel(10, 20), 0xFFFFFFu);
+    EXPECT_EQ(dst.GetPixel(11, 21), 0x123456u);
+    EXPECT_EQ(dst.GetPixel(12, 22), 0x000001u);
+    EXPECT_EQ(Painted(dst, 0xFFFFFF), 3);
+    // Partly off the view's left edge: the source is cut by the same amount.
+    dst.Fill(0xFFFFFF);
+    ASSERT_EQ(NDX_Surface::CopyRectKeyed(&src, &dst, -1, 0, {0, 0, 4, 4}), 0);
+    EXPECT_EQ(dst.GetPixel(0, 1), 0x123456u);
+    EXPECT_EQ(Painted(dst, 0xFFFFFF), 2);
+    EXPECT_EQ(NDX_Surface::CopyRectKeyed(&src, &dst, 0, 0, {0, 0, 5, 4}), -1);  // not wholly on the source
+}
+
 TEST(SurfaceCopy, ClippedToViewWithSourceCutBySameAmounts) {
     struct Case {
         int x, y;

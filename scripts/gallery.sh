@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Draws the review gallery with the headless simulator: the menu, a level's
+# banner with its title, a death, the game-over display and one picture of every
+# level in play (its solution script run to a frame past the banner), each view
+# enlarged 2x, one overview sheet of all levels, and the sounds' waveforms and
+# spectra (mirkvault-tool soundpics). Needs ImageMagick (convert, montage).
+#   gallery.sh BUILD_DIR OUT_DIR        (from the project's root)
+set -euo pipefail
+build=${1:?BUILD_DIR}; out=${2:?OUT_DIR}
+tool="$build/mirkvault-tool"; data="$build/data"
+[ -x "$tool" ] || { echo "no $tool" >&2; exit 2; }
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+png() {  # BMP -> enlarged PNG without smoothing; metadata stripped so rebuilds compare equal
+  convert "$1" -filter point -resize 200% -strip "$2"
+}
+
+# The menu, then "New game" with Return: frame 40 is the first level's banner.
+printf '30 -\n1 return\n60 -\n' > "$work/menu.script"
+"$tool" sim --data "$data" --script "$work/menu.script" --shot 20:"$work/menu.bmp" --shot 70:"$work/banner.bmp" >/dev/null
+png "$work/menu.bmp" "$out/menu.png"
+png "$work/banner.bmp" "$out/banner.png"
+
+# A death and the game over: level 7 played with left held walks into its slime
+# four times. Frame 300 is in the pause after the first death, in a blink's shown
+# half; frame 2200 shows the game-over text.
+printf '110 -\n2300 left\n' > "$work/die.script"
+"$tool" sim --data "$data" --script "$work/die.script" --shot 300:"$work/death.bmp" --shot 2200:"$work/game-over.bmp" \
+  "$data/levels/level7.lev" >/dev/null
+png "$work/death.bmp" "$out/death.png"
+png "$work/game-over.bmp" "$out/game-over.png"
+
+# Every sound's waveform and spectrum.
+"$tool" soundpics assets/sounds "$work/sounds.bmp"
+convert "$work/sounds.bmp" -strip "$out/sounds.png"
+
+# Every level in play, 1.5 s into its solution.
+for n in $(seq 1 19); do
+  lev="$data/levels/level$n.lev"
+  [ -f "$lev" ] || continue
+  "$tool" sim --data "$data" --script "assets/levels/level$n.solution" --shot 150:"$work/level$n.bmp" "$lev" >/dev/null || true
+  png "$work/level$n.bmp" "$out/level$n.png"
+done
+montage $(for n in $(seq 1 19); do [ -f "$work/level$n.bmp" ] && echo "$work/level$n.bmp"; done) \
+  -tile 4x -geometry +4+4 -background '#202020' -strip "$out/levels.png"
+echo "gallery in $out"
