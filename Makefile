@@ -1,22 +1,36 @@
 # Two commands for a fresh Debian machine:
-#   make run    installs what is missing, builds, and starts the game
-#   make test   installs what is missing, builds, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-bench | test-asan | screenshot | gallery
+#   make run    installs what the game needs, builds the game and its data, and starts it
+#   make test   installs what the tests need too, builds everything, and runs the whole test suite
+# More: make test-unit | test-window | test-replay | test-bench | test-install | test-asan | screenshot | gallery
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
-.PHONY: deps build run test test-unit test-window test-replay test-bench test-asan screenshot gallery clean \
-	web serve-web test-web web-test-deps
+.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-bench test-install test-asan \
+	screenshot gallery clean web serve-web test-web web-test-deps
 
 LEVEL ?=
+
+# cmake --build runs make below this make; without this every step of it
+# says which directory it enters and leaves.
+MAKEFLAGS += --no-print-directory
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
-	@cmake --preset default >/dev/null
+test-deps:
+	@bash scripts/install-deps.sh --test
+
+# The game and its data only. A build folder made here leaves the tests out
+# (no test frameworks needed); one already set up for the tests keeps them.
+build-game: deps
+	@if [ -f build/CMakeCache.txt ]; then cmake --preset default >/dev/null; \
+	 else cmake --preset default -DBUILD_TESTING=OFF >/dev/null; fi
+	@cmake --build --preset default --target mirkvault game_data
+
+build: test-deps
+	@cmake --preset default -DBUILD_TESTING=ON >/dev/null
 	@cmake --build --preset default
 
-run: build
-	cd build/data && ../mirkvault $(if $(LEVEL),$(abspath $(LEVEL)))
+run: build-game
+	./build/mirkvault $(LEVEL)
 
 test: build
 	ctest --preset default
@@ -33,10 +47,13 @@ test-replay: build
 test-bench: build
 	ctest --preset default -L bench
 
-test-asan: deps
+test-install: build
+	ctest --preset default -L install
+
+test-asan: test-deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
-	ctest --preset asan -L unit
+	ctest --preset asan -L "unit|leaks"
 
 screenshot: build
 	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png build/data/levels/level1.lev 1.5 Right Right Right Right Right Right Right
@@ -46,7 +63,7 @@ gallery: build
 
 # The web libraries are built once per machine into a cache outside the clone;
 # scripts/web-deps.sh prints where. The data packed is the native build's.
-web: build
+web: build-game
 	@deps=$$(bash scripts/web-deps.sh) && \
 	  MIRKVAULT_WEB_DEPS=$$deps cmake --preset web >/dev/null && \
 	  cmake --build --preset web

@@ -1,6 +1,7 @@
 // mirkvault-tool: builds the game's data from its readable sources and runs
 // the game headless for level designers and tests.
 #include "command_registry.h"
+#include "command_line.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,8 @@ std::vector<ToolCommand>& Commands() {
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: mirkvault-tool COMMAND [ARGS]\n\ncommands:\n");
     for (const ToolCommand& c : Commands()) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
-    std::fprintf(out, "\n'mirkvault-tool COMMAND --help' tells more about one command.\n");
+    std::fprintf(out, "\n'mirkvault-tool COMMAND --help' tells more about one command;\n"
+                      "'mirkvault-tool --version' shows the version.\n");
 }
 }  // namespace
 
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         PrintUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("mirkvault-tool %s\n", MirkvaultVersion());
+        return 0;
     }
     for (const ToolCommand& c : Commands())
         if (!std::strcmp(c.name, argv[1])) return c.run(argc - 1, argv + 1);

@@ -4,11 +4,9 @@
 enum NDX_Error {
     NDXERR_OK = 0,
     NDXERR_CREATEDD = 1,       // the display could not be opened
-    NDXERR_SETCOOPLEVEL = 3,   // the window could not be set up
     NDXERR_CREATEPRIMARY = 4,  // no surface to show the view on
     NDXERR_BADFILE = 12,       // file missing or unreadable
     NDXERR_NOTBMP = 24,        // not an 8- or 24-bit BMP
-    NDXERR_CREATECLIPPER = 32, // the view could not be bound to the window
 };
 
 // The text shown for an error code; unknown codes get a generic text.

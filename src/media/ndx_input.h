@@ -12,7 +12,6 @@ class NDX_Window;
 enum NDX_ScanCode {
     NDX_KEY_ESCAPE = 1,
     NDX_KEY_RETURN = 28,
-    NDX_KEY_SPACE = 57,
     NDX_KEY_UP = 200,
     NDX_KEY_LEFT = 203,
     NDX_KEY_RIGHT = 205,
@@ -33,7 +32,6 @@ public:
     // Scripted input for headless runs: while on, Poll copies ScriptKeys and
     // ScriptButton instead of reading the real devices.
     void SetScripted(bool on) { scripted_ = on; }
-    bool Scripted() const { return scripted_; }
     uint8_t ScriptKeys[256] = {};
     uint8_t ScriptButton = 0;
 

@@ -17,7 +17,6 @@ public:
     int Flip(int flags = 0);
 
     NDX_Surface* GetBack() { return &back_; }
-    NDX_Window* GetWindow() const { return window_; }
 
 private:
     NDX_Surface back_;

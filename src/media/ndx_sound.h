@@ -2,7 +2,7 @@
 // The sound device and its samples. Each sample owns its own voices, so a
 // sample plays at most as many times at once as it has voices. Without a
 // sound device everything here is silent and harmless.
-#include <string>
+#include <cstddef>
 
 class NDX_Window;
 struct Mix_Chunk;
@@ -57,7 +57,6 @@ public:
     void Stop(int voice);
 
     double LengthSeconds() const { return length_; }
-    int Voices() const { return voices_; }
 
 private:
     bool Live() const;

@@ -1,5 +1,6 @@
 #pragma once
 // Sprites, the ordered sprite list, and frame lists cut from a sheet.
+#include <cstddef>
 #include <vector>
 
 #include "ndx_surface.h"
@@ -23,8 +24,9 @@ public:
     // For entries the caller owns: takes the entry out as Remove does, then
     // destroys it. The one place where a listed sprite ends its life.
     void Destroy(NDX_Sprite* sprite);
-    // Destroys every entry, first to last (each removal moves the last entry
-    // to the front, so this is the order the entries are met in).
+    // Destroys every entry by destroying the front one until none is left;
+    // each removal moves the last entry to the front, so the order is the
+    // first entry, then the rest from the last back.
     void DestroyAll();
     // The passes read the count anew at every step: an entry added during a
     // pass is visited in it, and an entry moved into a place already passed

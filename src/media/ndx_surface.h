@@ -1,7 +1,6 @@
 #pragma once
 // Off-screen pixel surfaces: pictures loaded from BMP files, the back buffer,
 // and the opaque, clipped rectangle copies between them.
-#include <string>
 #include <vector>
 
 #include "ndx_types.h"
@@ -58,7 +57,6 @@ public:
     NDX_Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, NDX_Color color);
     const NDX_Color* Pixels() const { return pixels_.data(); }
-    NDX_Color* Pixels() { return pixels_.data(); }
 
     // Writes the surface as a 24-bit BMP (screenshots, test output). 1 on success.
     int SaveBitmap(const char* path) const;

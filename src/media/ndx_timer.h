@@ -11,7 +11,6 @@ public:
     // returned instead (headless runs with a fixed frame time).
     double GetElapsed(double factor = 1.0);
     void SetFixedStep(double seconds) { fixedStep_ = seconds; }
-    double FixedStep() const { return fixedStep_; }
 
 private:
     unsigned long long frequency_ = 1;

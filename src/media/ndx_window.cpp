@@ -11,28 +11,26 @@ NDX_Window::~NDX_Window() { Close(); }
 int NDX_Window::Open(const char* caption, int width, int height) {
     if (window_) return 1;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
-    width_ = width;
-    height_ = height;
 
     // The largest whole scale that leaves room for the desktop's panels.
-    scale_ = 1;
+    int scale = 1;
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
         const int byWidth = usable.w * 9 / 10 / width;
         const int byHeight = usable.h * 9 / 10 / height;
-        scale_ = std::max(1, std::min(byWidth, byHeight));
+        scale = std::max(1, std::min(byWidth, byHeight));
     }
-    if (const char* forced = SDL_getenv("MIRKVAULT_SCALE")) scale_ = std::max(1, SDL_atoi(forced));
+    if (const char* forced = SDL_getenv("MIRKVAULT_SCALE")) scale = std::max(1, SDL_atoi(forced));
 #ifdef __EMSCRIPTEN__
     // In a page the canvas keeps the unscaled size and the page scales it.
     // Keys go to the canvas alone, so the rest of the page keeps its own; and
     // the plain 2D canvas needs no WebGL and can be read back by tests.
-    scale_ = 1;
+    scale = 1;
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 #endif
 
-    window_ = SDL_CreateWindow(caption, 176, 40, width * scale_, height * scale_, 0);
+    window_ = SDL_CreateWindow(caption, 176, 40, width * scale, height * scale, 0);
     if (!window_) return 0;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     renderer_ = SDL_CreateRenderer(window_, -1, 0);

@@ -2,8 +2,6 @@
 // The program's main window: shows the game view and a strip of its own
 // below it, scaled up by a whole number with square pixels, and hands
 // keyboard, mouse and close events to a listener.
-#include <string>
-
 #include "ndx_types.h"
 
 class NDX_Surface;
@@ -42,7 +40,6 @@ public:
     int Open(const char* caption, int width, int height);
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
-    int Scale() const { return scale_; }
 
     // Shows a surface at (x, y) of the client area on the next Present.
     // Slot 0 is the game view, slot 1 the strip under it.
@@ -65,7 +62,4 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Picture pictures_[2];
-    int width_ = 0;
-    int height_ = 0;
-    int scale_ = 1;
 };

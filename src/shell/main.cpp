@@ -1,7 +1,10 @@
 // Mirkvault: starts the main window and runs the game inside its first paint.
+#include <cstdio>
 #include <string>
 
 #include "app.h"
+#include "command_line.h"
+#include "data_folder.h"
 #include "main_window.h"
 #include "ndx_system.h"
 
@@ -22,9 +25,12 @@ void Shutdown() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(argc, argv, stdout, stderr);
+    if (line.exitStatus >= 0) return line.exitStatus;
+    data_folder::Enter(argv[0]);
     if (!NDX_StartVideo()) return 1;
     Form1 = &form1;
-    form1.FormCreate(argc > 1 ? std::string(argv[1]) : std::string());
+    form1.FormCreate(line.levelFile);
     form1.Create();
     // Natively the whole game runs inside; in a browser only its start.
     form1.FormPaint(Shutdown);

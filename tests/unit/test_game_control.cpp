@@ -234,6 +234,10 @@ TEST(Phases, LevelTestModeReplaysTheFileAndStartsOverAfterTheNineteenth) {
     EXPECT_EQ(nGameMode, MODE_END);
     EXPECT_DOUBLE_EQ(fBannerTime, 1.0);
     EXPECT_EQ(nLevel, 20);
+    int white = 0;  // and that frame drew it
+    for (int y = 100; y < 116; ++y)
+        for (int x = 100; x < 160; ++x) white += pScreen->GetBack()->GetPixel(x, y) == 0xFFFFFF;
+    EXPECT_GT(white, 10);
     h.Frames(1);  // the next frame starts over
     EXPECT_EQ(nGameMode, MODE_GAME);
     EXPECT_EQ(nLevel, 1);

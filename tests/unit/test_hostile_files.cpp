@@ -3,6 +3,8 @@
 // fault a hostile or broken file once caused.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -285,23 +287,29 @@ TEST(ExitStatus, AFailedStartAndAnUnplayableLevelEndTheProgramWithTheirOwnNumber
     TinyLevel noPlayer;
     noPlayer.rows = {"###"};
     const std::string refused = noPlayer.Write();
-    const std::string run = "cd \"%s\" && env -u DISPLAY SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"" +
-                            std::string(MIRKVAULT_GAME) + "\" %s >/dev/null 2>&1";
+    // A copy of the program in the empty folder: the game looks for its data
+    // beside itself too, and the build's data is beside the original.
+    const std::string lonely = (empty.path / "mirkvault").string();
+    std::filesystem::copy_file(MIRKVAULT_GAME, lonely);
+    const std::string run =
+        "cd \"%s\" && env -u DISPLAY -u MIRKVAULT_DATA SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"%s\" %s >/dev/null 2>&1";
     struct Case {
         const char* what;
         std::string dir;
+        std::string game;
         std::string argument;
         int status;
     };
     const Case cases[] = {
-        {"no pictures: Error init application", empty.path.string(), "", kExitInitFailed},
-        {"a missing level", MIRKVAULT_DATA_DIR, "\"" + (empty.path / "none.lev").string() + "\"", kExitLevelFailed},
-        {"a level without a player", MIRKVAULT_DATA_DIR, "\"" + refused + "\"", kExitLevelFailed},
+        {"no pictures: Error init application", empty.path.string(), lonely, "", kExitInitFailed},
+        {"a missing level", MIRKVAULT_DATA_DIR, MIRKVAULT_GAME, "\"" + (empty.path / "none.lev").string() + "\"",
+         kExitLevelFailed},
+        {"a level without a player", MIRKVAULT_DATA_DIR, MIRKVAULT_GAME, "\"" + refused + "\"", kExitLevelFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         char command[2048];
-        std::snprintf(command, sizeof command, run.c_str(), c.dir.c_str(), c.argument.c_str());
+        std::snprintf(command, sizeof command, run.c_str(), c.dir.c_str(), c.game.c_str(), c.argument.c_str());
         EXPECT_EQ(RunTool(command), c.status);
     }
     EXPECT_NE(kExitInitFailed, kExitLevelFailed);

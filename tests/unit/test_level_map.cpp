@@ -15,7 +15,7 @@ using namespace testing_support;
 
 TEST(LevelFile, ReadsHeaderTilesAndRecordsLittleEndian) {
     const std::vector<int8_t> tiles = {1, 0, 2, -1, -128, 5};
-    const std::vector<LevelObjectRecord> records = {{1, 7, -20, 300}, {66, -3, 100000, 2}};
+    const std::vector<LevelObjectRecord> records = {{OBJ_PLAYER, 7, -20, 300}, {OBJ_KEY, -3, 100000, 2}};
     const std::string path = WriteTempFile("ok.lev", LevelBytes(16, 8, 12, 3, 2, tiles, records));
     CLevel level;
     ASSERT_EQ(level.Load(path.c_str()), 1);
@@ -28,7 +28,7 @@ TEST(LevelFile, ReadsHeaderTilesAndRecordsLittleEndian) {
     ASSERT_EQ(level.objectCount, 2);
     EXPECT_EQ(level.objects[0].linkId, 7);
     EXPECT_EQ(level.objects[0].x, -20);
-    EXPECT_EQ(level.objects[1].type, 66);
+    EXPECT_EQ(level.objects[1].type, OBJ_KEY);
     EXPECT_EQ(level.objects[1].linkId, -3);
     EXPECT_EQ(level.objects[1].x, 100000);
     EXPECT_EQ(level.TileAt(0, 8), -1);   // byte 0xFF reads as -1
@@ -234,7 +234,7 @@ TEST(MapDrawing, UnreadableLevelShowsItsMessageOnce) {
     Headless h;
     GO_Level level("/nonexistent/level.lev");
     EXPECT_EQ(level.level.loaded, 0);
-    EXPECT_EQ(level.kind, 100);
+    EXPECT_EQ(level.kind, KIND_LEVEL);
     ASSERT_EQ(h.boxes.size(), 1u);
     EXPECT_EQ(h.boxes[0].first, "Level");
     EXPECT_EQ(h.boxes[0].second, "Erorr load level.");

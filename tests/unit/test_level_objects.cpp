@@ -168,7 +168,7 @@ TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
     auto drops = All<GO_Kaplya>();
     ASSERT_EQ(drops.size(), 1u);
     GO_Kaplya* drop = drops[0];
-    EXPECT_EQ(drop->kind, 11);
+    EXPECT_EQ(drop->kind, KIND_DROP);
     // Updated in the pass that made it: one update of dt 0.01 already.
     const double dt = 0.01;
     h.Frames(9);
@@ -179,6 +179,23 @@ TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
     int guard = 0;
     while (!All<GO_Kaplya>().empty() && guard++ < 500) h.Frames(1);
     EXPECT_TRUE(All<GO_Kaplya>().empty());
+}
+
+// The drop's speed counts pixels per update: half a second at 100 frames a
+// second carries it about twice as far as at 50.
+TEST_F(ObjectsTest, DropsFallFurtherInTheSameTimeAtAHigherFrameRate) {
+    Game_Object emitter;
+    emitter.y = 16;
+    const struct {
+        double dt;
+        int updates;
+        double fallen;  // 10 dt n (n + 1) / 2
+    } cases[] = {{0.02, 25, 65}, {0.01, 50, 127.5}, {0.005, 100, 252.5}};
+    for (const auto& c : cases) {
+        GO_Kaplya drop(&emitter);
+        for (int i = 0; i < c.updates; ++i) drop.Update(c.dt);
+        EXPECT_NEAR(double(drop.y) - 16, c.fallen, 0.01) << "dt " << c.dt;
+    }
 }
 
 TEST_F(ObjectsTest, DropsDuringThePauseFallThroughFloorsAndOutOfTheMap) {
@@ -303,6 +320,25 @@ TEST_F(LiftTest, CarriesThePlayerDownWithoutAFall) {
     EXPECT_EQ(pPlayer->y, float(double(lift->y) - 15));
     EXPECT_NE(pPlayer->state, PS_FALL);
     EXPECT_TRUE(h.TakeLog().empty());
+}
+
+// The rider test compares floats exactly: the smallest step off the deck's
+// top lets the player off, and the next check takes it on again.
+TEST_F(LiftTest, ARiderOffTheDeckByTheSmallestStepIsLetOff) {
+    for (float toward : {1e9f, -1e9f}) {
+        auto level = Room();
+        level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 120, 1);
+        Start(level);
+        h.Frames(1);
+        ASSERT_EQ(pPlayer->bLiftUse, 1);
+        h.Frames(5);  // riding while the lift waits: still on
+        EXPECT_EQ(pPlayer->bLiftUse, 1);
+        h.TakeLog();
+        pPlayer->y = std::nextafter(pPlayer->y, toward);
+        h.Frames(1);
+        EXPECT_EQ(pPlayer->bLiftUse, 0) << toward;
+        EXPECT_EQ(h.TakeLog(), Log{"Player is out of lift"});
+    }
 }
 
 TEST_F(LiftTest, ARisingLiftStopsWhenTheRidersHeadMeetsTheCeiling) {

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 
 #include "level.h"
+#include "object_kinds.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;
@@ -145,7 +147,7 @@ TEST(LevelTool, OddFilesSurviveDecompileAndCompile) {
         {"a few codes outside the table (legend)", MakeLevel(20, 15, fewOddCodes, {kPlayer, kKey}), {}},
         {"one tile, no objects, 8px tiles", MakeLevel(1, 1, {2}, {}, 8), {}},
         {"unknown types, link ids, negative and extreme positions",
-         MakeLevel(20, 15, Room(), {{7, 3, -5, 99999}, {66, 9, 1, 2}, {12, 4, INT32_MIN, INT32_MAX}, {13, -4, 0, 0}}),
+         MakeLevel(20, 15, Room(), {{7, 3, -5, 99999}, {OBJ_KEY, 9, 1, 2}, {OBJ_LIFT, 4, INT32_MIN, INT32_MAX}, {OBJ_LIFT_TARGET, -4, 0, 0}}),
          {}},
         {"a title", MakeLevel(20, 15, Room(), {kPlayer}), {{36, 'A'}, {37, ' '}, {38, 'b'}}},
         {"bytes in the first free block and after a title",
@@ -230,7 +232,7 @@ TEST(LevelTool, CompiledSourceHasTheDocumentedBytes) {
               "lift 3 x=-2 y=40\nobject type=99 link=5 x=1 y=2\nheader-hex 0 ff01\n");
     RunResult r = RunTool("compile \"" + src.string() + "\" \"" + out.string() + "\"");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    Bytes expected = MakeLevel(3, 2, {1, 0, 2, 5, -7, 18}, {{12, 3, -2, 40}, {99, 5, 1, 2}});
+    Bytes expected = MakeLevel(3, 2, {1, 0, 2, 5, -7, 18}, {{OBJ_LIFT, 3, -2, 40}, {99, 5, 1, 2}});
     expected[0] = 0xff;
     expected[1] = 0x01;
     expected[36] = 'H';
@@ -370,6 +372,34 @@ TEST(LevelTool, CheckRefusesWhatTheGameRefusesAndStaysQuick) {
         EXPECT_EQ(r.exitCode, 1) << r.out;
         EXPECT_NE(r.out.find(c.fragment), std::string::npos) << r.out;
     }
+}
+
+// The designers' copy of the object kinds is the game's own table, as the
+// tool prints it: a changed box or a new kind fails here until the doc follows.
+TEST(LevelTool, TheKindsTableInTheDocsIsTheGamesTable) {
+    RunResult r = RunTool("kinds");
+    ASSERT_EQ(r.exitCode, 0) << r.out;
+    // One row per kind, in the table's order, with its type and its box.
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    for (int i = 0; i < kObjectKindCount; ++i) {
+        const ObjectKind& k = kObjectKinds[i];
+        ASSERT_TRUE(std::getline(lines, line)) << k.name;
+        const std::string type = k.type ? std::to_string(k.type) : "none: made by the game";
+        const std::string start = "| `" + std::string(k.name) + "` | " + type + " | " + std::to_string(k.width) +
+                                  "x" + std::to_string(k.height) + " | ";
+        EXPECT_EQ(line.substr(0, start.size()), start);
+    }
+    EXPECT_FALSE(std::getline(lines, line)) << line;
+    std::ifstream in(fs::path(MIRKVAULT_SOURCE_DIR) / "docs" / "levels.md");
+    const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string begin = "<!-- mirkvault-tool kinds -->\n", end = "<!-- end of mirkvault-tool kinds -->";
+    const size_t from = doc.find(begin), to = doc.find(end);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()), r.out);
 }
 
 }  // namespace

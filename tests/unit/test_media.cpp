@@ -202,9 +202,8 @@ TEST(BitmapLoader, MissingOrTruncatedFileIsABadFile) {
     EXPECT_STREQ(NDX_ErrorText(NDXERR_BADFILE), "File not found / Bad file");
     EXPECT_STREQ(NDX_ErrorText(NDXERR_NOTBMP), "Not a valid BMP file");
     EXPECT_STREQ(NDX_ErrorText(1), "Error creating directdraw");
-    EXPECT_STREQ(NDX_ErrorText(3), "Error setting cooperative level");
     EXPECT_STREQ(NDX_ErrorText(4), "Error creating primary surface");
-    EXPECT_STREQ(NDX_ErrorText(32), "Error creating clipper");
+    EXPECT_STREQ(NDX_ErrorText(99), "Unknown error");
 }
 
 TEST(SurfaceText, StatusLineFitsItsSurfaceAndTextIsTransparent) {

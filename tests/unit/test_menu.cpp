@@ -61,6 +61,31 @@ TEST(Menu, HoverAndClickIncludeTheRightAndBottomBounds) {
     }
 }
 
+int g_otherClicks = 0;
+int CountOtherClick() {
+    ++g_otherClicks;
+    return 1;
+}
+
+// The first entry under the pointer uses the press up: an entry later in the
+// list, under the same pointer, does not act on it.
+TEST(Menu, OnePressIsUsedUpByTheFirstEntryUnderThePointer) {
+    Headless h;
+    MenuInit();
+    auto* first = static_cast<Menu_Option*>(pMenuSprites->At(0));
+    auto* second = static_cast<Menu_Option*>(pMenuSprites->At(1));
+    first->OnClick = CountClick;
+    second->OnClick = CountOtherClick;
+    second->rcScreen = first->rcScreen;  // both under the pointer
+    g_clicks = g_otherClicks = 0;
+    Frame(150, 110, false);
+    Frame(150, 110, true);
+    EXPECT_EQ(g_clicks, 1);
+    EXPECT_EQ(g_otherClicks, 0);
+    EXPECT_EQ(second->bOver, 1);  // it is hovered, the press is gone
+    EXPECT_EQ(pInput->MouseLBPressed, 0);
+}
+
 TEST(Menu, AButtonHeldBeforeMovingOntoAnEntryDoesNotAct) {
     Headless h;
     MenuInit();

@@ -139,7 +139,7 @@ TEST(DrawByFrame, MinusOneHidesFractionsTruncate) {
         else
             EXPECT_EQ(at, SheetColor(c.expectFrame * 16, 48)) << "frame " << c.frame;
     }
-    LevelObjectRecord r{12, 9, -4, 77};
+    LevelObjectRecord r{OBJ_LIFT, 9, -4, 77};
     o.Place(&r);
     EXPECT_EQ(o.x, -4.0f);
     EXPECT_EQ(o.y, 77.0f);

@@ -219,6 +219,37 @@ TEST_F(PlayerTest, AnimationShowsOnlyTheTwoBoundFrames) {
     EXPECT_EQ(P()->frame, 4.0f);
 }
 
+// The frame time is used whole: one long frame is one long step, and only the
+// place the step ends in is tested, so it can carry a walker past a wall.
+TEST_F(PlayerTest, ALongFrameIsTakenWholeEvenThroughAWall) {
+    // A one-tile wall in column 5 (x 80..95), floor to ceiling.
+    const auto walled = Room({"##########", "#....#...#", "#....#...#", "#....#...#", "#....#...#", "##########"});
+    Start(walled, 64, 65);
+    h.Hold(KEY_RIGHT);
+    h.Frames(1, 0.5);  // 70 px/s for half a second
+    EXPECT_FLOAT_EQ(P()->x, 99);
+    EXPECT_FALSE(IsInsideSolid(P()));
+    // In short frames the same walk stops at the wall.
+    Start(walled, 64, 65);
+    h.Hold(KEY_RIGHT);
+    h.Frames(50, 0.01);
+    EXPECT_LT(double(P()->x) + 11, 80);
+}
+
+// No pictures of its own: a climb shows the walk-right frame and the fall
+// frame in turn.
+TEST_F(PlayerTest, ClimbingAlternatesTheWalkAndFallPictures) {
+    Start(LadderRoom(), 32, 65);
+    h.Hold(KEY_UP);
+    std::vector<float> seen;
+    for (int i = 0; i < 7; ++i) {
+        h.Frames(1, 0.03);
+        ASSERT_EQ(P()->state, PS_CLIMB);
+        seen.push_back(P()->frame);
+    }
+    EXPECT_EQ(seen, (std::vector<float>{1, 1, 3, 3, 1, 1, 3}));
+}
+
 TEST_F(PlayerTest, FrozenDuringThePause) {
     Start(Room(), 50, 20);
     fPauseTime = 5;

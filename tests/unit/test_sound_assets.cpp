@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "test_support.h"
+#include "media_globals.h"
 #include "ndx_sound.h"
+#include "ndx_system.h"
 
 namespace fs = std::filesystem;
 using testing_support::RunTool;
@@ -78,6 +80,31 @@ TEST(SoundAssets, LoadThroughTheGameWithTheirLengths) {
         EXPECT_GE(sample.LengthSeconds(), c.minSeconds);
         EXPECT_LE(sample.LengthSeconds(), c.maxSeconds);
     }
+}
+
+// sound1 and win are started by no event, yet the game loads them with the
+// other five from the built data: its table holds every sound of the game.
+TEST(SoundAssets, TheGameLoadsAllSevenIncludingTheTwoNothingPlays) {
+    const fs::path before = fs::current_path();
+    fs::current_path(MIRKVAULT_DATA_DIR);
+    NDX_UseHeadlessDrivers();
+    ASSERT_EQ(InitMedia(nullptr), 1);
+    ASSERT_EQ(kSoundFileCount, 7);
+    std::vector<std::string> names;
+    for (int i = 0; i < kSoundFileCount; ++i) {
+        const SoundFile& s = kSoundFiles[i];
+        names.push_back(s.name);
+        ASSERT_NE(*s.sample, nullptr) << s.name;
+        EXPECT_GT((*s.sample)->LengthSeconds(), 0.1) << s.name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"sound1", "sound2", "sound3", "sound4", "empty", "sound6", "win"}));
+    EXPECT_EQ(kSoundFiles[0].sample, &pWav1);
+    EXPECT_EQ(kSoundFiles[6].sample, &pWavWin);
+    FreeMedia();
+    EXPECT_EQ(pWav1, nullptr);
+    EXPECT_EQ(pWavWin, nullptr);
+    NDX_StopPlatform();
+    fs::current_path(before);
 }
 
 TEST(SoundAssets, SixteenBitMonoAtOneLoudnessWithoutClicks) {

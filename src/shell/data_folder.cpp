@@ -1,0 +1,99 @@
+#include "data_folder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace data_folder {
+namespace {
+
+// The two picture sheets: without either no window can show anything.
+// Sounds may be missing (the game then plays silently) and levels are read
+// only when a game starts, so neither decides where the data is.
+const char* const kRequiredFiles[] = {"pics/art.bmp", "pics/menu.bmp"};
+
+std::string Normal(const fs::path& p) {
+    std::string s = p.lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+std::vector<Candidate> Candidates(const char* environment, const std::string& currentFolder,
+                                  const std::string& executable) {
+    std::vector<Candidate> all;
+    if (environment && *environment) all.push_back({Normal(fs::absolute(environment)), "MIRKVAULT_DATA"});
+    all.push_back({Normal(currentFolder), "the current folder"});
+    if (!executable.empty()) {
+        const fs::path programFolder = fs::path(executable).parent_path();
+        all.push_back({Normal(programFolder), "the program's folder"});
+        all.push_back({Normal(programFolder / "data"), "data beside the program"});
+        all.push_back({Normal(programFolder / ".." / "share" / "games" / "mirkvault"), "the installed data"});
+    }
+    std::vector<Candidate> unique;
+    for (const Candidate& c : all) {
+        bool seen = false;
+        for (const Candidate& u : unique) seen = seen || u.folder == c.folder;
+        if (!seen) unique.push_back(c);
+    }
+    return unique;
+}
+
+std::string MissingFile(const std::string& folder) {
+    for (const char* file : kRequiredFiles) {
+        std::error_code ec;
+        if (!fs::is_regular_file(fs::path(folder) / file, ec)) return file;
+    }
+    return "";
+}
+
+Search Find(const std::vector<Candidate>& candidates) {
+    Search s;
+    for (const Candidate& c : candidates) {
+        s.searched.push_back(c);
+        s.missing.push_back(MissingFile(c.folder));
+        if (s.missing.back().empty()) {
+            s.found = c.folder;
+            break;
+        }
+    }
+    return s;
+}
+
+std::string Report(const Search& search) {
+    std::string text = "mirkvault: no folder holds the game's data (";
+    for (const char* file : kRequiredFiles) text += std::string(file) + (file == kRequiredFiles[0] ? ", " : "");
+    text += "); searched:\n";
+    for (size_t i = 0; i < search.searched.size(); ++i)
+        text += "  " + search.searched[i].folder + " (" + search.searched[i].why + "): " + search.missing[i] +
+                " missing\n";
+    return text;
+}
+
+std::string ExecutablePath(const char* argv0) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !self.empty()) return self.string();
+    // Without /proc, the name the program was started by still holds its
+    // folder when it holds a slash; a bare name was found on PATH and says nothing.
+    if (argv0 && std::string(argv0).find('/') != std::string::npos) return fs::absolute(argv0, ec).string();
+    return "";
+}
+
+bool Enter(const char* argv0) {
+    std::error_code ec;
+    const fs::path current = fs::current_path(ec);
+    const Search search = Find(Candidates(std::getenv("MIRKVAULT_DATA"), current.string(), ExecutablePath(argv0)));
+    if (search.found.empty()) {
+        std::fputs(Report(search).c_str(), stderr);
+        return false;
+    }
+    fs::current_path(search.found, ec);
+    return !ec;
+}
+
+}  // namespace data_folder
