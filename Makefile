@@ -1,9 +1,9 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what the game needs, builds the game and its data, and starts it
 #   make test   installs what the tests need too, builds everything, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-bench | test-install | test-asan | screenshot | gallery
+# More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-asan | screenshot | gallery
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
-.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-bench test-install test-asan \
+.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install test-asan \
 	screenshot gallery clean web serve-web test-web web-test-deps
 
 LEVEL ?=
@@ -43,6 +43,9 @@ test-window: build
 
 test-replay: build
 	ctest --preset default -L replay
+
+test-solver: build
+	ctest --preset default -L solver
 
 test-bench: build
 	ctest --preset default -L bench
