@@ -1,9 +1,9 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what the game needs, builds the game and its data, and starts it
 #   make test   installs what the tests need too, builds everything, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-bench | test-install | test-slow | test-asan | fuzz
-#       | test-fuzz | screenshot | gallery
-.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-bench test-install \
+# More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-slow | test-asan
+#       | fuzz | test-fuzz | screenshot | gallery
+.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
 	test-slow test-asan build-fuzz fuzz test-fuzz screenshot gallery clean
 
 LEVEL ?=
@@ -47,6 +47,9 @@ test-window: build
 
 test-replay: build
 	ctest --preset default -L replay
+
+test-solver: build
+	ctest --preset default -L solver
 
 test-bench: build
 	ctest --preset default -L bench

@@ -30,11 +30,19 @@
 #include "ndx_window.h"
 #include "player.h"
 #include "sim_json.h"
+#include "sim_watch.h"
 #include "sim_script.h"
+#include "tool_paths.h"
 
 static int RunSim(int argc, char** argv);  // argv[0] == "sim"
 static const bool registered =
     RegisterToolCommand({"sim", "run the game headless with a scripted keyboard and a frame trace", RunSim});
+
+using sim::CheckExpectation;
+using sim::Expect;
+using sim::Watch;
+using tool_paths::Absolute;
+using tool_paths::DefaultDataDir;
 
 namespace {
 
@@ -105,8 +113,6 @@ const char kHelp[] =
     "  boxes shown in it (caption, text). Single-precision numbers have 9\n"
     "  significant digits, double 17, so they read back exactly.\n";
 
-enum class Expect { None, Finish, End };
-
 struct Shot {
     long long frame = 0;
     std::string path;
@@ -123,32 +129,6 @@ struct Options {
     Expect expect = Expect::None;
     std::string levelPath;
 };
-
-std::string CurrentDir() {
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size())) {
-        if (errno != ERANGE) return ".";
-        buf.resize(buf.size() * 2);
-    }
-    return buf.data();
-}
-
-// Paths given on the command line mean the folder the tool was started in,
-// even though the run itself happens inside the data folder.
-std::string Absolute(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    return CurrentDir() + "/" + path;
-}
-
-// The built data folder sits next to the tool in the build tree.
-std::string DefaultDataDir() {
-    std::vector<char> buf(4096);
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return "data";
-    std::string exe(buf.data(), size_t(n));
-    const size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/data";
-}
 
 bool ParseCount(const std::string& text, long long* out) {
     long long v = 0;
@@ -341,66 +321,6 @@ void AppendTraceLine(std::string& out, long long frame, double dt) {
         out += '}';
     }
     out += "]}\n";
-}
-
-// Watches the run for what --expect asks about.
-struct Watch {
-    bool playStarted = false;
-    int startLevel = 0;
-    long long finishFrame = -1;
-    int minLives = START_LIVES;
-    long long firstLifeLostFrame = -1;
-    long long endFrame = -1;
-    long long menuAfterEndFrame = -1;
-    long long gameOverFrame = -1;
-    long long lastFrame = -1;
-
-    void Observe(long long frame) {
-        lastFrame = frame;
-        if (!playStarted && nGameMode == MODE_GAME) {
-            playStarted = true;
-            startLevel = nLevel;
-        } else if (playStarted && finishFrame < 0 && nLevel > startLevel) {
-            finishFrame = frame;
-        }
-        if (nLives < minLives) {
-            minLives = nLives;
-            if (firstLifeLostFrame < 0) firstLifeLostFrame = frame;
-        }
-        if (fGameOverTime != 0 && gameOverFrame < 0 && menuAfterEndFrame < 0) gameOverFrame = frame;
-        if (nGameMode == MODE_END && endFrame < 0) endFrame = frame;
-        if (endFrame >= 0 && menuAfterEndFrame < 0 && nGameMode == MODE_MENU) menuAfterEndFrame = frame;
-    }
-};
-
-std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
-
-// Empty when the expectation was met, else why not.
-std::string CheckExpectation(Expect expect, const Watch& w) {
-    const std::string keys = pGameControl ? std::to_string(pGameControl->nKeysTaken) + "/" +
-                                                std::to_string(pGameControl->nKeys)
-                                          : std::string("0/0");
-    const int lost = START_LIVES - w.minLives;
-    if (expect == Expect::Finish) {
-        if (!w.playStarted) return "the level was never started";
-        if (w.finishFrame >= 0 && lost == 0) return "";
-        std::string why;
-        if (lost > 0)
-            why = Plural(lost, "life", "lives") + " lost (the first in frame " + std::to_string(w.firstLifeLostFrame) +
-                  ")";
-        if (w.finishFrame >= 0) return "the level was finished in frame " + std::to_string(w.finishFrame) + ", but " + why;
-        return "the level was not finished: " + (why.empty() ? std::string() : why + "; ") + "keys taken " + keys +
-               " when the run ended after frame " + std::to_string(w.lastFrame);
-    }
-    if (expect == Expect::End) {
-        if (w.gameOverFrame >= 0) return "game over in frame " + std::to_string(w.gameOverFrame) + " at level " + std::to_string(nLevel);
-        if (w.endFrame < 0)
-            return "the game was not finished: at level " + std::to_string(nLevel) + " with keys taken " + keys + " and " +
-                   Plural(nLives, "life", "lives") + " left when the run ended after frame " + std::to_string(w.lastFrame);
-        if (w.menuAfterEndFrame < 0)
-            return "the game was finished in frame " + std::to_string(w.endFrame) + ", but the menu never came back";
-    }
-    return "";
 }
 
 }  // namespace

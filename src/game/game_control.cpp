@@ -72,6 +72,13 @@ public:
 
 Control_Events g_events;
 
+}  // namespace
+
+bool DeathBlinkRunning() { return g_dying; }
+void SetDeathBlinkRunning(bool running) { g_dying = running; }
+
+namespace {
+
 void LevelFailed() {
     ShowMessage("Level initialisation failed, exiting.");
     RequestMainWindowClose();

@@ -30,6 +30,11 @@ public:
     std::string StatusText;
 };
 
+// Whether the player blinks in the pause after a death (drawing only); game
+// snapshots keep and put back this flag with the rest.
+bool DeathBlinkRunning();
+void SetDeathBlinkRunning(bool running);
+
 int NewGame();
 void GameUpdate(double dt);
 void GameDraw();

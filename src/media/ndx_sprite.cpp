@@ -18,6 +18,18 @@ void NDX_SpriteControl::DestroyAll() {
     while (!sprites_.empty()) Destroy(sprites_.front());
 }
 
+void NDX_SpriteControl::Replace(int index, NDX_Sprite* sprite) {
+    delete sprites_[size_t(index)];
+    sprites_[size_t(index)] = sprite;
+}
+
+void NDX_SpriteControl::DestroyFrom(int index) {
+    while (int(sprites_.size()) > index) {
+        delete sprites_.back();
+        sprites_.pop_back();
+    }
+}
+
 void NDX_SpriteControl::UpdateAll(double dt) {
     for (size_t i = 0; i < sprites_.size(); ++i) sprites_[i]->Update(dt);
 }

@@ -28,6 +28,11 @@ public:
     // each removal moves the last entry to the front, so the order is the
     // first entry, then the rest from the last back.
     void DestroyAll();
+    // For entries the caller owns: puts sprite in place of the entry at
+    // index, destroying that one.
+    void Replace(int index, NDX_Sprite* sprite);
+    // For entries the caller owns: destroys the entries from index on.
+    void DestroyFrom(int index);
     // The passes read the count anew at every step: an entry added during a
     // pass is visited in it, and an entry moved into a place already passed
     // is not.

@@ -12,6 +12,8 @@ public:
     GO_Kaplya_Emiter();
     void Update(double dt) override;
     const char* ClassName() const override { return "GO_Kaplya_Emiter"; }
+    Game_Object* Clone() const override { return new GO_Kaplya_Emiter(*this); }
+    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Kaplya_Emiter&>(other); }
 
     float fDropTime = 0;
 };
@@ -26,4 +28,6 @@ public:
     void Update(double dt) override;
     void Check() override;
     const char* ClassName() const override { return "GO_Kaplya"; }
+    Game_Object* Clone() const override { return new GO_Kaplya(*this); }
+    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Kaplya&>(other); }
 };

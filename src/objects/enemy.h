@@ -16,4 +16,6 @@ public:
     void Draw() override;
     void Check() override;
     const char* ClassName() const override { return "GO_Enemy1"; }
+    Game_Object* Clone() const override { return new GO_Enemy1(*this); }
+    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Enemy1&>(other); }
 };

@@ -8,13 +8,6 @@
 #include "ndx_screen.h"
 #include "object_kinds.h"
 
-int Trunc(double v) {
-    if (!(v == v)) return 0;
-    if (v >= double(INT_MAX)) return INT_MAX;
-    if (v <= double(INT_MIN)) return INT_MIN;
-    return int(v);
-}
-
 void Game_Object::Draw() {
     if (frame == -1.0f || !pScreen) return;
     // Without the picture's black background: objects pass over the back wall
@@ -40,6 +33,14 @@ void Game_Object::Place(const LevelObjectRecord* record) {
 GO_Level::GO_Level(const char* path) {
     if (level.Load(path) != 1) NDX_MessageBox(MainWindowHandle(), "Erorr load level.", "Level");
     kind = KIND_LEVEL;
+}
+
+void GO_Level::CopyFrom(const Game_Object& other) {
+    const auto& from = static_cast<const GO_Level&>(other);
+    Game_Object::operator=(from);
+    // Another map needs its picture made again.
+    if (level.tiles != from.level.tiles || level.columns != from.level.columns) pictureReady_ = false;
+    level = from.level;
 }
 
 void GO_Level::Draw() {

@@ -1,6 +1,8 @@
 #pragma once
 // The base of everything that lives in a level, the level object that holds
 // the map, and the messages objects send each other.
+#include <climits>
+
 #include "level.h"
 #include "ndx_sprite.h"
 
@@ -44,6 +46,13 @@ public:
     void TakeKind(const char* name);
     // The class name, for traces and tools.
     virtual const char* ClassName() const { return "Game_Object"; }
+    // A copy of the object with every field, for game snapshots. Pointers
+    // to other objects are copied as they are; whoever copies a whole list
+    // mends them (the player's lift).
+    virtual Game_Object* Clone() const { return new Game_Object(*this); }
+    // Takes every field of another object of the very same class (what
+    // Clone would copy), without making a new object.
+    virtual void CopyFrom(const Game_Object& other) { *this = other; }
 
     float x = 0;
     float y = 0;
@@ -64,8 +73,13 @@ public:
     // Reads the level file; on failure the player is told and `level.loaded`
     // stays 0.
     explicit GO_Level(const char* path);
+    // The map and the fields; the picture is made again at the first draw.
+    GO_Level(const GO_Level& other) : Game_Object(other), level(other.level) {}
+    GO_Level& operator=(const GO_Level&) = delete;
     void Draw() override;
     const char* ClassName() const override { return "GO_Level"; }
+    Game_Object* Clone() const override { return new GO_Level(*this); }
+    void CopyFrom(const Game_Object& other) override;
 
     CLevel level;
 
@@ -78,5 +92,11 @@ private:
     bool pictureReady_ = false;
 };
 
-// The integer part toward zero, saturated to the int range.
-int Trunc(double v);
+// The integer part toward zero, saturated to the int range. Inline: every
+// tile test of every frame goes through it.
+inline int Trunc(double v) {
+    if (!(v == v)) return 0;
+    if (v >= double(INT_MAX)) return INT_MAX;
+    if (v <= double(INT_MIN)) return INT_MIN;
+    return int(v);
+}

@@ -18,6 +18,8 @@ public:
     // Takes the player on and lets it off.
     void Check() override;
     const char* ClassName() const override { return "GO_Lift"; }
+    Game_Object* Clone() const override { return new GO_Lift(*this); }
+    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Lift&>(other); }
 
     float fOldX = 0, fOldY = 0;
     float fWait = 0;
@@ -41,4 +43,6 @@ public:
         frame = -1;
     }
     const char* ClassName() const override { return "GO_Lift_Target"; }
+    Game_Object* Clone() const override { return new GO_Lift_Target(*this); }
+    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Lift_Target&>(other); }
 };

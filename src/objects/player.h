@@ -31,6 +31,8 @@ public:
     void Check() override {}
     void Draw() override;
     const char* ClassName() const override { return "GO_Player"; }
+    Game_Object* Clone() const override { return new GO_Player(*this); }
+    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Player&>(other); }
 
     int bLiftUse = 0;
     GO_Lift* pLift = nullptr;

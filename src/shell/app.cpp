@@ -20,21 +20,24 @@ int ExitStatus() {
     return bCloseRequested ? kExitLevelFailed : 0;
 }
 
-void DoFrame() {
+namespace {
+
+// The frame's work; without drawing, only the game moves on (the solver and
+// the level audit run millions of frames nobody looks at).
+void RunFrame(bool draw) {
     const double dt = pTimer->GetElapsed(1.0);
-    NDX_Surface* back = pScreen->GetBack();
-    back->Fill(0);
+    if (draw) pScreen->GetBack()->Fill(0);
     pInput->Poll();
     // The branch is chosen once: a mode set during this frame counts from
     // the next one.
     switch (nGameMode) {
         case MODE_GAME:
             GameUpdate(dt);
-            GameDraw();
+            if (draw) GameDraw();
             break;
         case MODE_MENU:
             MenuUpdate(dt);
-            MenuDraw();
+            if (draw) MenuDraw();
             break;
         default:
             if (bLevelTest)
@@ -43,6 +46,13 @@ void DoFrame() {
                 MenuInit();
             break;
     }
+    if (!draw) return;
     if (Form1) Form1->ShowLog();
     pScreen->Flip(0);
 }
+
+}  // namespace
+
+void DoFrame() { RunFrame(true); }
+
+void DoFrameUndrawn() { RunFrame(false); }

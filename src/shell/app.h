@@ -11,6 +11,9 @@ void ResetProgram();
 
 // Runs one frame: time, clear, input, game or menu by mode, flip.
 void DoFrame();
+// The same frame without clearing, drawing, the log strip and the flip: the
+// game's state moves on exactly as in DoFrame.
+void DoFrameUndrawn();
 
 // The program's exit status: 0 after a normal end, kExitInitFailed after
 // "Error init application", kExitLevelFailed after "Level initialisation

@@ -1,0 +1,281 @@
+// Game snapshots, the solver and the dead-end audit on tiny levels: each
+// level has one way through, and the way needs what its name says.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "app.h"
+#include "game_control.h"
+#include "game_object.h"
+#include "game_random.h"
+#include "game_snapshot.h"
+#include "lift.h"
+#include "media_globals.h"
+#include "message_log.h"
+#include "player.h"
+#include "test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Everything of the game that a frame can change, as text.
+std::string FrameState() {
+    std::string s = std::to_string(nLives) + " " + std::to_string(nLevel) + " " + std::to_string(fPauseTime) + " " +
+                    std::to_string(nLogLine) + " " + std::to_string(GameRandomState()) + " " +
+                    std::to_string(pGameControl->nKeysTaken) + "|";
+    for (int i = 0; i < pGameControl->Count(); ++i) {
+        const auto* o = static_cast<const Game_Object*>(pGameControl->At(i));
+        char text[256];
+        std::snprintf(text, sizeof text, "%s %.9g %.9g %.9g %.9g %d %.9g;", o->ClassName(), double(o->x), double(o->y),
+                      double(o->vx), double(o->vy), o->state, double(o->frame));
+        s += text;
+        if (o == pPlayer) {
+            int lift = -1;
+            for (int j = 0; j < pGameControl->Count(); ++j)
+                if (pGameControl->At(j) == pPlayer->pLift) lift = j;
+            s += "lift " + std::to_string(pPlayer->bLiftUse) + " " + std::to_string(lift) + ";";
+        }
+    }
+    return s;
+}
+
+// Runs frames holding right and left in turns, one line of state a frame.
+std::vector<std::string> Play(Headless& h, int frames) {
+    std::vector<std::string> trace;
+    for (int i = 0; i < frames; ++i) {
+        h.ReleaseAll();
+        h.Hold((i / 150) % 2 ? KEY_LEFT : KEY_RIGHT);
+        h.Frames(1);
+        trace.push_back(FrameState());
+    }
+    return trace;
+}
+
+// A busy room: a crawler, two drips, a lift the player starts beside, keys.
+TinyLevel BusyRoom() {
+    TinyLevel t;
+    t.rows = {"####################", "#..................#", "#..................#", "#..................#",
+              "#..................#", "#..................#", "#..................#", "#..................#",
+              "####################"};
+    t.Add(OBJ_PLAYER, 20, 113)
+        .Add(OBJ_LIFT, 34, 125, 1)
+        .Add(OBJ_LIFT_TARGET, 34, 45, 1)
+        .Add(OBJ_ENEMY, 200, 114)
+        .Add(OBJ_DRIP_EMITTER, 120, 16)
+        .Add(OBJ_DRIP_EMITTER, 250, 16)
+        .Add(OBJ_KEY, 280, 120)
+        .Add(OBJ_KEY, 60, 20);
+    return t;
+}
+
+struct RoundTrip {
+    const char* name;
+    int framesBefore;  // played before the snapshot
+};
+
+class SnapshotTest : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(SnapshotTest, RestoredGameRunsTheSameThousandFramesAgain) {
+    Headless h;
+    h.Play(BusyRoom());
+    Play(h, GetParam().framesBefore);
+    Game_Snapshot snapshot;
+    ASSERT_TRUE(snapshot.Capture());
+    const std::string before = FrameState();
+    const std::vector<std::string> first = Play(h, 1000);
+    snapshot.Restore();
+    EXPECT_EQ(FrameState(), before);
+    const std::vector<std::string> second = Play(h, 1000);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
+    // Links point into the list in play, never into the snapshot.
+    bool levelListed = false, playerListed = false;
+    for (int i = 0; i < pGameControl->Count(); ++i) {
+        levelListed = levelListed || pGameControl->At(i) == pLevel;
+        playerListed = playerListed || pGameControl->At(i) == pPlayer;
+        for (const auto& copied : snapshot.Objects()) EXPECT_NE(pGameControl->At(i), copied.get());
+    }
+    EXPECT_TRUE(levelListed);
+    EXPECT_TRUE(playerListed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SnapshotTest,
+                         testing::Values(RoundTrip{"AtTheStart", 0},
+                                         // mounted on the lift: its link must be mended
+                                         RoundTrip{"RidingTheLift", 40},
+                                         // drops falling: the list is longer than at the start
+                                         RoundTrip{"DropsInFlight", 260},
+                                         // after a death the level starts over in the restored run too
+                                         RoundTrip{"NearTheCrawler", 500}),
+                         [](const testing::TestParamInfo<RoundTrip>& p) { return p.param.name; });
+
+TEST(Snapshot, RestoreTakesBackALostLifeAndATakenKey) {
+    Headless h;
+    TinyLevel t;
+    t.rows = {"##########", "#........#", "#........#", "##########"};
+    t.Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 60, 40).Add(OBJ_KEY, 120, 40);
+    h.Play(t);
+    Game_Snapshot snapshot;
+    snapshot.Capture();
+    const int logLine = nLogLine;
+    h.Hold(KEY_RIGHT);
+    h.Frames(80);
+    ASSERT_EQ(pGameControl->nKeysTaken, 1);
+    snapshot.Restore();
+    EXPECT_EQ(pGameControl->nKeysTaken, 0);
+    EXPECT_EQ(pGameControl->Count(), 4);
+    EXPECT_EQ(nLogLine, logLine);
+    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/2");
+}
+
+// ---------------------------------------------------------------- the tool
+
+std::string Tool() { return std::string(MIRKVAULT_TOOL) + " "; }
+std::string Data() { return std::string("--data ") + MIRKVAULT_DATA_DIR + " "; }
+
+struct OneWay {
+    const char* name;
+    TinyLevel level;
+    // The straight way, without what the level asks for: it must fail.
+    const char* naive;
+};
+
+TinyLevel Level(std::vector<std::string> rows) {
+    TinyLevel t;
+    t.rows = std::move(rows);
+    return t;
+}
+
+std::vector<OneWay> OneWayLevels() {
+    std::vector<OneWay> levels;
+    // The key is on the upper floor; only the ladder leads there.
+    levels.push_back({"Ladder",
+                      Level({"############", "#..........#", "#..........#", "####H#######", "#...H......#",
+                             "#...H......#", "############"})
+                          .Add(OBJ_PLAYER, 20, 81)
+                          .Add(OBJ_KEY, 140, 40),
+                      "101 -\n400 right\n"});
+    // The key is on a floor only the lift reaches.
+    levels.push_back({"Lift",
+                      Level({"############", "#..........#", "#..........#", "#.....######", "#..........#",
+                             "#..........#", "############"})
+                          .Add(OBJ_PLAYER, 20, 81)
+                          .Add(OBJ_LIFT, 78, 93, 1)
+                          .Add(OBJ_LIFT_TARGET, 78, 45, 1)
+                          .Add(OBJ_KEY, 150, 40),
+                      "101 -\n600 right\n"});
+    // The crawler walks to the wall under the key first: drop down only
+    // once it has turned and gone.
+    levels.push_back({"CrawlerTurns",
+                      Level({"############", "#..........#", "#..........#", "#........###", "#..........#",
+                             "#..........#", "############"})
+                          .Add(OBJ_PLAYER, 162, 33)
+                          .Add(OBJ_ENEMY, 150, 82)
+                          .Add(OBJ_KEY, 165, 88),
+                      "101 -\n40 left\n100 -\n60 right\n"});
+    // A drip over the corridor: the key is behind it.
+    levels.push_back({"UnderADrip",
+                      Level({"############", "#..........#", "#..........#", "############"})
+                          .Add(OBJ_PLAYER, 20, 33)
+                          .Add(OBJ_DRIP_EMITTER, 112, 16)
+                          .Add(OBJ_KEY, 165, 40),
+                      "101 -\n300 right\n"});
+    return levels;
+}
+
+class SolveTest : public testing::TestWithParam<OneWay> {};
+
+TEST_P(SolveTest, FindsTheOneWayAndItReplays) {
+    TempDir dir(std::string("solve-") + GetParam().name);
+    const std::string level = GetParam().level.Write();
+    const std::string found = (dir.path / "found.script").string(), naive = (dir.path / "naive.script").string();
+    std::ofstream(naive) << GetParam().naive;
+    ASSERT_NE(RunTool(Tool() + "sim " + Data() + "--script " + naive + " --expect finish " + level + " 2>/dev/null"), 0)
+        << "the straight way must not work";
+    ASSERT_EQ(RunTool(Tool() + "solve " + Data() + "--max-seconds 20 --out " + found + " " + level + " 2>/dev/null"), 0);
+    EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + found + " --expect finish " + level), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, SolveTest, testing::ValuesIn(OneWayLevels()),
+                         [](const testing::TestParamInfo<OneWay>& p) { return p.param.name; });
+
+TEST(Solve, AWalledOffKeyIsReportedUnsolvable) {
+    TempDir dir("walled");
+    const std::string level = Level({"############", "#.....#....#", "#.....#....#", "############"})
+                                  .Add(OBJ_PLAYER, 20, 33)
+                                  .Add(OBJ_KEY, 60, 40)
+                                  .Add(OBJ_KEY, 150, 40)
+                                  .Write();
+    const std::string err = (dir.path / "err.txt").string(), out = (dir.path / "out.script").string();
+    EXPECT_EQ(RunTool(Tool() + "solve " + Data() + "--out " + out + " " + level + " 2> " + err), 1);
+    const std::string text = Slurp(err);
+    EXPECT_NE(text.find("no way found"), std::string::npos) << text;
+    EXPECT_NE(text.find("at most 1 of 2 keys"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(Solve, FromAScriptStartsWhereItLeavesTheGame) {
+    TempDir dir("from");
+    const std::string level = Level({"############", "#..........#", "#..........#", "############"})
+                                  .Add(OBJ_PLAYER, 20, 33)
+                                  .Add(OBJ_KEY, 100, 40)
+                                  .Add(OBJ_KEY, 20 + 150, 40)
+                                  .Write();
+    const std::string from = (dir.path / "from.script").string(), found = (dir.path / "found.script").string();
+    std::ofstream(from) << "101 -\n120 right\n";
+    ASSERT_EQ(RunTool(Tool() + "solve " + Data() + "--from " + from + " --out " + found + " " + level + " 2>/dev/null"), 0);
+    const std::string text = Slurp(found);
+    EXPECT_EQ(text.find("101 -\n120 right\n"), text.find("101 -")) << text;
+    EXPECT_NE(text.find("101 -\n120 right\n"), std::string::npos) << text;
+    EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + found + " --expect finish " + level), 0);
+}
+
+TEST(Audit, AOneWayDropThatStrandsAKeyIsADeadEndWithItsScript) {
+    TempDir dir("audit");
+    // The player starts right of a key on a ledge; walking right drops to
+    // the floor below for good, and the key on the ledge is lost.
+    const std::string level = Level({"############", "#..........#", "#..........#", "#######....#", "#..........#",
+                                     "#..........#", "############"})
+                                  .Add(OBJ_PLAYER, 60, 33)
+                                  .Add(OBJ_KEY, 20, 40)
+                                  .Add(OBJ_KEY, 150, 88)
+                                  .Write();
+    const std::string out = (dir.path / "out.txt").string();
+    EXPECT_EQ(RunTool(Tool() + "audit " + Data() + "--samples 60 --out-dir " + dir.path.string() + " " + level + " > " +
+                      out),
+              1);
+    const std::string text = Slurp(out);
+    EXPECT_NE(text.find("dead end 1: "), std::string::npos) << text;
+    EXPECT_NE(text.find("The way there"), std::string::npos) << text;
+    // The printed way leads onto the lower floor with the ledge's key left.
+    const std::string script = (dir.path / "dead-end-1.script").string();
+    ASSERT_TRUE(std::filesystem::exists(script));
+    const std::string trace = (dir.path / "trace.jsonl").string();
+    ASSERT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + script + " --trace " + trace + " " + level), 0);
+    const std::string lines = Slurp(trace);
+    const std::string last = lines.substr(lines.rfind('\n', lines.size() - 2) + 1);
+    EXPECT_NE(last.find("{\"class\":\"GO_Key\",\"x\":20,\"y\":40,"), std::string::npos) << "the ledge's key was taken: " << last;
+    const size_t player = last.find("{\"class\":\"GO_Player\"");
+    ASSERT_NE(player, std::string::npos);
+    EXPECT_NE(last.find("\"y\":81", player), std::string::npos) << "not on the floor below: " << last;
+}
+
+TEST(Audit, ALevelWithAWayBackHasNoDeadEnd) {
+    TempDir dir("audit-clean");
+    // The same ledge with a ladder back up.
+    const std::string level = Level({"############", "#..........#", "#..........#", "#####H#....#", "#....H.....#",
+                                     "#....H.....#", "############"})
+                                  .Add(OBJ_PLAYER, 60, 33)
+                                  .Add(OBJ_KEY, 20, 40)
+                                  .Add(OBJ_KEY, 150, 88)
+                                  .Write();
+    const std::string out = (dir.path / "out.txt").string();
+    EXPECT_EQ(RunTool(Tool() + "audit " + Data() + "--samples 60 " + level + " > " + out), 0) << Slurp(out);
+    EXPECT_NE(Slurp(out).find("0 dead ends, 0 undecided"), std::string::npos) << Slurp(out);
+}
+
+}  // namespace

@@ -1,0 +1,284 @@
+// `mirkvault-tool audit`: looks for dead ends in a level. It plays the level
+// many times with seeded random input, keeps states from all over the level,
+// and asks the solver of each whether the level can still be finished, or
+// else a life can still be lost (which restarts the level: a way out too).
+// A state with neither is a dead end, printed with the script that leads there.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "command_registry.h"
+#include "game_control.h"
+#include "game_globals.h"
+#include "game_object.h"
+#include "game_snapshot.h"
+#include "main_window.h"
+#include "player.h"
+#include "sim_script.h"
+#include "solver.h"
+#include "tool_paths.h"
+
+static int RunAudit(int argc, char** argv);  // argv[0] == "audit"
+static const bool registered =
+    RegisterToolCommand({"audit", "look for dead ends: states from which a level can neither be finished nor lost", RunAudit});
+
+namespace {
+
+constexpr int kExitClean = 0;
+constexpr int kExitDeadEnd = 1;
+constexpr int kExitUsage = 2;
+// Dead ends shown with their whole script (--out-dir keeps every one).
+constexpr int kScriptsShown = 3;
+
+const char kHelp[] =
+    "usage: mirkvault-tool audit [--data DIR] [--dt SECONDS] [--seed N] [--samples N]\n"
+    "                            [--max-seconds N] [--out-dir DIR] LEVEL.lev\n"
+    "\n"
+    "Plays the level many times with random input (the same every time for the\n"
+    "same seed), keeps states from all over the level, and asks the solver of\n"
+    "each whether the level can still be finished without losing a life, or else\n"
+    "a life can still be lost (a death restarts the level, so it is a way out).\n"
+    "A state from which neither can happen is a dead end: only quitting helps.\n"
+    "\n"
+    "  --data DIR        folder with pics/, sounds/ and levels/\n"
+    "  --dt SECONDS      frame time (default 0.01)\n"
+    "  --seed N          seed of the random play (default 1)\n"
+    "  --samples N       states to ask about (default 200)\n"
+    "  --max-seconds N   processor time for each question (default 10)\n"
+    "  --out-dir DIR     also write each dead end's script to DIR/dead-end-K.script\n"
+    "\n"
+    "Exit status: 0 no dead end; 1 a dead end was found, or a question could not\n"
+    "be answered within the bound; 2 bad arguments or a level that cannot be played.\n"
+    "How to read the report: docs/levels.md.\n";
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "mirkvault-tool audit: %s\n(see 'mirkvault-tool audit --help')\n", message.c_str());
+    return kExitUsage;
+}
+
+// A state met in random play.
+struct Sample {
+    std::unique_ptr<Game_Snapshot> snapshot;
+    int run = 0;
+    size_t steps = 0;  // the run's steps that lead here
+    long long frame = 0;  // frames of the run so far
+    int area = 0;
+    int keysTaken = 0;
+    int x = 0, y = 0;
+};
+
+const char* PlayerStateName(int state) {
+    switch (state) {
+        case PS_STAND: return "standing";
+        case PS_WALK: return "walking";
+        case PS_FALL: return "falling";
+        case PS_CLIMB: return "climbing";
+        default: return "in another state";
+    }
+}
+
+}  // namespace
+
+static int RunAudit(int argc, char** argv) {
+    std::string dataDir = tool_paths::DefaultDataDir(), levelPath, outDir;
+    solver::Options options;
+    options.lifeLostIsWayOut = true;
+    unsigned seed = 1;
+    int samplesWanted = 200;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return kExitClean;
+        }
+        if (arg.compare(0, 2, "--") == 0) {
+            std::string value;
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.erase(eq);
+            } else {
+                if (i + 1 >= argc) return Usage(arg + " needs a value");
+                value = argv[++i];
+            }
+            long long whole = 0;
+            if (arg == "--data") {
+                dataDir = value;
+            } else if (arg == "--dt") {
+                if (!sim::ParseSeconds(value, &options.dt)) return Usage("--dt needs a positive number of seconds");
+            } else if (arg == "--max-seconds") {
+                if (!sim::ParseSeconds(value, &options.maxSeconds)) return Usage("--max-seconds needs a positive number");
+            } else if (arg == "--seed") {
+                if (!sim::detail::ParseWhole(value, 0xFFFFFFFFLL, &whole)) return Usage("--seed needs a whole number");
+                seed = unsigned(whole);
+            } else if (arg == "--samples") {
+                if (!sim::detail::ParseWhole(value, 1000000, &whole) || whole < 1)
+                    return Usage("--samples needs a whole number from 1");
+                samplesWanted = int(whole);
+            } else if (arg == "--out-dir") {
+                outDir = tool_paths::Absolute(value);
+            } else {
+                return Usage("unknown option '" + arg + "'");
+            }
+            continue;
+        }
+        if (!levelPath.empty()) return Usage("one level file only");
+        levelPath = tool_paths::Absolute(arg);
+    }
+    if (levelPath.empty()) return Usage("no level file given");
+    options.stepFrames = std::max(1, int(std::lround(0.08 / options.dt)));
+    if (chdir(dataDir.c_str()) != 0)
+        return Usage("cannot enter the data folder '" + dataDir + "': " + std::strerror(errno));
+
+    TForm1 form;
+    const long long prefix = solver::StartLevel(form, levelPath, options.dt);
+    if (prefix < 0) {
+        solver::StopLevel();
+        std::fprintf(stderr, "mirkvault-tool audit: the level cannot be played: %s\n", levelPath.c_str());
+        return kExitUsage;
+    }
+    Game_Snapshot start;
+    start.Capture();
+    const int startLives = nLives, startLevel = nLevel, keys = pGameControl->nKeys;
+
+    // Random play: runs of up to a minute, each a string of held keys that
+    // mostly goes on as before, sampled every half second.
+    std::mt19937 random(seed);
+    const long long runFrames = std::llround(60.0 / options.dt);
+    const long long sampleEvery = std::max(1LL, std::llround(0.5 / options.dt));
+    const int candidatesWanted = samplesWanted * 8;
+    std::vector<solver::Steps> runs;
+    std::vector<Sample> candidates;
+    for (int run = 0; run < samplesWanted * 4 && int(candidates.size()) < candidatesWanted; ++run) {
+        start.Restore();
+        solver::Steps steps;
+        uint8_t keysHeld = 0;
+        long long frame = 0, nextSample = sampleEvery;
+        bool over = false;
+        while (frame < runFrames && !over) {
+            if (steps.empty() || random() % 10 < 3)
+                keysHeld = solver::kActions[random() % unsigned(solver::kActionCount)];
+            const int length = 4 + int(random() % 37);
+            int ran = 0;
+            while (ran < length) {
+                solver::RunFrame(keysHeld);
+                ++ran;
+                if (nLives < startLives || nLevel != startLevel) {
+                    over = true;
+                    break;
+                }
+            }
+            steps.push_back({keysHeld, ran});
+            frame += ran;
+            if (!over && frame >= nextSample) {
+                nextSample = frame + sampleEvery;
+                Sample s;
+                s.snapshot = std::make_unique<Game_Snapshot>();
+                s.snapshot->Capture();
+                s.run = run;
+                s.steps = steps.size();
+                s.frame = frame;
+                s.x = Trunc(pPlayer->x);
+                s.y = Trunc(pPlayer->y);
+                s.keysTaken = pGameControl->nKeysTaken;
+                s.area = ((s.keysTaken * 64 + std::clamp(s.y / 32, 0, 63)) * 64) + std::clamp(s.x / 32, 0, 63);
+                candidates.push_back(std::move(s));
+            }
+        }
+        runs.push_back(std::move(steps));
+    }
+
+    // Spread over the areas (32 px squares, apart for every count of keys
+    // taken): one from each area in turn.
+    std::map<int, std::vector<size_t>> byArea;
+    for (size_t i = 0; i < candidates.size(); ++i) byArea[candidates[i].area].push_back(i);
+    for (auto& entry : byArea) std::shuffle(entry.second.begin(), entry.second.end(), random);
+    std::vector<size_t> chosen;
+    for (size_t round = 0; int(chosen.size()) < samplesWanted; ++round) {
+        bool any = false;
+        for (auto& entry : byArea)
+            if (round < entry.second.size() && int(chosen.size()) < samplesWanted) {
+                chosen.push_back(entry.second[round]);
+                any = true;
+            }
+        if (!any) break;
+    }
+    // The latest state of a run first: a way out from it is one from every
+    // earlier state of the same run too.
+    std::sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
+        if (candidates[a].run != candidates[b].run) return candidates[a].run < candidates[b].run;
+        return candidates[a].frame > candidates[b].frame;
+    });
+
+    std::unordered_set<uint64_t> knownGood;
+    int deadEnds = 0, undecided = 0, finishes = 0, deaths = 0, known = 0;
+    std::map<int, bool> areas;
+    int goodRun = -1;
+    for (size_t c : chosen) {
+        const Sample& s = candidates[c];
+        areas[s.area] = true;
+        s.snapshot->Restore();
+        if (s.run == goodRun) {
+            knownGood.insert(solver::StateKey());
+            ++known;
+            continue;
+        }
+        const solver::Result r = solver::Search(options, &knownGood);
+        if (r.Found()) {
+            for (uint64_t k : r.pathKeys) knownGood.insert(k);
+            if (r.outcome == solver::Outcome::Finished) ++finishes;
+            else if (r.outcome == solver::Outcome::LifeLost) ++deaths;
+            else ++known;
+            goodRun = s.run;
+            continue;
+        }
+        s.snapshot->Restore();
+        const solver::Steps way(runs[size_t(s.run)].begin(), runs[size_t(s.run)].begin() + long(s.steps));
+        const std::string script = solver::ScriptText(prefix, way, options.dt, "the way into a dead end, found by mirkvault-tool audit");
+        if (r.outcome == solver::Outcome::Exhausted) {
+            ++deadEnds;
+            if (!outDir.empty()) {
+                const std::string path = outDir + "/dead-end-" + std::to_string(deadEnds) + ".script";
+                std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+            }
+            if (deadEnds > kScriptsShown) {
+                std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n",
+                            deadEnds, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y,
+                            double(s.frame) * options.dt);
+                continue;
+            }
+            std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play;\n"
+                        "  no state reachable from here (%lld tried) finishes the level or loses a life.\n"
+                        "  The way there (a script for mirkvault-tool sim):\n",
+                        deadEnds, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y,
+                        double(s.frame) * options.dt, r.states);
+            size_t from = 0;
+            while (from < script.size()) {
+                size_t end = script.find('\n', from);
+                if (end == std::string::npos) end = script.size();
+                std::printf("    %s\n", script.substr(from, end - from).c_str());
+                from = end + 1;
+            }
+        } else {
+            ++undecided;
+            std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
+                        s.keysTaken, keys, s.x, s.y, options.maxSeconds, r.states);
+        }
+    }
+    solver::StopLevel();
+    std::printf("%zu states from %zu random runs over %zu areas: %d finish, %d lose a life, %d reach a state "
+                "already known to lead out, %d dead ends, %d undecided\n",
+                chosen.size(), runs.size(), areas.size(), finishes, deaths, known, deadEnds, undecided);
+    return deadEnds + undecided > 0 ? kExitDeadEnd : kExitClean;
+}

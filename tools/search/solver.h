@@ -1,0 +1,99 @@
+#pragma once
+// The solver: a search over the real game for inputs that finish a level.
+// Every frame it runs is the game's own frame (without drawing); between
+// frames it only chooses which arrow keys are held, and it keeps and puts
+// back whole game snapshots to try other keys from the same moment.
+#include <cstdint>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "sim_script.h"
+
+class TForm1;
+
+namespace solver {
+
+// Held arrow keys as bits.
+constexpr uint8_t HOLD_LEFT = 1;
+constexpr uint8_t HOLD_RIGHT = 2;
+constexpr uint8_t HOLD_UP = 4;
+constexpr uint8_t HOLD_DOWN = 8;
+
+// What the search may hold: nothing, one arrow, or an up/down arrow with a
+// sideways one (to step off a ladder's end or onto one in a single move).
+extern const uint8_t kActions[];
+extern const int kActionCount;
+
+struct Step {
+    uint8_t keys = 0;
+    int frames = 0;
+};
+using Steps = std::vector<Step>;
+
+// Holds the keys and runs one frame of the game without drawing it.
+void RunFrame(uint8_t keys);
+
+struct Options {
+    double dt = 0.01;
+    int stepFrames = 8;          // frames a choice of keys is held
+    double maxSeconds = 10;      // bound in seconds of processor time
+    long long maxStates = 4000000;  // distinct states bound
+    bool lifeLostIsWayOut = false;  // the audit: a lost life also ends the search well
+};
+
+enum class Outcome {
+    Finished,     // every key taken without losing a life
+    LifeLost,     // (lifeLostIsWayOut only) a life was lost
+    KnownGood,    // reached a state already known to lead out
+    Exhausted,    // every state reachable under merging was tried: no way
+    OutOfBounds,  // time or states ran out first
+};
+
+struct Result {
+    Outcome outcome = Outcome::Exhausted;
+    Steps steps;                      // from the start state to the end
+    std::vector<uint64_t> pathKeys;   // merged states along the way, the start's first
+    long long states = 0;             // distinct merged states found
+    long long frames = 0;             // game frames run
+    int bestKeys = 0;                 // most keys taken in any state found
+    int keysAtStart = 0;
+    int keys = 0;                     // keys in the level
+    double seconds = 0;               // processor time spent
+    bool Found() const { return outcome == Outcome::Finished || outcome == Outcome::LifeLost || outcome == Outcome::KnownGood; }
+};
+
+// The merged state of the game in play: which states the search takes for
+// the same (see StateKey in solver.cpp for what is kept and why).
+// *phased (when given) tells whether the phase of anything near the player
+// went into it.
+uint64_t StateKey(bool* phased = nullptr);
+
+// Searches from the game in play (which it leaves in some later state).
+// States whose key is in knownGood count as a way out.
+Result Search(const Options& options, const std::unordered_set<uint64_t>* knownGood = nullptr);
+
+// The program started headless on a level file in level-test mode, as the
+// simulator starts it, run until the level's banner is gone and play
+// begins. Returns the frames that took (the script's first segment), or -1
+// when the level cannot be played. The data folder is the current folder.
+long long StartLevel(TForm1& form, const std::string& levelPath, double dt);
+// Stops what StartLevel started.
+void StopLevel();
+
+// Runs a script's frames with the game's whole frame (as `sim` does).
+// Returns false when the game stopped before the script's end.
+bool RunScript(const sim::Script& script, double dt);
+
+// The script that waits `prefixFrames` frames and then holds the steps.
+std::string ScriptText(long long prefixFrames, const Steps& steps, double dt,
+                       const std::string& title = "found by mirkvault-tool solve");
+// The same after the segments of an existing script.
+std::string ScriptText(const sim::Script& prefix, const Steps& steps, double dt);
+
+// Replays a script from the program's start on the level, with the game's
+// whole frames, and tells whether it finishes the level without losing a
+// life; *why says what went wrong.
+bool CheckScript(TForm1& form, const std::string& levelPath, double dt, const std::string& scriptText, std::string* why);
+
+}  // namespace solver

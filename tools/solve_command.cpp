@@ -1,0 +1,199 @@
+// `mirkvault-tool solve`: finds inputs that finish a level by searching over
+// the real game, and checks the way it found by replaying it from the start.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app.h"
+#include "command_registry.h"
+#include "game_globals.h"
+#include "headless.h"
+#include "main_window.h"
+#include "sim_script.h"
+#include "solver.h"
+#include "tool_paths.h"
+
+static int RunSolve(int argc, char** argv);  // argv[0] == "solve"
+static const bool registered =
+    RegisterToolCommand({"solve", "find inputs that take every key of a level, by searching the real game", RunSolve});
+
+namespace {
+
+constexpr int kExitFound = 0;
+constexpr int kExitNotFound = 1;
+constexpr int kExitUsage = 2;
+constexpr int kExitCheckFailed = 3;
+
+const char kHelp[] =
+    "usage: mirkvault-tool solve [--data DIR] [--dt SECONDS] [--max-seconds N] [--max-states N]\n"
+    "                            [--out SCRIPT] [--from SCRIPT] LEVEL.lev\n"
+    "\n"
+    "Searches for a way to take every key of the level without losing a life.\n"
+    "The search plays the game itself, frame by frame and without drawing:\n"
+    "from a state it tries holding nothing, one arrow, or up or down with left or\n"
+    "right, for 0.08 s at a time, and keeps whole game snapshots to go back to.\n"
+    "A way found is written as a script for `mirkvault-tool sim` (see docs/sim.md)\n"
+    "and replayed from the program's start with the game's whole frames before it\n"
+    "is reported, so it always works.\n"
+    "\n"
+    "  LEVEL.lev         the level file, played as `sim LEVEL.lev` plays it\n"
+    "  --data DIR        folder with pics/, sounds/ and levels/ (default: the data\n"
+    "                    folder next to this program)\n"
+    "  --dt SECONDS      frame time (default 0.01)\n"
+    "  --max-seconds N   give up after N seconds of processor time (default 10)\n"
+    "  --max-states N    give up after N distinct states (default 4000000)\n"
+    "  --out SCRIPT      write the script there (default: standard output)\n"
+    "  --from SCRIPT     search from where this script leaves the game; the\n"
+    "                    script found starts with it\n"
+    "\n"
+    "States are merged: the same whole pixel and state of the player, the same\n"
+    "keys left, and hazards and lifts near the player in the same phase (docs/sim.md).\n"
+    "\n"
+    "Exit status: 0 a way was found and checked; 1 none was found within the bounds\n"
+    "(how far the search got is printed); 2 bad arguments; 3 the way found did not\n"
+    "hold up in the replay.\n";
+
+int Usage(const std::string& message) {
+    std::fprintf(stderr, "mirkvault-tool solve: %s\n(see 'mirkvault-tool solve --help')\n", message.c_str());
+    return kExitUsage;
+}
+
+bool ReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    *text = s.str();
+    return true;
+}
+
+bool ParsePositive(const std::string& text, double* out) { return sim::ParseSeconds(text, out); }
+
+}  // namespace
+
+static int RunSolve(int argc, char** argv) {
+    std::string dataDir = tool_paths::DefaultDataDir(), levelPath, outPath, fromPath;
+    solver::Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return kExitFound;
+        }
+        if (arg.compare(0, 2, "--") == 0) {
+            std::string value;
+            const size_t eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg.erase(eq);
+            } else {
+                if (i + 1 >= argc) return Usage(arg + " needs a value");
+                value = argv[++i];
+            }
+            double number = 0;
+            if (arg == "--data") {
+                dataDir = value;
+            } else if (arg == "--dt") {
+                if (!ParsePositive(value, &options.dt)) return Usage("--dt needs a positive number of seconds");
+            } else if (arg == "--max-seconds") {
+                if (!ParsePositive(value, &options.maxSeconds)) return Usage("--max-seconds needs a positive number");
+            } else if (arg == "--max-states") {
+                if (!ParsePositive(value, &number) || number < 1) return Usage("--max-states needs a positive number");
+                options.maxStates = static_cast<long long>(number);
+            } else if (arg == "--out") {
+                outPath = tool_paths::Absolute(value);
+            } else if (arg == "--from") {
+                fromPath = tool_paths::Absolute(value);
+            } else {
+                return Usage("unknown option '" + arg + "'");
+            }
+            continue;
+        }
+        if (!levelPath.empty()) return Usage("one level file only");
+        levelPath = tool_paths::Absolute(arg);
+    }
+    if (levelPath.empty()) return Usage("no level file given");
+    options.stepFrames = std::max(1, int(std::lround(0.08 / options.dt)));
+
+    sim::Script from;
+    if (!fromPath.empty()) {
+        std::string text, error;
+        if (!ReadText(fromPath, &text)) {
+            std::fprintf(stderr, "%s: cannot read the script: %s\n", fromPath.c_str(), std::strerror(errno));
+            return kExitUsage;
+        }
+        if (!sim::ParseScript(text, fromPath, &from, &error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return kExitUsage;
+        }
+    }
+    if (chdir(dataDir.c_str()) != 0)
+        return Usage("cannot enter the data folder '" + dataDir + "': " + std::strerror(errno));
+
+    TForm1 form;
+    long long prefix = 0;
+    if (fromPath.empty()) {
+        prefix = solver::StartLevel(form, levelPath, options.dt);
+        if (prefix < 0) {
+            solver::StopLevel();
+            std::fprintf(stderr, "mirkvault-tool solve: the level cannot be played: %s\n", levelPath.c_str());
+            return kExitNotFound;
+        }
+    } else {
+        ResetProgram();
+        Form1 = &form;
+        form.FormCreate(levelPath);
+        if (!StartHeadless(options.dt) || !solver::RunScript(from, options.dt) || nGameMode != MODE_GAME) {
+            solver::StopLevel();
+            std::fprintf(stderr, "mirkvault-tool solve: the level is not in play after %s\n", fromPath.c_str());
+            return kExitNotFound;
+        }
+    }
+
+    const solver::Result r = solver::Search(options);
+    const double rate = r.seconds > 0 ? double(r.frames) / r.seconds : 0;
+    std::fprintf(stderr, "searched %lld states, %lld frames in %.2f s (%.0f frames/s); most keys taken %d/%d\n",
+                 r.states, r.frames, r.seconds, rate, r.bestKeys, r.keys);
+    if (!r.Found()) {
+        solver::StopLevel();
+        if (r.outcome == solver::Outcome::Exhausted)
+            std::fprintf(stderr, "no way found: every state the level allows was tried; at most %d of %d keys can be taken\n",
+                         r.bestKeys, r.keys);
+        else
+            std::fprintf(stderr, "no way found within the bounds (%g s, %lld states); at most %d of %d keys taken\n",
+                         options.maxSeconds, options.maxStates, r.bestKeys, r.keys);
+        return kExitNotFound;
+    }
+    const std::string script =
+        fromPath.empty() ? solver::ScriptText(prefix, r.steps, options.dt) : solver::ScriptText(from, r.steps, options.dt);
+    std::string why;
+    const bool ok = solver::CheckScript(form, levelPath, options.dt, script, &why);
+    solver::StopLevel();
+    if (!ok) {
+        std::fprintf(stderr, "mirkvault-tool solve: the way found does not hold up in the replay: %s\n", why.c_str());
+        return kExitCheckFailed;
+    }
+    long long frames = 0;
+    for (const solver::Step& s : r.steps) frames += s.frames;
+    std::fprintf(stderr, "found: %lld frames of play after the start; replayed from the start: the level is finished\n",
+                 frames);
+    if (outPath.empty()) {
+        std::fputs(script.c_str(), stdout);
+    } else {
+        std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+        out << script;
+        if (!out) {
+            std::fprintf(stderr, "mirkvault-tool solve: cannot write '%s'\n", outPath.c_str());
+            return kExitUsage;
+        }
+    }
+    return kExitFound;
+}
