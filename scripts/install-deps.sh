@@ -16,7 +16,7 @@ PACKAGES=(
 # builds and checks the Debian package.
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xfonts-base xdotool x11-utils imagemagick
+  xvfb xfonts-base xdotool x11-utils imagemagick openbox
   scdoc desktop-file-utils appstream lintian dpkg-dev file fakeroot
   clang libclang-rt-dev
 )

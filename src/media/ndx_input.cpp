@@ -47,9 +47,16 @@ const KeyPair kKeys[] = {
 uint8_t g_keyLatch[256];
 uint8_t g_buttonLatch = 0;
 bool g_watching = false;
+// Return went down with Alt held (the fullscreen switch): it does not count
+// as Return until it is let go, even when Alt is let go first.
+bool g_returnWithAlt = false;
 
 int SDLCALL WatchPresses(void*, SDL_Event* e) {
-    if (e->type == SDL_KEYDOWN && !e->key.repeat) {
+    if (e->type == SDL_KEYDOWN && e->key.keysym.scancode == SDL_SCANCODE_RETURN && (e->key.keysym.mod & KMOD_ALT)) {
+        g_returnWithAlt = true;
+    } else if (e->type == SDL_KEYUP && e->key.keysym.scancode == SDL_SCANCODE_RETURN) {
+        g_returnWithAlt = false;
+    } else if (e->type == SDL_KEYDOWN && !e->key.repeat) {
         if (int code = NDX_Input::ScanCodeOf(e->key.keysym.scancode)) g_keyLatch[code] = 1;
     } else if (e->type == SDL_MOUSEBUTTONDOWN && e->button.button == SDL_BUTTON_LEFT) {
         g_buttonLatch = 1;
@@ -99,6 +106,13 @@ void NDX_Input::ReAcquire() {
     // again, so there is nothing to take up: the next poll reads them.
 }
 
+void NDX_Input::Forget() {
+    std::memset(g_keyLatch, 0, sizeof g_keyLatch);
+    g_buttonLatch = 0;
+    std::memset(Keys, 0, sizeof Keys);
+    MouseLB = MouseLBPressed = 0;
+}
+
 void NDX_Input::Poll() {
     uint8_t button = 0;
     if (scripted_) {
@@ -111,6 +125,7 @@ void NDX_Input::Poll() {
             const Uint8* state = SDL_GetKeyboardState(&count);
             for (const KeyPair& k : kKeys)
                 if ((k.sdl < count && state[k.sdl]) || g_keyLatch[k.code]) Keys[k.code] = 0x80;
+            if (g_returnWithAlt) Keys[NDX_KEY_RETURN] = 0;
         }
         if (created_ && useMouse_)
             button = ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) || g_buttonLatch) ? 1 : 0;

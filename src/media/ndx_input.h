@@ -26,6 +26,9 @@ public:
     int Create(void* instance, NDX_Window* window);
     // Refreshes the keyboard table and the mouse buttons.
     void Poll();
+    // Drops the presses waiting for the next poll and clears the tables:
+    // after a pause or a lost focus no key is left held from before.
+    void Forget();
     // Takes the devices up again; harmless at any time.
     void ReAcquire();
 

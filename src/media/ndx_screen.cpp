@@ -19,7 +19,7 @@ int NDX_Screen::CreateWindowed(int, NDX_Window* window, int width, int height) {
 
 int NDX_Screen::Flip(int) {
     if (!window_ || !window_->IsOpen()) return -1;
-    window_->SetPicture(0, back_, 0, 0);
+    window_->SetPicture(NDX_PICTURE_VIEW, back_);
     window_->Present();
     return 0;
 }

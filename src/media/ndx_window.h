@@ -1,7 +1,10 @@
 #pragma once
 // The program's main window: shows the game view and a strip of its own
-// below it, scaled up by a whole number with square pixels, and hands
-// keyboard, mouse and close events to a listener.
+// below it, both at the largest whole-number scale the window's size allows
+// (square, crisp pixels, never stretched), and hands keyboard, mouse, focus
+// and close events to a listener. It can be resized, maximised and switched
+// to fullscreen; ndx_layout.h holds the rules of the placement.
+#include "ndx_layout.h"
 #include "ndx_types.h"
 
 class NDX_Surface;
@@ -11,21 +14,49 @@ struct SDL_Texture;
 
 // Virtual-key codes the window reports for key presses.
 enum NDX_VirtualKey {
+    NDX_VK_BACK = 0x08,
     NDX_VK_RETURN = 0x0D,
     NDX_VK_ESCAPE = 0x1B,
     NDX_VK_END = 0x23,
     NDX_VK_NUMPAD1 = 0x61,
+    NDX_VK_ADD = 0x6B,       // keypad +
+    NDX_VK_SUBTRACT = 0x6D,  // keypad -
+    NDX_VK_F2 = 0x71,
+    NDX_VK_F11 = 0x7A,
+    NDX_VK_PLUS = 0xBB,   // the = / + key
+    NDX_VK_MINUS = 0xBD,  // the - key
+    // Added to the code while an Alt key is held.
+    NDX_VK_ALT = 0x10000,
 };
 
 class NDX_WindowListener {
 public:
     virtual ~NDX_WindowListener() = default;
+    // The key's NDX_VirtualKey code (letters and digits as their capital
+    // ASCII), NDX_VK_ALT added while Alt is held.
     virtual void OnKeyDown(int virtualKey) = 0;
-    // Mouse positions are in client pixels of the unscaled window.
+    // Mouse positions are in pixels of the game view, held to its edges.
     virtual void OnMouseMove(int x, int y) = 0;
     // A close was asked for (close box, window manager).
     virtual void OnCloseRequest() = 0;
+    // The window lost or regained the keyboard focus.
+    virtual void OnFocusChange(bool /*focused*/) {}
 };
+
+// How a window opens.
+struct NDX_WindowSetup {
+    // The view and the least strip that choose the scale.
+    NDX_LayoutRules rules;
+    // The strip's usual height in unscaled pixels, for the starting size.
+    int usualStripHeight = 0;
+    // A size to open at (a remembered one); 0 chooses from the desktop.
+    int width = 0;
+    int height = 0;
+    bool fullscreen = false;
+};
+
+// Which picture SetPicture sets.
+enum NDX_PictureSlot { NDX_PICTURE_VIEW = 0, NDX_PICTURE_STRIP = 1 };
 
 class NDX_Window {
 public:
@@ -34,16 +65,32 @@ public:
     NDX_Window(const NDX_Window&) = delete;
     NDX_Window& operator=(const NDX_Window&) = delete;
 
-    // Opens the window with a client area of width x height unscaled pixels,
-    // at the largest whole-number scale that fits comfortably on the desktop.
-    // Returns 1 on success.
-    int Open(const char* caption, int width, int height);
+    // Opens the window. Without a size to open at: the largest whole-number
+    // scale at which the view and the least strip fit the desktop, or the
+    // scale MIRKVAULT_SCALE names (the view and the usual strip). Returns 1
+    // on success.
+    int Open(const char* caption, const NDX_WindowSetup& setup);
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
 
-    // Shows a surface at (x, y) of the client area on the next Present.
-    // Slot 0 is the game view, slot 1 the strip under it.
-    void SetPicture(int slot, const NDX_Surface& picture, int x, int y);
+    // The placement for the window's present size.
+    NDX_Layout Layout() const;
+
+    // Desktop fullscreen (the display's own mode), or back to the window.
+    void SetFullscreen(bool on);
+    bool Fullscreen() const;
+    // Shows or hides the strip; hidden, the view may take the whole window.
+    void ShowStrip(bool shown) { rules_.stripShown = shown; }
+    bool StripShown() const { return rules_.stripShown; }
+    // The size of the window when not fullscreen (the last one it had), to
+    // be remembered.
+    void WindowedSize(int* width, int* height) const;
+
+    // Shows a surface in the game view or the strip on the next Present. The
+    // strip's picture is drawn from the strip's top-left corner at the
+    // layout's scale; see NDX_Layout::StripPictureWidth for the size that
+    // fills it.
+    void SetPicture(int slot, const NDX_Surface& picture);
     void Present();
 
     void HideCursor(bool hide);
@@ -55,11 +102,15 @@ public:
 private:
     struct Picture {
         SDL_Texture* texture = nullptr;
-        int x = 0, y = 0, w = 0, h = 0;
+        int w = 0, h = 0;
     };
-    void Upload(Picture& slot, const NDX_Surface& picture, int x, int y);
+    void Upload(Picture& slot, const NDX_Surface& picture);
+    void RememberWindowedSize();
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     Picture pictures_[2];
+    NDX_LayoutRules rules_;
+    int windowedWidth_ = 0;
+    int windowedHeight_ = 0;
 };

@@ -15,6 +15,7 @@ const char* const TForm2::kText =
     "Beware of the crawlers and of the drops from the ceiling.\n"
     "Arrow keys: walk and climb ladders. There is no jumping.\n"
     "Escape quits at any time. Return starts a game from the menu.\n"
+    "F11 or Alt+Return: fullscreen and back. L hides and shows the log.\n"
     "Written in C++ on Simple DirectMedia Layer 2, its mixer and its fonts.";
 
 void TForm2::ShowModal() { NDX_InfoBox(MainWindowHandle(), kText, kCaption); }

@@ -15,8 +15,15 @@ void ProcessMessages() {
     if (Form1) Form1->window.ProcessMessages(Form1);
 }
 
+int TForm1::MinLogHeight() { return kMinLogLines * NDX_Font::LineHeight() + 3; }
+
 bool TForm1::Create() {
-    if (window.Open("             -= Mirkvault =-", kClientWidth, kClientHeight) != 1) return false;
+    NDX_WindowSetup setup;
+    setup.rules.viewWidth = kClientWidth;
+    setup.rules.viewHeight = kLogTop;
+    setup.rules.minStripHeight = MinLogHeight();
+    setup.usualStripHeight = kClientHeight - kLogTop;
+    if (window.Open("             -= Mirkvault =-", setup) != 1) return false;
     pMainWindow = &window;
     return true;
 }
@@ -50,10 +57,16 @@ void TForm1::FormPaint() {
 }
 
 void TForm1::FormKeyDown(int key) {
+    const bool alt = (key & NDX_VK_ALT) != 0;
+    key &= ~NDX_VK_ALT;
     if (key == NDX_VK_ESCAPE) {
         bRunning = 0;
     } else if (key == NDX_VK_NUMPAD1) {
         if (pInput) pInput->ReAcquire();
+    } else if (key == NDX_VK_F11 || (key == NDX_VK_RETURN && alt)) {
+        window.SetFullscreen(!window.Fullscreen());
+    } else if (key == kLogKey) {
+        window.ShowStrip(!window.StripShown());
     }
 }
 
@@ -77,17 +90,23 @@ void TForm1::Close() {
 }
 
 void TForm1::ShowLog() {
-    if (!window.IsOpen() || !MessageMemo.Changed()) return;
-    const int height = kClientHeight - kLogTop;
-    if (!logStrip_.Valid()) logStrip_.Create(nullptr, kClientWidth, height);
+    if (!window.IsOpen()) return;
+    // The strip's picture follows the window's size; hidden, it waits (and
+    // keeps the news of new lines for when it shows again).
+    const NDX_Layout layout = window.Layout();
+    const int width = layout.StripPictureWidth(), height = layout.StripPictureHeight();
+    if (width <= 0 || height <= 0) return;
+    const bool resized = logStrip_.Width() != width || logStrip_.Height() != height;
+    if (!resized && !MessageMemo.Changed()) return;
+    if (resized) logStrip_.Create(nullptr, width, height);
     logStrip_.Fill(0x101418);
-    for (int x = 0; x < kClientWidth; ++x) logStrip_.SetPixel(x, 0, 0x3A4450);
+    for (int x = 0; x < width; ++x) logStrip_.SetPixel(x, 0, 0x3A4450);
     const int lineHeight = NDX_Font::LineHeight();
     const auto& lines = MessageMemo.Lines();
     // The newest lines, at the bottom.
     int y = height - 2 - lineHeight;
     for (auto it = lines.rbegin(); it != lines.rend() && y > -lineHeight; ++it, y -= lineHeight)
         logStrip_.DrawText(3, y, 0xB8C4CC, "%s", it->c_str());
-    window.SetPicture(1, logStrip_, 0, kLogTop);
+    window.SetPicture(NDX_PICTURE_STRIP, logStrip_);
     MessageMemo.MarkShown();
 }

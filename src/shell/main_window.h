@@ -11,6 +11,12 @@ public:
     static constexpr int kClientWidth = 320;
     static constexpr int kClientHeight = 371;
     static constexpr int kLogTop = 240;
+    // The scale leaves the log at least this many lines.
+    static constexpr int kMinLogLines = 5;
+    // Hides and shows the log.
+    static constexpr int kLogKey = 'L';
+    // The least height of the log strip in unscaled pixels.
+    static int MinLogHeight();
 
     // Opens the window. Returns false when no window can be made.
     bool Create();

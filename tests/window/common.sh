@@ -4,21 +4,44 @@ set -euo pipefail
 GAME=$(readlink -f "$1"); DATA=$(readlink -f "$2"); OUT=$(readlink -m "$3")
 mkdir -p "$OUT"
 export MIRKVAULT_SCALE=2 SDL_AUDIODRIVER=dummy
+# Settings are read from and saved to the test's own folder, never the user's.
+export XDG_CONFIG_HOME="$OUT/config"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 start_x() {
-    for n in $(seq 90 130); do
-        if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then
-            Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-            XVFB_PID=$!
-            export DISPLAY=:$n
+    # The server picks a free display itself and names it when ready: two
+    # tests starting at once (other builds on the machine) never share one.
+    local number="$OUT/display.$$"
+    rm -f "$number"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 100); do
+        if [ -s "$number" ]; then
+            export DISPLAY=:$(head -n1 "$number")
+            rm -f "$number"
             for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+            break
         fi
+        sleep 0.1
     done
     fail "no X server"
 }
-stop_x() { kill "${XVFB_PID:-0}" 2>/dev/null || true; }
+# A window manager, for what only one does: fullscreen, maximising.
+start_wm() {
+    openbox --sm-disable >/dev/null 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+        sleep 0.1
+    done
+    fail "no window manager"
+}
+stop_x() {
+    # Only what was started: "kill 0" would end the whole process group.
+    if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+}
 trap stop_x EXIT
 
 # Waits for a window named exactly $1; prints its id.
@@ -31,6 +54,21 @@ wait_window() {
     done
     fail "no window named '$1'"
 }
+
+# The client size of window $1, as WIDTHxHEIGHT.
+window_size() { xdotool getwindowgeometry "$1" | awk '/Geometry/ {print $2}'; }
+
+# Waits until window $1 has the size $2 (WIDTHxHEIGHT).
+wait_size() {
+    for _ in $(seq 50); do
+        [ "$(window_size "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    fail "window is $(window_size "$1"), expected $2"
+}
+
+# Brightest grey (0..1) in a part (GEOMETRY as for -crop) of an image.
+brightest() { convert "$1" -crop "$2" -colorspace Gray -format "%[fx:maxima]" info:; }
 
 # Mean brightness (0..1) of an image.
 brightness() { convert "$1" -colorspace Gray -format "%[fx:mean]" info:; }

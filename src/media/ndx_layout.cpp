@@ -1,0 +1,53 @@
+#include "ndx_layout.h"
+
+#include <algorithm>
+
+namespace {
+
+// Division rounding towards minus infinity: pointer positions left of or
+// above the view must not land on its first column or row.
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
+
+}  // namespace
+
+int NDX_ScaleFor(int width, int height, const NDX_LayoutRules& rules) {
+    if (rules.viewWidth <= 0 || rules.viewHeight <= 0) return 1;
+    const int needHeight = rules.viewHeight + (rules.stripShown ? std::max(0, rules.minStripHeight) : 0);
+    return std::max(1, std::min(width / rules.viewWidth, height / needHeight));
+}
+
+NDX_Layout NDX_LayoutFor(int width, int height, const NDX_LayoutRules& rules) {
+    NDX_Layout layout;
+    const int s = layout.scale = NDX_ScaleFor(width, height, rules);
+    const int w = rules.viewWidth * s, h = rules.viewHeight * s;
+    const int left = std::max(0, (width - w) / 2);
+    const int top = rules.stripShown ? 0 : std::max(0, (height - h) / 2);
+    layout.view = {left, top, left + w, top + h};
+    if (rules.stripShown && height > layout.view.bottom) layout.strip = {0, layout.view.bottom, width, height};
+    return layout;
+}
+
+void NDX_Layout::ToView(int x, int y, int* viewX, int* viewY) const {
+    const int s = std::max(1, scale);
+    const int vx = FloorDiv(x - view.left, s), vy = FloorDiv(y - view.top, s);
+    if (viewX) *viewX = std::clamp(vx, 0, std::max(0, view.Width() / s - 1));
+    if (viewY) *viewY = std::clamp(vy, 0, std::max(0, view.Height() / s - 1));
+}
+
+int NDX_Layout::StripPictureWidth() const { return CeilDiv(strip.Width(), std::max(1, scale)); }
+
+int NDX_Layout::StripPictureHeight() const { return CeilDiv(strip.Height(), std::max(1, scale)); }
+
+void NDX_StartSize(int desktopWidth, int desktopHeight, const NDX_LayoutRules& rules, int usualStripHeight,
+                   int* width, int* height) {
+    const int s = NDX_ScaleFor(desktopWidth, desktopHeight, rules);
+    const int strip = rules.stripShown ? std::max(usualStripHeight, rules.minStripHeight) : 0;
+    const int w = rules.viewWidth * s;
+    // The usual strip where it fits; otherwise what the desktop leaves, which
+    // the scale made sure holds the least height.
+    const int h = std::max(rules.viewHeight * s, std::min((rules.viewHeight + strip) * s, desktopHeight));
+    if (width) *width = w;
+    if (height) *height = h;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Where the game view and the strip under it go in a window of any size.
+// Pure arithmetic with no platform in it, so every way of putting pictures
+// on the screen places them alike, and the rules can be checked as a table
+// of window sizes.
+#include "ndx_types.h"
+
+// What is to be placed, in unscaled pixels.
+struct NDX_LayoutRules {
+    int viewWidth = NDX_VIEW_WIDTH;
+    int viewHeight = NDX_VIEW_HEIGHT;
+    // While the strip is shown, the scale leaves it at least this height.
+    int minStripHeight = 0;
+    bool stripShown = true;
+};
+
+struct NDX_Layout {
+    // Every view pixel becomes scale x scale window pixels: whole numbers
+    // only, so the pixels stay square and crisp.
+    int scale = 1;
+    // The game view in window pixels, centred across the width; at the top
+    // while the strip is shown, centred in the height while it is hidden.
+    NDX_Rect view;
+    // The strip: the window's whole width under the view, down to the
+    // bottom. Empty while hidden.
+    NDX_Rect strip;
+
+    // The view pixel under the window pixel (x, y), held to the view's
+    // edges, so a pointer in the margins stays on the view's border.
+    void ToView(int x, int y, int* viewX, int* viewY) const;
+    // The size in unscaled pixels a picture needs to fill the strip at the
+    // scale (the last column and row may be cut by the window's edge).
+    int StripPictureWidth() const;
+    int StripPictureHeight() const;
+};
+
+// The largest whole scale at which the view, and while shown a strip of its
+// least height, fit a width x height area; 1 when even that does not fit.
+int NDX_ScaleFor(int width, int height, const NDX_LayoutRules& rules);
+
+// The layout for a window (or a fullscreen display) of width x height pixels.
+NDX_Layout NDX_LayoutFor(int width, int height, const NDX_LayoutRules& rules);
+
+// The size a window starts at on a desktop area of the given size (the part
+// not taken by panels, already less the window's frame): the largest scale
+// for which the view and the strip at its least height fit, the strip grown
+// to its usual height where the desktop has room.
+void NDX_StartSize(int desktopWidth, int desktopHeight, const NDX_LayoutRules& rules, int usualStripHeight,
+                   int* width, int* height);

@@ -1,0 +1,158 @@
+// Where the game view and the log strip go in a window of any size, and
+// where the pointer lands on the view: one table of window sizes.
+#include <gtest/gtest.h>
+
+#include "ndx_layout.h"
+
+namespace {
+
+// The view, and a least strip of five lines of a 12-pixel font and its frame.
+NDX_LayoutRules Rules(bool stripShown) {
+    NDX_LayoutRules r;
+    r.viewWidth = 320;
+    r.viewHeight = 240;
+    r.minStripHeight = 63;
+    r.stripShown = stripShown;
+    return r;
+}
+
+struct Rect {
+    int left, top, right, bottom;
+};
+
+void ExpectRect(const NDX_Rect& got, const Rect& want, const char* what) {
+    EXPECT_EQ(got.left, want.left) << what;
+    EXPECT_EQ(got.top, want.top) << what;
+    EXPECT_EQ(got.right, want.right) << what;
+    EXPECT_EQ(got.bottom, want.bottom) << what;
+}
+
+struct LayoutCase {
+    int width, height;
+    bool strip;
+    int scale;
+    Rect view;
+    Rect strip_;
+    int stripPictureWidth, stripPictureHeight;
+};
+
+// Worked out by hand from the rules: the largest whole scale at which the
+// view and the least strip fit; the view centred across the width, at the
+// top over the strip, centred in the height without it.
+const LayoutCase kLayouts[] = {
+    {320, 371, true, 1, {0, 0, 320, 240}, {0, 240, 320, 371}, 320, 131},         // the classic window
+    {640, 742, true, 2, {0, 0, 640, 480}, {0, 480, 640, 742}, 320, 131},         // the same at 2x
+    {641, 743, true, 2, {0, 0, 640, 480}, {0, 480, 641, 743}, 321, 132},         // odd sizes: the last pixel cut
+    {1366, 768, true, 2, {363, 0, 1003, 480}, {0, 480, 1366, 768}, 683, 144},    // a laptop, fullscreen
+    {1366, 768, false, 3, {203, 24, 1163, 744}, {0, 0, 0, 0}, 0, 0},             // the same without the log
+    {1920, 1080, true, 3, {480, 0, 1440, 720}, {0, 720, 1920, 1080}, 640, 120},  // full HD
+    {1920, 1080, false, 4, {320, 60, 1600, 1020}, {0, 0, 0, 0}, 0, 0},
+    {3840, 2160, false, 9, {480, 0, 3360, 2160}, {0, 0, 0, 0}, 0, 0},            // the height decides
+    {1000, 500, true, 1, {340, 0, 660, 240}, {0, 240, 1000, 500}, 1000, 260},    // wide and low
+    {700, 2000, true, 2, {30, 0, 670, 480}, {0, 480, 700, 2000}, 350, 760},      // narrow and tall
+    {959, 719, false, 2, {159, 119, 799, 599}, {0, 0, 0, 0}, 0, 0},              // just short of 3x
+    {700, 605, true, 1, {190, 0, 510, 240}, {0, 240, 700, 605}, 700, 365},       // 2x would cut the strip short
+    {300, 200, true, 1, {0, 0, 320, 240}, {0, 0, 0, 0}, 0, 0},                   // smaller than the view
+};
+
+}  // namespace
+
+TEST(Layout, ScaleViewAndStripForEveryWindowSize) {
+    for (const LayoutCase& c : kLayouts) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.strip ? " with" : " without")
+                                        << " the strip");
+        const NDX_Layout layout = NDX_LayoutFor(c.width, c.height, Rules(c.strip));
+        EXPECT_EQ(layout.scale, c.scale);
+        EXPECT_EQ(NDX_ScaleFor(c.width, c.height, Rules(c.strip)), c.scale);
+        ExpectRect(layout.view, c.view, "view");
+        ExpectRect(layout.strip, c.strip_, "strip");
+        EXPECT_EQ(layout.StripPictureWidth(), c.stripPictureWidth);
+        EXPECT_EQ(layout.StripPictureHeight(), c.stripPictureHeight);
+        // Never stretched: the view is the unscaled view times the scale.
+        EXPECT_EQ(layout.view.Width(), 320 * layout.scale);
+        EXPECT_EQ(layout.view.Height(), 240 * layout.scale);
+    }
+}
+
+TEST(Layout, PointerLandsOnTheMenuEntriesAtEveryScaleAndOffset) {
+    // The menu's entries, as the menu tests them: every bound counts.
+    const Rect entries[] = {{120, 100, 196, 128}, {120, 140, 194, 168}, {120, 180, 196, 207}};
+    for (const LayoutCase& c : kLayouts) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.strip ? " with" : " without")
+                                        << " the strip");
+        const NDX_Layout layout = NDX_LayoutFor(c.width, c.height, Rules(c.strip));
+        const int s = layout.scale, left = layout.view.left, top = layout.view.top;
+        for (const Rect& e : entries) {
+            // Every window pixel of an entry's corner pixels lands on them.
+            for (int vx : {e.left, e.right})
+                for (int vy : {e.top, e.bottom})
+                    for (int dx : {0, s - 1})
+                        for (int dy : {0, s - 1}) {
+                            int x = -1, y = -1;
+                            layout.ToView(left + vx * s + dx, top + vy * s + dy, &x, &y);
+                            ASSERT_EQ(x, vx) << "entry corner " << vx << "," << vy;
+                            ASSERT_EQ(y, vy) << "entry corner " << vx << "," << vy;
+                        }
+            // The window pixels just outside land just outside.
+            int x = 0, y = 0;
+            layout.ToView(left + e.left * s - 1, top + e.top * s - 1, &x, &y);
+            EXPECT_EQ(x, e.left - 1);
+            EXPECT_EQ(y, e.top - 1);
+            layout.ToView(left + (e.right + 1) * s, top + (e.bottom + 1) * s, &x, &y);
+            EXPECT_EQ(x, e.right + 1);
+            EXPECT_EQ(y, e.bottom + 1);
+        }
+    }
+}
+
+TEST(Layout, PointerInTheMarginsStaysOnTheViewsBorder) {
+    const struct {
+        int width, height;
+        bool strip;
+        int x, y;
+        int viewX, viewY;
+    } cases[] = {
+        {1366, 768, true, 0, 0, 0, 0},          // left margin, top
+        {1366, 768, true, 362, 100, 0, 50},     // one pixel left of the view
+        {1366, 768, true, 363, 100, 0, 50},     // its first column
+        {1366, 768, true, 1003, 479, 319, 239}, // one pixel right of the view, its last row
+        {1366, 768, true, 1365, 767, 319, 239}, // the strip's far corner
+        {1366, 768, false, 500, 0, 99, 0},      // above the centred view
+        {1366, 768, false, 500, 23, 99, 0},
+        {1366, 768, false, 500, 24, 99, 0},   // its first row
+        {1366, 768, false, 500, 27, 99, 1},
+        {1366, 768, false, 500, 767, 99, 239},  // below it
+        {640, 742, true, -5, -5, 0, 0},         // outside the window altogether
+    };
+    for (const auto& c : cases) {
+        const NDX_Layout layout = NDX_LayoutFor(c.width, c.height, Rules(c.strip));
+        int x = -1, y = -1;
+        layout.ToView(c.x, c.y, &x, &y);
+        EXPECT_EQ(x, c.viewX) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+        EXPECT_EQ(y, c.viewY) << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST(Layout, StartSizeIsTheLargestScaleWithFiveLinesOfLog) {
+    const struct {
+        int desktopWidth, desktopHeight;
+        bool strip;
+        int width, height;
+    } cases[] = {
+        {1229, 691, true, 640, 691},    // 1366 x 768 less its frame: 2x, the log cut to what fits
+        {1728, 972, true, 960, 972},    // 1920 x 1080: 3x
+        {2304, 1296, true, 1280, 1296}, // 2560 x 1440: 4x
+        {2000, 1500, true, 1280, 1484}, // room for the usual log: 4x, the log its usual height
+        {720, 540, true, 320, 371},     // 800 x 600: 1x
+        {1229, 605, true, 320, 371},    // 2x would leave the log less than five lines
+        {1229, 606, true, 640, 606},    // exactly five lines at 2x
+        {1229, 691, false, 640, 480},   // without the log the view alone
+        {300, 200, true, 320, 240},     // too small a desktop: the view at 1x all the same
+    };
+    for (const auto& c : cases) {
+        int w = 0, h = 0;
+        NDX_StartSize(c.desktopWidth, c.desktopHeight, Rules(c.strip), 131, &w, &h);
+        EXPECT_EQ(w, c.width) << c.desktopWidth << "x" << c.desktopHeight;
+        EXPECT_EQ(h, c.height) << c.desktopWidth << "x" << c.desktopHeight;
+    }
+}
