@@ -5,6 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "ndx_dialog.h"
+#endif
+
 namespace {
 // The game has nothing to save on Ctrl+C; SDL's own handlers would only turn
 // the signal into a quit event the frame loop does not wait for.
@@ -29,3 +35,37 @@ void NDX_UseHeadlessDrivers() {
 void NDX_StopPlatform() { SDL_Quit(); }
 
 void NDX_Sleep(unsigned milliseconds) { SDL_Delay(milliseconds); }
+
+#ifdef __EMSCRIPTEN__
+
+namespace {
+NDX_FrameFn g_frame = nullptr;
+NDX_DoneFn g_done = nullptr;
+void* g_context = nullptr;
+
+void BrowserFrame() {
+    if (NDX_MessageBoxShowing()) return;
+    if (g_frame(g_context)) return;
+    emscripten_cancel_main_loop();
+    g_done(g_context);
+    EM_ASM({ if (Module.mirkvaultEnded) Module.mirkvaultEnded(); });
+}
+}  // namespace
+
+void NDX_RunFrames(NDX_FrameFn frame, NDX_DoneFn done, void* context) {
+    g_frame = frame;
+    g_done = done;
+    g_context = context;
+    // 0 fps: the browser's animation frames pace the loop. This returns, so
+    // what the frames use must outlive the caller.
+    emscripten_set_main_loop(BrowserFrame, 0, 0);
+}
+
+#else
+
+void NDX_RunFrames(NDX_FrameFn frame, NDX_DoneFn done, void* context) {
+    while (frame(context)) NDX_Sleep(8);
+    done(context);
+}
+
+#endif

@@ -129,6 +129,15 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
         width = rules_.viewWidth * s;
         height = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * s;
     }
+#ifdef __EMSCRIPTEN__
+    // In a page the canvas keeps the unscaled size and the page scales it.
+    // Keys go to the canvas alone, so the rest of the page keeps its own; and
+    // the plain 2D canvas needs no WebGL and can be read back by tests.
+    width = rules_.viewWidth;
+    height = rules_.viewHeight + setup.usualStripHeight;
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+#endif
     width = std::max(width, rules_.viewWidth);
     height = std::max(height, rules_.viewHeight);
     windowedWidth_ = width;

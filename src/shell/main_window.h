@@ -22,8 +22,9 @@ public:
     bool Create();
     void FormCreate(const std::string& firstArgument);
     // The first paint: starts the media and runs the frame loop until the
-    // running flag drops, then closes the window.
-    void FormPaint();
+    // running flag drops, then closes the window and calls afterClose. In a
+    // browser the frames run after this returns, so the form must outlive it.
+    void FormPaint(void (*afterClose)() = nullptr);
     void FormKeyDown(int key);
     void FormCloseQuery();
     void FormMouseMove(int x, int y);
@@ -34,6 +35,8 @@ public:
     bool Closed() const { return closed_; }
     // Shows new log lines in the strip under the view.
     void ShowLog();
+    // Frames run since the first paint.
+    long Frames() const { return frames_; }
 
     NDX_Window window;
 
@@ -42,7 +45,12 @@ private:
     void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
     void OnCloseRequest() override { Close(); }
 
+    static bool RunFrame(void* self);
+    static void AfterLastFrame(void* self);
+
     NDX_Surface logStrip_;
+    void (*afterClose_)() = nullptr;
+    long frames_ = 0;
     bool closed_ = false;
 };
 
