@@ -143,7 +143,14 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     windowedWidth_ = width;
     windowedHeight_ = height;
 
-    window_ = SDL_CreateWindow(caption, 176, 40, width, height, SDL_WINDOW_RESIZABLE);
+#ifdef __EMSCRIPTEN__
+    // In a page SDL would fit a resizable window's canvas to the element's
+    // styled size; the page scales the canvas itself, so it keeps its own size.
+    const Uint32 flags = 0;
+#else
+    const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
+    window_ = SDL_CreateWindow(caption, 176, 40, width, height, flags);
     if (!window_) return 0;
     SDL_SetWindowMinimumSize(window_, rules_.viewWidth, rules_.viewHeight);
 
