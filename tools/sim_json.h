@@ -6,6 +6,7 @@
 // text, and is several times quicker). Nothing here allocates once the
 // output string has grown to a line's length.
 #include <charconv>
+#include <version>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,8 +31,15 @@ inline void AppendGeneral(std::string& out, double v, int digits, double wholeLi
         out.append(buf, size_t(r.ptr - buf));
         return;
     }
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
     out.append(buf, size_t(r.ptr - buf));
+#else
+    // A standard library without floating-point to_chars (the web build's)
+    // gets the same text from printf, only slower.
+    const int n = std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+    out.append(buf, size_t(n));
+#endif
 }
 // Nine digits of M * 10^p / 2^s, rounded half to even (printf rounds the
 // exact value so), for the p that leaves nine digits before the point.
