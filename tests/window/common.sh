@@ -38,7 +38,10 @@ start_wm() {
     fail "no window manager"
 }
 stop_x() {
-    # Only what was started: "kill 0" would end the whole process group.
+    # Only what was started: "kill 0" would end the whole process group. A
+    # game left running by a failed check would hold the test open.
+    local job
+    for job in $(jobs -p); do kill "$job" 2>/dev/null || true; done
     if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
     if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
 }
@@ -47,11 +50,14 @@ trap stop_x EXIT
 # Waits for a window named exactly $1; prints its id.
 wait_window() {
     local id=""
-    for _ in $(seq 100); do
+    # Thirty seconds: a machine busy with a parallel build starts slowly.
+    for _ in $(seq 300); do
         id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}' | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
+    local err
+    for err in "$OUT"/*.err; do [ -s "$err" ] && sed "s|^|$(basename "$err"): |" "$err" >&2; done
     fail "no window named '$1'"
 }
 
