@@ -23,6 +23,17 @@ bool NDX_StartVideo() {
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return false;
     }
+    // With no display to reach, SDL falls back to drawing off screen: the
+    // game would run on where nobody can see it or end it. Only a caller
+    // that names that driver itself gets it.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && SDL_strcmp(driver, "offscreen") == 0 && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        const char* display = SDL_getenv("DISPLAY");
+        std::fprintf(stderr, "cannot open a display (DISPLAY=%s)\n", display ? display : "not set");
+        SDL_Quit();
+        return false;
+    }
     return true;
 }
 
