@@ -16,11 +16,11 @@ start_x() {
     rm -f "$number"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         if [ -s "$number" ]; then
             export DISPLAY=:$(head -n1 "$number")
             rm -f "$number"
-            for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+            for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
             break
         fi
         sleep 0.1
@@ -31,7 +31,8 @@ start_x() {
 start_wm() {
     openbox --sm-disable >/dev/null 2>&1 &
     WM_PID=$!
-    for _ in $(seq 50); do
+    # Twenty seconds: it starts slowly while the machine builds or tests.
+    for _ in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done
