@@ -224,6 +224,12 @@ void GameUpdate(double dt) {
     }
 }
 
+bool MapCoversView() {
+    // The level is listed first, so its map is drawn before anything else,
+    // and its picture fills the whole view, black cells included.
+    return pGameControl && pLevel && pGameControl->Count() > 0 && pGameControl->At(0) == pLevel;
+}
+
 void GameDraw() {
     if (!pGameControl) return;
     pGameControl->DrawAll();

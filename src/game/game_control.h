@@ -45,6 +45,9 @@ void GameUpdate(double dt);
 void GameDraw();
 // The level's title (if its file has one) under the "LEVEL n" banner.
 void DrawLevelTitle(NDX_Surface& target);
+// True when GameDraw paints every pixel of the view (the level's map comes
+// first), so the frame need not clear the view before it.
+bool MapCoversView();
 int LoadLevel(Game_Control* list, int level);
 void CheckObjects(Game_Control* list);
 void UpdateStatus(Game_Control* list);

@@ -37,7 +37,7 @@ bool SetPaused(bool paused) {
     return paused;
 }
 
-void RunFrame() {
+void PlayFrame() {
     if (!bPaused) {
         DoFrame();
         return;
@@ -66,20 +66,29 @@ namespace {
 // the level audit run millions of frames nobody looks at).
 void RunFrame(bool draw) {
     const double dt = pTimer->GetElapsed(1.0);
-    if (draw) pScreen->GetBack()->Fill(0);
+    NDX_Surface* back = pScreen->GetBack();
     pInput->Poll();
     // The branch is chosen once: a mode set during this frame counts from
-    // the next one.
+    // the next one. Every frame starts from a black view; where the level's
+    // map is drawn first it paints all of it, and a clear under it would
+    // only be overwritten.
     switch (nGameMode) {
         case MODE_GAME:
             GameUpdate(dt);
-            if (draw) GameDraw();
+            if (draw) {
+                if (!MapCoversView()) back->Fill(0);
+                GameDraw();
+            }
             break;
         case MODE_MENU:
             MenuUpdate(dt);
-            if (draw) MenuDraw();
+            if (draw) {
+                back->Fill(0);
+                MenuDraw();
+            }
             break;
         default:
+            if (draw) back->Fill(0);
             if (bLevelTest)
                 NewGame();
             else

@@ -23,7 +23,7 @@ bool SetPaused(bool paused);
 // The frame loop's step: DoFrame, or while paused a frame in which nothing
 // of the game runs (no input read, no update, no countdown) and the view
 // stands as it was with "PAUSED" over it.
-void RunFrame();
+void PlayFrame();
 
 // The program's exit status: 0 after a normal end, kExitInitFailed after
 // "Error init application", kExitLevelFailed after "Level initialisation

@@ -43,7 +43,8 @@ void TForm1::FormCreate(const std::string& firstArgument) {
     if (!firstArgument.empty()) bLevelTest = 1;
 }
 
-void TForm1::FormPaint() {
+void TForm1::FormPaint(void (*afterClose)()) {
+    afterClose_ = afterClose;
     if (!bStarted) {
         if (InitMedia(&window)) {
             bStarted = 1;
@@ -55,18 +56,27 @@ void TForm1::FormPaint() {
             bRunning = 1;
             MessageMemo.Touch();  // show the empty strip from the first frame
             pTimer->Reset();
-            // The loop's test follows the message handling and the pause, so
-            // the frame in which the flag drops is completed, flip included.
-            do {
-                RunFrame();
-                ProcessMessages();
-                NDX_Sleep(8);
-            } while (bRunning == 1);
-        } else {
-            NDX_MessageBox(MainWindowHandle(), "Error init application", "Error");
+            NDX_RunFrames(&TForm1::RunFrame, &TForm1::AfterLastFrame, this);
+            return;
         }
+        NDX_MessageBox(MainWindowHandle(), "Error init application", "Error");
     }
-    Close();
+    AfterLastFrame(this);
+}
+
+// The loop's test follows the message handling, so the frame in which the
+// flag drops is completed, flip included.
+bool TForm1::RunFrame(void* self) {
+    ++static_cast<TForm1*>(self)->frames_;
+    PlayFrame();
+    ProcessMessages();
+    return bRunning == 1;
+}
+
+void TForm1::AfterLastFrame(void* self) {
+    TForm1* form = static_cast<TForm1*>(self);
+    form->Close();
+    if (form->afterClose_) form->afterClose_();
 }
 
 void TForm1::FormKeyDown(int key) {

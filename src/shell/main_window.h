@@ -31,8 +31,9 @@ public:
     bool Create();
     void FormCreate(const std::string& firstArgument);
     // The first paint: starts the media and runs the frame loop until the
-    // running flag drops, then closes the window.
-    void FormPaint();
+    // running flag drops, then closes the window and calls afterClose. In a
+    // browser the frames run after this returns, so the form must outlive it.
+    void FormPaint(void (*afterClose)() = nullptr);
     void FormKeyDown(int key);
     void FormCloseQuery();
     void FormMouseMove(int x, int y);
@@ -52,6 +53,8 @@ public:
     // What is remembered between runs: read as the window opens, written as
     // the program ends.
     Settings settings;
+    // Frames run since the first paint.
+    long Frames() const { return frames_; }
 
     NDX_Window window;
 
@@ -64,10 +67,15 @@ private:
     void ApplySound();
     void DrawNotice(NDX_Surface& target, int right, int top) const;
 
+    static bool RunFrame(void* self);
+    static void AfterLastFrame(void* self);
+
     NDX_Surface logStrip_;
     std::string notice_;
     unsigned noticeUntil_ = 0;
     bool noticeChanged_ = false;
+    void (*afterClose_)() = nullptr;
+    long frames_ = 0;
     bool closed_ = false;
 };
 

@@ -62,7 +62,7 @@ State Now() {
 std::vector<State> Steps(int count) {
     std::vector<State> states;
     for (int i = 0; i < count; ++i) {
-        RunFrame();
+        PlayFrame();
         states.push_back(Now());
     }
     return states;
@@ -112,7 +112,7 @@ TEST(Pause, OnlyAGameInPlayPauses) {
     MenuInit();
     EXPECT_FALSE(SetPaused(true));
     EXPECT_EQ(bPaused, 0);
-    RunFrame();
+    PlayFrame();
     EXPECT_EQ(nGameMode, MODE_MENU);
 }
 
