@@ -1,10 +1,17 @@
 # Two commands for a fresh Debian machine:
 #   make run    installs what the game needs, builds the game and its data, and starts it
 #   make test   installs what the tests need too, builds everything, and runs the whole test suite
-# More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-asan | screenshot | gallery
-.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install test-asan screenshot gallery clean
+# More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-slow | test-asan
+#       | fuzz | test-fuzz | screenshot | gallery
+# In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
+.PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
+	test-slow test-asan build-fuzz fuzz test-fuzz screenshot gallery clean web serve-web test-web web-test-deps
 
 LEVEL ?=
+# Seconds each fuzz target runs in `make fuzz`; `make test-fuzz` (CI) runs
+# each for FUZZ_CI_SECONDS.
+FUZZ_SECONDS ?= 600
+FUZZ_CI_SECONDS ?= 45
 
 # cmake --build runs make below this make; without this every step of it
 # says which directory it enters and leaves.
@@ -51,10 +58,28 @@ test-bench: build
 test-install: build
 	ctest --preset default -L install
 
+# The long runs kept out of `make test`: the release soak (500,000 frames,
+# memory flat) and two minutes of random input in the real window.
+test-slow: build
+	ctest --preset slow
+
+# The unit, replay and soak tests again under AddressSanitizer,
+# UndefinedBehaviorSanitizer and LeakSanitizer; any report fails the test.
+# The simulator's speed test measures the release build only.
 test-asan: test-deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan
-	ctest --preset asan -L "unit|leaks"
+	ctest --preset asan -L 'unit|leaks|replay|soak' -E SimSpeed
+
+build-fuzz: test-deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz
+
+fuzz: build-fuzz
+	bash scripts/fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
+test-fuzz: build-fuzz
+	bash scripts/fuzz.sh build-fuzz $(FUZZ_CI_SECONDS)
 
 screenshot: build
 	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png build/data/levels/level1.lev 1.5 Right Right Right Right Right Right Right
@@ -62,5 +87,29 @@ screenshot: build
 gallery: build
 	cmake --build --preset default --target gallery
 
+# The web libraries are built once per machine into a cache outside the clone;
+# scripts/web-deps.sh prints where. The data packed is the native build's.
+web: build-game
+	@deps=$$(bash scripts/web-deps.sh) && \
+	  MIRKVAULT_WEB_DEPS=$$deps cmake --preset web >/dev/null && \
+	  cmake --build --preset web
+	@echo "build-web/ is ready: make serve-web"
+
+serve-web: web
+	node scripts/serve-web.mjs build-web $(or $(PORT),8080)
+
+web-test-deps:
+	@bash scripts/web-test-deps.sh
+
+# The same simulation under node as natively, then the page in headless chromium.
+# Artifacts (the page's screenshot, traces, figures) go to build-web-test/.
+test-web: web web-test-deps
+	@pass=0; fail=0; \
+	for t in "bash tests/web/sim-traces.sh build build-web build-web-test/traces" \
+	         "node tests/web/browser-test.mjs build-web build build-web-test/browser"; do \
+	  echo "== $$t"; if $$t; then pass=$$((pass + 1)); else fail=$$((fail + 1)); fi; \
+	done; \
+	echo "web: $$pass passed, $$fail failed"; [ $$fail -eq 0 ]
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz build-web build-web-test

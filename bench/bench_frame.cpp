@@ -3,8 +3,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "headless.h"
@@ -34,7 +37,7 @@ bool StartLevel(int level) {
     return pPlayer != nullptr;
 }
 
-// A whole frame of play: update, check and draw passes, status line, clear and flip.
+// A whole frame of play: update, check and draw passes, status line and flip.
 void BM_GameFrame(benchmark::State& state) {
     if (!StartLevel(int(state.range(0)))) return state.SkipWithError("no game data");
     for (auto _ : state) {
@@ -47,7 +50,41 @@ void BM_GameFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(12)->Arg(19);
 
-// The map as the level object draws it each frame (made once, then copied).
+// The floor a frame can hope for: one copy of the whole 320 x 240 view.
+// A whole frame of the busiest level (level 19, the most objects) and that
+// copy, taken in turns in the same run so both see the same machine, and
+// the ratio between them. Goal: frame/copy at most 1.5.
+void BM_FrameAgainstViewCopy(benchmark::State& state) {
+    if (!StartLevel(19)) return state.SkipWithError("no game data");
+    std::vector<NDX_Color> from(size_t(NDX_VIEW_WIDTH) * NDX_VIEW_HEIGHT, 0x102030);
+    std::vector<NDX_Color> into(from.size());
+    using Clock = std::chrono::steady_clock;
+    Clock::duration frames{}, copies{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        DoFrame();
+        const auto t1 = Clock::now();
+        std::memcpy(into.data(), from.data(), from.size() * sizeof(NDX_Color));
+        benchmark::DoNotOptimize(into.data());
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        frames += t1 - t0;
+        copies += t2 - t1;
+        fPauseTime = fBannerTime = fGameOverTime = 0;
+        nLives = 3;
+    }
+    const double n = double(state.iterations());
+    const double frameNs = std::chrono::duration<double, std::nano>(frames).count() / n;
+    const double copyNs = std::chrono::duration<double, std::nano>(copies).count() / n;
+    state.counters["frame_ns"] = frameNs;
+    state.counters["copy_ns"] = copyNs;
+    state.counters["frame/copy"] = copyNs > 0 ? frameNs / copyNs : 0;
+    state.SetLabel("level 19 frame against a 320x240 copy; goal frame/copy <= 1.5");
+}
+BENCHMARK(BM_FrameAgainstViewCopy);
+
+// The map as the level object draws it each frame: made once, then only what
+// the frame before drew over it is copied back (here: nothing).
 void BM_MapDraw(benchmark::State& state) {
     if (!StartLevel(19)) return state.SkipWithError("no game data");
     for (auto _ : state) pLevel->Draw();

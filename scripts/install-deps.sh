@@ -18,6 +18,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-utils imagemagick openbox
   scdoc desktop-file-utils appstream lintian dpkg-dev file fakeroot
+  clang libclang-rt-dev
 )
 
 case "${1:-}" in

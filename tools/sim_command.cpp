@@ -13,6 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "app.h"
@@ -237,6 +240,24 @@ void OnDialog(const char* caption, const char* text, bool) {
     g_news.boxes.emplace_back(caption ? caption : "", text ? text : "");
 }
 
+// Which extra fields an object's class adds. Worked out once for each class
+// (a few casts) and then found by its type alone, as every frame lists the
+// same few classes again.
+enum class Extra { None, Player, Lift, Emitter };
+
+Extra ExtraOf(Game_Object* o) {
+    static std::vector<std::pair<const std::type_info*, Extra>> known;
+    const std::type_info* type = &typeid(*o);
+    for (const auto& k : known)
+        if (k.first == type) return k.second;
+    Extra extra = Extra::None;
+    if (dynamic_cast<GO_Player*>(o)) extra = Extra::Player;
+    else if (dynamic_cast<GO_Lift*>(o)) extra = Extra::Lift;
+    else if (dynamic_cast<GO_Kaplya_Emiter*>(o)) extra = Extra::Emitter;
+    known.emplace_back(type, extra);
+    return extra;
+}
+
 void AppendObject(std::string& out, Game_Object* o) {
     out += "{\"class\":";
     sim::AppendJsonString(out, o->ClassName());
@@ -260,17 +281,22 @@ void AppendObject(std::string& out, Game_Object* o) {
     sim::AppendInt(out, o->height);
     out += ",\"linkId\":";
     sim::AppendInt(out, o->linkId);
-    if (auto* player = dynamic_cast<GO_Player*>(o)) {
-        out += ",\"bLiftUse\":";
-        sim::AppendInt(out, player->bLiftUse);
-    } else if (auto* lift = dynamic_cast<GO_Lift*>(o)) {
-        out += ",\"fWait\":";
-        sim::AppendFloat(out, lift->fWait);
-        out += ",\"fDist\":";
-        sim::AppendFloat(out, lift->fDist);
-    } else if (auto* emitter = dynamic_cast<GO_Kaplya_Emiter*>(o)) {
-        out += ",\"fDropTime\":";
-        sim::AppendFloat(out, emitter->fDropTime);
+    switch (ExtraOf(o)) {
+        case Extra::Player:
+            out += ",\"bLiftUse\":";
+            sim::AppendInt(out, static_cast<GO_Player*>(o)->bLiftUse);
+            break;
+        case Extra::Lift:
+            out += ",\"fWait\":";
+            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fWait);
+            out += ",\"fDist\":";
+            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fDist);
+            break;
+        case Extra::Emitter:
+            out += ",\"fDropTime\":";
+            sim::AppendFloat(out, static_cast<GO_Kaplya_Emiter*>(o)->fDropTime);
+            break;
+        case Extra::None: break;
     }
     out += '}';
 }
@@ -299,7 +325,7 @@ void AppendTraceLine(std::string& out, long long frame, double dt) {
     out += ",\"pauseTime\":";
     sim::AppendDouble(out, fPauseTime);
     out += ",\"status\":";
-    sim::AppendJsonString(out, pGameControl ? pGameControl->StatusText : std::string());
+    sim::AppendJsonString(out, pGameControl ? std::string_view(pGameControl->StatusText) : std::string_view());
     out += ",\"objects\":[";
     if (pGameControl)
         for (int i = 0; i < pGameControl->Count(); ++i) {

@@ -147,6 +147,13 @@ int NewGame() {
     return 1;
 }
 
+int GiveUp() {
+    if (nGameMode != MODE_GAME || !pGameControl || !pPlayer) return 0;
+    if (fGameOverTime != 0 || fBannerTime != 0 || fPauseTime != 0) return 0;
+    KillPlayer();
+    return 1;
+}
+
 int LoadLevel(Game_Control* list, int level) {
     ClearObjects(list);
     pPlayer = nullptr;
@@ -215,6 +222,12 @@ void GameUpdate(double dt) {
         pGameControl->UpdateAll(dt);
         CheckObjects(pGameControl);
     }
+}
+
+bool MapCoversView() {
+    // The level is listed first, so its map is drawn before anything else,
+    // and its picture fills the whole view, black cells included.
+    return pGameControl && pLevel && pGameControl->Count() > 0 && pGameControl->At(0) == pLevel;
 }
 
 void GameDraw() {

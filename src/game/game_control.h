@@ -36,10 +36,18 @@ bool DeathBlinkRunning();
 void SetDeathBlinkRunning(bool running);
 
 int NewGame();
+// The player gives up the level, as stuck players must be able to: a life
+// goes exactly as in a death (its sound, its pause, the level reloaded).
+// Only while the level is played: not during the banner, the pauses or the
+// game-over display. Returns 1 when taken.
+int GiveUp();
 void GameUpdate(double dt);
 void GameDraw();
 // The level's title (if its file has one) under the "LEVEL n" banner.
 void DrawLevelTitle(NDX_Surface& target);
+// True when GameDraw paints every pixel of the view (the level's map comes
+// first), so the frame need not clear the view before it.
+bool MapCoversView();
 int LoadLevel(Game_Control* list, int level);
 void CheckObjects(Game_Control* list);
 void UpdateStatus(Game_Control* list);

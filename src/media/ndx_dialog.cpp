@@ -4,12 +4,23 @@
 
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "ndx_window.h"
 
 namespace {
 
 NDX_DialogHook g_hook = nullptr;
 
+#ifdef __EMSCRIPTEN__
+// The page shows the box over the game; the frame loop waits for its OK.
+void ShowModal(NDX_Window*, const char* text, const char* caption, Uint32 flags) {
+    EM_ASM({ if (Module.mirkvaultShowMessage) Module.mirkvaultShowMessage(UTF8ToString($0), UTF8ToString($1), $2 != 0); }, caption, text,
+           (flags & SDL_MESSAGEBOX_ERROR) ? 1 : 0);
+}
+#else
 void ShowModal(NDX_Window* owner, const char* text, const char* caption, Uint32 flags) {
     const SDL_MessageBoxButtonData button{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
                                           1, "OK"};
@@ -23,6 +34,7 @@ void ShowModal(NDX_Window* owner, const char* text, const char* caption, Uint32 
     int pressed = 0;
     SDL_ShowMessageBox(&box, &pressed);
 }
+#endif
 
 }  // namespace
 
@@ -45,3 +57,9 @@ void NDX_InfoBox(NDX_Window* owner, const char* text, const char* caption) {
     }
     ShowModal(owner, text, caption, SDL_MESSAGEBOX_INFORMATION);
 }
+
+#ifdef __EMSCRIPTEN__
+bool NDX_MessageBoxShowing() { return EM_ASM_INT({ return Module.mirkvaultModalOpen && Module.mirkvaultModalOpen() ? 1 : 0; }) != 0; }
+#else
+bool NDX_MessageBoxShowing() { return false; }
+#endif

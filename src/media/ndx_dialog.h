@@ -14,3 +14,7 @@ void NDX_InfoBox(NDX_Window* owner, const char* text, const char* caption);
 // nothing is shown; standard error still gets the message boxes.
 using NDX_DialogHook = void (*)(const char* caption, const char* text, bool isMessageBox);
 void NDX_SetDialogHook(NDX_DialogHook hook);
+
+// True while a message box is open and waiting for its OK. Native boxes block
+// the caller, so this is false there; the page's boxes do not block.
+bool NDX_MessageBoxShowing();

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "ndx_gamepad.h"
+
 namespace {
 
 // The one table of keys: SDL's scancode, the classic scan code the game
@@ -68,6 +70,10 @@ int SDLCALL WatchPresses(void*, SDL_Event* e) {
 
 NDX_Input::NDX_Input() = default;
 
+NDX_Input::~NDX_Input() {
+    if (gamepads_) NDX_Gamepad::Stop();
+}
+
 int NDX_Input::ScanCodeOf(int sdlScancode) {
     for (const KeyPair& k : kKeys)
         if (k.sdl == sdlScancode) return k.code;
@@ -87,9 +93,10 @@ std::vector<const char*> NDX_Input::KeyNames() {
     return names;
 }
 
-void NDX_Input::SetDevices(bool mouse, bool keyboard, bool) {
+void NDX_Input::SetDevices(bool mouse, bool keyboard, bool joystick) {
     useMouse_ = mouse;
     useKeyboard_ = keyboard;
+    useJoystick_ = joystick;
 }
 
 int NDX_Input::Create(void*, NDX_Window*) {
@@ -98,6 +105,8 @@ int NDX_Input::Create(void*, NDX_Window*) {
         SDL_AddEventWatch(WatchPresses, nullptr);
         g_watching = true;
     }
+    // Without controller support the game is played on the keyboard.
+    if (created_ && useJoystick_ && !gamepads_) gamepads_ = NDX_Gamepad::Start();
     return created_ ? 0 : -1;
 }
 
@@ -108,9 +117,7 @@ void NDX_Input::ReAcquire() {
 
 void NDX_Input::Forget() {
     std::memset(g_keyLatch, 0, sizeof g_keyLatch);
-    g_buttonLatch = 0;
     std::memset(Keys, 0, sizeof Keys);
-    MouseLB = MouseLBPressed = 0;
 }
 
 void NDX_Input::Poll() {
@@ -127,6 +134,7 @@ void NDX_Input::Poll() {
                 if ((k.sdl < count && state[k.sdl]) || g_keyLatch[k.code]) Keys[k.code] = 0x80;
             if (g_returnWithAlt) Keys[NDX_KEY_RETURN] = 0;
         }
+        if (created_ && gamepads_) NDX_Gamepad::AddKeys(Keys);
         if (created_ && useMouse_)
             button = ((SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) || g_buttonLatch) ? 1 : 0;
         std::memset(g_keyLatch, 0, sizeof g_keyLatch);

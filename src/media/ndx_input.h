@@ -11,6 +11,7 @@ class NDX_Window;
 
 enum NDX_ScanCode {
     NDX_KEY_ESCAPE = 1,
+    NDX_KEY_P = 25,
     NDX_KEY_RETURN = 28,
     NDX_KEY_UP = 200,
     NDX_KEY_LEFT = 203,
@@ -21,13 +22,20 @@ enum NDX_ScanCode {
 class NDX_Input {
 public:
     NDX_Input();
+    ~NDX_Input();
+    NDX_Input(const NDX_Input&) = delete;
+    NDX_Input& operator=(const NDX_Input&) = delete;
+    // Which devices Create takes up; the joystick is every game controller
+    // (ndx_gamepad.h), read into the same key table.
     void SetDevices(bool mouse, bool keyboard, bool joystick);
     // Starts reading the chosen devices. 0 on success.
     int Create(void* instance, NDX_Window* window);
     // Refreshes the keyboard table and the mouse buttons.
     void Poll();
-    // Drops the presses waiting for the next poll and clears the tables:
-    // after a pause or a lost focus no key is left held from before.
+    // Drops the key presses waiting for the next poll and clears the key
+    // table: after a pause or a lost focus no key is left held from before.
+    // (A click waiting for the poll stays: the click that brings the focus
+    // back is meant.)
     void Forget();
     // Takes the devices up again; harmless at any time.
     void ReAcquire();
@@ -52,6 +60,8 @@ public:
 private:
     bool useMouse_ = true;
     bool useKeyboard_ = true;
+    bool useJoystick_ = false;
+    bool gamepads_ = false;
     bool created_ = false;
     bool scripted_ = false;
     uint8_t lastButton_ = 0;

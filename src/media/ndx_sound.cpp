@@ -12,7 +12,19 @@
 namespace {
 int g_openSession = 0;  // session of the device that is open now, 0 for none
 int g_lastSession = 0;
+int g_volume = 100;
+bool g_muted = false;
+
+void ApplyVolume() {
+    if (g_openSession) Mix_MasterVolume(g_muted ? 0 : g_volume * MIX_MAX_VOLUME / 100);
+}
 }  // namespace
+
+void NDX_Sound::SetVolume(int percent, bool muted) {
+    g_volume = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    g_muted = muted;
+    ApplyVolume();
+}
 
 int NDX_Sound::OpenSession() { return g_openSession; }
 
@@ -25,10 +37,13 @@ NDX_Sound::~NDX_Sound() {
     }
 }
 
-int NDX_Sound::Create(NDX_Window*) {
+int NDX_Sound::Create(NDX_Window*, int rate, int channels) {
     if (open_) return 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    // Opened at the samples' own rate and channel count, so they play as
+    // they are read; 512 frames at 22050 Hz are about 23 ms of latency.
+    const int chunk = rate <= 24000 ? 512 : 1024;
+    if (Mix_OpenAudio(rate, AUDIO_S16SYS, channels, chunk) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }
@@ -36,6 +51,7 @@ int NDX_Sound::Create(NDX_Window*) {
     channels_ = 0;
     open_ = true;
     session_ = g_openSession = ++g_lastSession;
+    ApplyVolume();
     return 0;
 }
 
@@ -53,7 +69,47 @@ NDX_Sample::~NDX_Sample() {
             for (int v = 0; v < voices_; ++v) Mix_HaltChannel(firstChannel_ + v);
         Mix_FreeChunk(chunk_);
     }
+    // The chunk only points at the samples; they are ours to free.
+    SDL_free(pcm_);
 }
+
+namespace {
+
+// The samples in the mixer's format: as read when they already are (the
+// shipped sounds are made at the rate the device is opened with), else
+// converted here, once. Takes the read buffer; returns the one to keep, or
+// null when the conversion failed (the buffer is freed then).
+Uint8* InMixerFormat(const SDL_AudioSpec& from, Uint8* data, Uint32* bytes) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+        SDL_free(data);
+        return nullptr;
+    }
+    SDL_AudioCVT cvt;
+    const int needed = SDL_BuildAudioCVT(&cvt, from.format, from.channels, from.freq, format, Uint8(channels), rate);
+    if (needed == 0) return data;
+    if (needed < 0) {
+        SDL_free(data);
+        return nullptr;
+    }
+    cvt.len = int(*bytes);
+    cvt.buf = static_cast<Uint8*>(SDL_malloc(size_t(cvt.len) * size_t(cvt.len_mult)));
+    if (!cvt.buf) {
+        SDL_free(data);
+        return nullptr;
+    }
+    SDL_memcpy(cvt.buf, data, *bytes);
+    SDL_free(data);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        SDL_free(cvt.buf);
+        return nullptr;
+    }
+    *bytes = Uint32(cvt.len_cvt);
+    return cvt.buf;
+}
+
+}  // namespace
 
 const char* NDX_Sample::WavProblem(const unsigned char* data, size_t size) {
     auto u16 = [data](size_t at) { return unsigned(data[at]) | unsigned(data[at + 1]) << 8; };
@@ -94,37 +150,42 @@ const char* NDX_Sample::WavProblem(const unsigned char* data, size_t size) {
 }
 
 int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
-    if (FILE* f = std::fopen(path, "rb")) {
-        long fileSize = -1;
-        if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
-        std::vector<unsigned char> bytes;
-        const char* problem = "too large";
-        if (fileSize >= 0 && fileSize <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
-            bytes.resize(size_t(fileSize));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
-            problem = WavProblem(bytes.data(), bytes.size());
-        }
-        std::fclose(f);
-        if (problem) {
-            std::fprintf(stderr, "sound: %s refused: %s\n", path, problem);
-            return 0;
-        }
+    // Read once: the header is checked, the length taken and the samples
+    // decoded from the same bytes in memory.
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return 0;
+    long fileSize = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
+    std::vector<unsigned char> file;
+    const char* problem = "too large";
+    if (fileSize >= 0 && fileSize <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
+        file.resize(size_t(fileSize));
+        file.resize(std::fread(file.data(), 1, file.size(), f));
+        problem = WavProblem(file.data(), file.size());
+    }
+    std::fclose(f);
+    if (problem) {
+        std::fprintf(stderr, "sound: %s refused: %s\n", path, problem);
+        return 0;
     }
     SDL_AudioSpec format;
     Uint8* data = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(path, &format, &data, &bytes)) return 0;
+    SDL_RWops* memory = SDL_RWFromConstMem(file.data(), int(file.size()));
+    if (!memory || !SDL_LoadWAV_RW(memory, 1, &format, &data, &bytes)) return 0;
     const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
     length_ = frameBytes > 0 && format.freq > 0 ? double(bytes) / frameBytes / format.freq : 0;
-    SDL_FreeWAV(data);
 
     voices_ = voices > 0 ? voices : 0;
     if (sound && sound->IsOpen()) {
-        chunk_ = Mix_LoadWAV(path);
+        pcm_ = InMixerFormat(format, data, &bytes);
+        chunk_ = pcm_ ? Mix_QuickLoad_RAW(pcm_, bytes) : nullptr;
         if (chunk_) {
             firstChannel_ = sound->ReserveVoices(voices_);
             session_ = sound->Session();
         }
+    } else {
+        SDL_FreeWAV(data);
     }
     return 1;
 }

@@ -14,8 +14,9 @@ public:
     NDX_Sound(const NDX_Sound&) = delete;
     NDX_Sound& operator=(const NDX_Sound&) = delete;
 
-    // Opens the default sound device. 0 on success, -1 when there is none.
-    int Create(NDX_Window* window);
+    // Opens the default sound device for 16-bit samples at this rate and
+    // channel count. 0 on success, -1 when there is none.
+    int Create(NDX_Window* window, int rate = 22050, int channels = 1);
     bool IsOpen() const { return open_; }
     // Reserves voices for a sample; returns the first voice's mixer channel,
     // or -1 without a device.
@@ -24,6 +25,9 @@ public:
     // device that has since been closed stay silent.
     int Session() const { return session_; }
     static int OpenSession();
+    // The level every sample plays at, for the whole program: percent of
+    // full (0..100), and the mute. Kept across openings of the device.
+    static void SetVolume(int percent, bool muted);
 
 private:
     bool open_ = false;
@@ -62,6 +66,7 @@ private:
     bool Live() const;
 
     Mix_Chunk* chunk_ = nullptr;
+    unsigned char* pcm_ = nullptr;  // the samples the chunk plays
     int session_ = 0;
     int firstChannel_ = -1;
     int voices_ = 0;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ndx_error.h"
 #include "ndx_font.h"
@@ -25,6 +26,12 @@ bool ClipToView(const NDX_Surface* dst, NDX_Rect& rc) {
     rc.bottom = std::min(rc.bottom, bottom);
     return rc.left < rc.right && rc.top < rc.bottom;
 }
+
+unsigned long long g_versions = 0;
+
+// More places than this and the whole backdrop is copied again: cheaper
+// than keeping count of a surface drawn on all over.
+constexpr size_t kMaxDrawnOver = 96;
 
 bool LiesOn(const NDX_Surface* s, const NDX_Rect& rc) {
     return rc.left >= 0 && rc.top >= 0 && rc.right <= s->Width() && rc.bottom <= s->Height() &&
@@ -66,6 +73,7 @@ int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
     width_ = rgb->w;
     height_ = rgb->h;
     pixels_.assign(size_t(width_) * height_, 0);
+    Touched({0, 0, width_, height_});
     SDL_LockSurface(rgb);
     for (int y = 0; y < height_; ++y) {
         const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const char*>(rgb->pixels) + size_t(y) * size_t(rgb->pitch));
@@ -80,7 +88,38 @@ int NDX_Surface::Create(NDX_Screen*, int width, int height, int) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(size_t(width_) * height_, 0);
+    Touched({0, 0, width_, height_});
     return NDXERR_OK;
+}
+
+void NDX_Surface::Touched(const NDX_Rect& rc) {
+    version_ = ++g_versions;
+    if (!backdrop_) return;
+    if (rc.left <= 0 && rc.top <= 0 && rc.right >= width_ && rc.bottom >= height_) {
+        backdrop_ = nullptr;  // nothing of it is left
+    } else if (drawnOver_.size() >= kMaxDrawnOver) {
+        backdrop_ = nullptr;
+    } else {
+        drawnOver_.push_back(rc);
+    }
+}
+
+void NDX_Surface::LayBackdrop(const NDX_Surface& backdrop) {
+    const bool same = backdrop_ == &backdrop && backdropVersion_ == backdrop.version_ &&
+                      backdrop.width_ == width_ && backdrop.height_ == height_;
+    // The copies below are no drawing over the backdrop.
+    backdrop_ = nullptr;
+    if (!same) {
+        CopyRect(&backdrop, this, 0, 0, {0, 0, backdrop.width_, backdrop.height_});
+    } else {
+        for (const NDX_Rect& rc : drawnOver_) CopyRect(&backdrop, this, rc.left, rc.top, rc);
+    }
+    drawnOver_.clear();
+    // Remembered only when the copy covered this surface wholly.
+    const bool whole = backdrop.width_ == width_ && backdrop.height_ == height_ && width_ <= NDX_VIEW_WIDTH &&
+                       height_ <= NDX_VIEW_HEIGHT;
+    backdrop_ = whole && &backdrop != this ? &backdrop : nullptr;
+    backdropVersion_ = backdrop.version_;
 }
 
 void NDX_Surface::Fill(NDX_Color color) {
@@ -89,6 +128,7 @@ void NDX_Surface::Fill(NDX_Color color) {
         std::memset(pixels_.data(), 0, pixels_.size() * sizeof(NDX_Color));
     else
         std::fill(pixels_.begin(), pixels_.end(), color & 0xFFFFFF);
+    Touched({0, 0, width_, height_});
 }
 
 NDX_Color NDX_Surface::GetPixel(int x, int y) const {
@@ -98,7 +138,8 @@ NDX_Color NDX_Surface::GetPixel(int x, int y) const {
 
 void NDX_Surface::SetPixel(int x, int y, NDX_Color color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[size_t(y) * width_ + x] = color & 0xFFFFFF;
+    PutPixel(x, y, color);
+    Touched({x, y, x + 1, y + 1});
 }
 
 int NDX_Surface::CopyRect(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect) {
@@ -129,6 +170,7 @@ int NDX_Surface::Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, co
         for (int i = 0; i < w; ++i)
             if (from[i]) into[i] = from[i];
     }
+    dst->Touched(to);
     return 0;
 }
 
@@ -145,7 +187,126 @@ int NDX_Surface::StretchRect(const NDX_Surface* src, NDX_Surface* dst, const NDX
             dst->pixels_[size_t(y) * dst->width_ + x] = src->pixels_[size_t(sy) * src->width_ + sx];
         }
     }
+    dst->Touched(to);
     return 0;
+}
+
+namespace {
+
+// A text as the font draws it, kept so that a text shown frame after frame
+// (the level banner, GAME OVER) is rendered once and then only stamped.
+// Whatever the font does, the stamp is taken from its own output: the text
+// is drawn onto black and onto white, a pixel that differs from the
+// background in the same way on both is one the font set, one that kept
+// each background is one it left alone. A font that blends into what is
+// under it cannot be stamped and is drawn afresh every time.
+struct TextStamp {
+    struct Dot {
+        int dx, dy;
+        NDX_Color color;
+    };
+    std::string text;
+    NDX_Color color = 0;
+    bool outlined = false;
+    NDX_Color outline = 0;
+    bool blends = false;
+    std::vector<Dot> dots;
+    NDX_Rect box;  // around the dots, relative to the text's corner
+    unsigned lastUse = 0;
+};
+
+// Room around the measured box, for anything the font draws outside it
+// (outlines, overhanging glyphs).
+constexpr int kStampMargin = 16;
+constexpr size_t kStampCount = 16;
+
+void DrawWithFont(NDX_Surface& target, int x, int y, const char* text, NDX_Color color, const NDX_Color* outline) {
+    if (outline)
+        NDX_Font::DrawOutlined(target, x, y, color, *outline, text);
+    else
+        NDX_Font::Draw(target, x, y, color, text);
+}
+
+void MakeStamp(TextStamp& stamp) {
+    int w = 0, h = 0;
+    NDX_Font::Measure(stamp.text.c_str(), &w, &h);
+    NDX_Surface onBlack, onWhite;
+    onBlack.Create(nullptr, w + 2 * kStampMargin, h + 2 * kStampMargin);
+    onWhite.Create(nullptr, w + 2 * kStampMargin, h + 2 * kStampMargin);
+    onWhite.Fill(0xFFFFFF);
+    const NDX_Color* outline = stamp.outlined ? &stamp.outline : nullptr;
+    DrawWithFont(onBlack, kStampMargin, kStampMargin, stamp.text.c_str(), stamp.color, outline);
+    DrawWithFont(onWhite, kStampMargin, kStampMargin, stamp.text.c_str(), stamp.color, outline);
+    stamp.dots.clear();
+    stamp.blends = false;
+    for (int y = 0; y < onBlack.Height(); ++y)
+        for (int x = 0; x < onBlack.Width(); ++x) {
+            const NDX_Color b = onBlack.GetPixel(x, y), wh = onWhite.GetPixel(x, y);
+            if (b == wh)
+                stamp.dots.push_back({x - kStampMargin, y - kStampMargin, b});
+            else if (b != 0 || wh != 0xFFFFFF)
+                stamp.blends = true;
+        }
+    stamp.box = {0, 0, 0, 0};
+    for (size_t i = 0; i < stamp.dots.size(); ++i) {
+        const TextStamp::Dot& d = stamp.dots[i];
+        if (i == 0) stamp.box = {d.dx, d.dy, d.dx + 1, d.dy + 1};
+        stamp.box.left = std::min(stamp.box.left, d.dx);
+        stamp.box.top = std::min(stamp.box.top, d.dy);
+        stamp.box.right = std::max(stamp.box.right, d.dx + 1);
+        stamp.box.bottom = std::max(stamp.box.bottom, d.dy + 1);
+    }
+}
+
+const TextStamp& StampFor(const char* text, NDX_Color color, const NDX_Color* outline) {
+    static std::vector<TextStamp> stamps;
+    static unsigned clock = 0;
+    ++clock;
+    const bool outlined = outline != nullptr;
+    const NDX_Color outlineColor = outline ? *outline : 0;
+    for (TextStamp& s : stamps)
+        if (s.color == color && s.outlined == outlined && s.outline == outlineColor && s.text == text) {
+            s.lastUse = clock;
+            return s;
+        }
+    if (stamps.size() < kStampCount) {
+        stamps.emplace_back();
+    } else {
+        // The least recently drawn text makes room.
+        auto oldest = std::min_element(stamps.begin(), stamps.end(),
+                                       [](const TextStamp& a, const TextStamp& b) { return a.lastUse < b.lastUse; });
+        std::iter_swap(oldest, stamps.end() - 1);
+    }
+    TextStamp& s = stamps.back();
+    s.text = text;
+    s.color = color;
+    s.outlined = outlined;
+    s.outline = outlineColor;
+    s.lastUse = clock;
+    MakeStamp(s);
+    return s;
+}
+
+}  // namespace
+
+void NDX_Surface::StampText(int x, int y, const char* text, NDX_Color color, const NDX_Color* outline) {
+    if (!*text) return;
+    const TextStamp& stamp = StampFor(text, color, outline);
+    if (stamp.blends) {
+        DrawWithFont(*this, x, y, text, color, outline);
+        return;
+    }
+    if (stamp.dots.empty()) return;
+    for (const TextStamp::Dot& d : stamp.dots) {
+        const int px = x + d.dx, py = y + d.dy;
+        if (px >= 0 && py >= 0 && px < width_ && py < height_) PutPixel(px, py, d.color);
+    }
+    NDX_Rect box{x + stamp.box.left, y + stamp.box.top, x + stamp.box.right, y + stamp.box.bottom};
+    box.left = std::max(box.left, 0);
+    box.top = std::max(box.top, 0);
+    box.right = std::min(box.right, width_);
+    box.bottom = std::min(box.bottom, height_);
+    if (box.left < box.right && box.top < box.bottom) Touched(box);
 }
 
 void NDX_Surface::DrawText(int x, int y, NDX_Color color, const char* format, ...) {
@@ -154,7 +315,7 @@ void NDX_Surface::DrawText(int x, int y, NDX_Color color, const char* format, ..
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    NDX_Font::Draw(*this, x, y, color, text);
+    StampText(x, y, text, color, nullptr);
 }
 
 void NDX_Surface::DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outline, const char* format, ...) {
@@ -163,7 +324,7 @@ void NDX_Surface::DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outl
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    NDX_Font::DrawOutlined(*this, x, y, color, outline, text);
+    StampText(x, y, text, color, &outline);
 }
 
 void NDX_Surface::MeasureText(const char* text, int* width, int* height) { NDX_Font::Measure(text, width, height); }

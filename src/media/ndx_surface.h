@@ -1,6 +1,7 @@
 #pragma once
 // Off-screen pixel surfaces: pictures loaded from BMP files, the back buffer,
 // and the opaque, clipped rectangle copies between them.
+#include <cstddef>
 #include <vector>
 
 #include "ndx_types.h"
@@ -29,7 +30,8 @@ public:
 
     // Writes a formatted text with a transparent background, its top-left
     // corner at (x, y), in the layer's one font, unsmoothed. Clipped to the
-    // surface.
+    // surface. A text drawn again in the same colour is stamped from what
+    // the font drew the first time rather than rendered anew.
     void DrawText(int x, int y, NDX_Color color, const char* format, ...)
         __attribute__((format(printf, 5, 6)));
     // The same with a one-pixel outline all round the strokes, so the text
@@ -51,6 +53,14 @@ public:
     // sizes differ.
     static int StretchRect(const NDX_Surface* src, NDX_Surface* dst, const NDX_Rect& srcRect, const NDX_Rect& dstRect);
 
+    // Makes the view of this surface a copy of `backdrop`, as CopyRect of
+    // the whole of it to (0, 0) would. The surface remembers the backdrop
+    // and every place drawn on since; when the same backdrop, unchanged, is
+    // laid again, only those places are copied back, as everything else
+    // still holds it. (A frame's map under a few small sprites is a few
+    // small copies instead of the whole view.)
+    void LayBackdrop(const NDX_Surface& backdrop);
+
     int Width() const { return width_; }
     int Height() const { return height_; }
     bool Valid() const { return width_ > 0 && height_ > 0; }
@@ -63,8 +73,21 @@ public:
 
 private:
     static int Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect, bool keyed);
+    // Every write goes through here with the (clipped) rectangle it covers:
+    // the surface gets a new version, and the places drawn over its
+    // backdrop are noted.
+    void Touched(const NDX_Rect& rc);
+    // Texts are drawn once and stamped after that; `outline` null for none.
+    void StampText(int x, int y, const char* text, NDX_Color color, const NDX_Color* outline);
+    void PutPixel(int x, int y, NDX_Color color) { pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = color & 0xFFFFFF; }
 
     int width_ = 0;
     int height_ = 0;
     std::vector<NDX_Color> pixels_;
+    // Unique over all surfaces and all their changes, so a surface made at
+    // the address of a freed one is never taken for it.
+    unsigned long long version_ = 0;
+    const NDX_Surface* backdrop_ = nullptr;
+    unsigned long long backdropVersion_ = 0;
+    std::vector<NDX_Rect> drawnOver_;
 };

@@ -11,5 +11,19 @@ bool NDX_StartVideo();
 void NDX_UseHeadlessDrivers();
 // Stops everything the platform started.
 void NDX_StopPlatform();
+// Milliseconds since the platform started: a clock for what the player
+// sees for a while, never for the game's own time.
+unsigned NDX_Ticks();
 // Sleeps the calling thread for the given milliseconds.
 void NDX_Sleep(unsigned milliseconds);
+
+// The frame loop. One frame; returns false when it was the last.
+using NDX_FrameFn = bool (*)(void* context);
+// Called once after the last frame.
+using NDX_DoneFn = void (*)(void* context);
+// Runs frame() until it returns false, then done(). Natively both happen before
+// this returns, with a short sleep between frames. In a browser the page owns
+// the loop: this returns at once and the frames run from the browser's
+// animation frames, held while an in-page message box waits for its OK (as a
+// modal box holds the native loop); the page is told after done().
+void NDX_RunFrames(NDX_FrameFn frame, NDX_DoneFn done, void* context);

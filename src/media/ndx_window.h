@@ -4,6 +4,8 @@
 // (square, crisp pixels, never stretched), and hands keyboard, mouse, focus
 // and close events to a listener. It can be resized, maximised and switched
 // to fullscreen; ndx_layout.h holds the rules of the placement.
+#include <vector>
+
 #include "ndx_layout.h"
 #include "ndx_types.h"
 
@@ -55,6 +57,22 @@ struct NDX_WindowSetup {
     bool fullscreen = false;
 };
 
+// How frames reach the screen. The accelerated renderer hands them to the
+// GPU. Without a GPU (no accelerated renderer, or an OpenGL that the CPU
+// draws: llvmpipe, softpipe, swrast) they go straight into the window's own
+// framebuffer, scaled here by the layout's whole number, and only the rows
+// that changed are sent.
+enum class NDX_PresentPath { Renderer, Framebuffer };
+
+// The choice, made once as the window opens. `forced` is the player's
+// MIRKVAULT_PRESENT ("framebuffer" or "renderer"; anything else chooses
+// nothing), `gpuDevice` whether the machine has a GPU device node at all,
+// `accelerated` whether an accelerated renderer could be made, and
+// `glRenderer` the name its OpenGL gives (null when it is not OpenGL).
+NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool accelerated, const char* glRenderer);
+// True for the names of OpenGL drawn by the CPU.
+bool NDX_IsSoftwareGl(const char* glRenderer);
+
 // Which picture SetPicture sets.
 enum NDX_PictureSlot { NDX_PICTURE_VIEW = 0, NDX_PICTURE_STRIP = 1 };
 
@@ -75,6 +93,7 @@ public:
 
     // The placement for the window's present size.
     NDX_Layout Layout() const;
+    NDX_PresentPath PresentPath() const { return path_; }
 
     // Desktop fullscreen (the display's own mode), or back to the window.
     void SetFullscreen(bool on);
@@ -104,15 +123,31 @@ public:
     SDL_Window* Handle() const { return window_; }
 
 private:
+    // Rows top..bottom, columns left..right of a picture (exclusive ends).
+    struct Band {
+        int top, bottom, left, right;
+    };
     struct Picture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        // Framebuffer path: what the window shows of the picture, unscaled,
+        // and the bands that changed since the last Present.
+        std::vector<NDX_Color> shown;
+        std::vector<Band> changed;
     };
     void Upload(Picture& slot, const NDX_Surface& picture);
+    void UploadToFramebuffer(Picture& slot, const NDX_Surface& picture);
+    void PresentFramebuffer();
     void RememberWindowedSize();
+    void OutputSize(int* width, int* height) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    NDX_PresentPath path_ = NDX_PresentPath::Renderer;
+    // Framebuffer path: everything to be drawn and sent again at the next
+    // Present (a new window surface, an uncovered window, a new layout).
+    bool redrawAll_ = true;
+    NDX_Layout shownLayout_;
     Picture pictures_[2];
     NDX_LayoutRules rules_;
     int windowedWidth_ = 0;

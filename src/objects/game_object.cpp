@@ -56,7 +56,8 @@ void GO_Level::Draw() {
         pictureY_ = oy;
         pictureReady_ = true;
     }
-    // The map is the first thing drawn on the freshly cleared view, so its
-    // black cells are black on the back buffer too.
-    NDX_Surface::CopyRect(&picture_, back, 0, 0, view);
+    // The whole view, black cells included: the frame draws the map first
+    // and does not clear the view under it. Only what the last frame drew
+    // over the map is copied back.
+    back->LayBackdrop(picture_);
 }

@@ -54,7 +54,7 @@ int InitMedia(NDX_Window* window) {
 
     // Sound is taken as it comes: without a device the game runs silently.
     pSound = new NDX_Sound;
-    pSound->Create(window);
+    pSound->Create(window, kSoundRate, kSoundChannels);
     for (const SoundFile& s : kSoundFiles) {
         *s.sample = new NDX_Sample;
         const std::string path = std::string("sounds/") + s.name + ".wav";
@@ -63,7 +63,9 @@ int InitMedia(NDX_Window* window) {
 
     pTimer = new NDX_Timer;
     pInput = new NDX_Input;
-    pInput->SetDevices(true, true, false);
+    // Game controllers only for a game with a window: a headless run reads
+    // its script alone.
+    pInput->SetDevices(true, true, window != nullptr);
     pInput->Create(nullptr, window);
     return 1;
 }

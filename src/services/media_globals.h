@@ -32,6 +32,10 @@ struct SoundFile {
     const char* name;  // the file is sounds/NAME.wav
     int voices;        // how many copies may sound at once
 };
+// The sound device is opened in the format the sound recipes are made in
+// (assets/sounds: "rate 22050", 16-bit mono), so no sample is resampled.
+constexpr int kSoundRate = 22050;
+constexpr int kSoundChannels = 1;
 extern const SoundFile kSoundFiles[];
 extern const int kSoundFileCount;
 

@@ -15,6 +15,16 @@ void DoFrame();
 // game's state moves on exactly as in DoFrame.
 void DoFrameUndrawn();
 
+// Set while play is paused.
+extern int bPaused;
+// Pauses or resumes play. Only a game in play pauses (the menu has nothing
+// that runs on). Returns whether play is paused afterwards.
+bool SetPaused(bool paused);
+// The frame loop's step: DoFrame, or while paused a frame in which nothing
+// of the game runs (no input read, no update, no countdown) and the view
+// stands as it was with "PAUSED" over it.
+void PlayFrame();
+
 // The program's exit status: 0 after a normal end, kExitInitFailed after
 // "Error init application", kExitLevelFailed after "Level initialisation
 // failed, exiting." (1 is left for a video system that cannot start at all).

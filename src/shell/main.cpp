@@ -8,20 +8,31 @@
 #include "main_window.h"
 #include "ndx_system.h"
 
+namespace {
+
+// The form outlives main: in a browser the frames run after main returns.
+TForm1 form1;
+int g_status = 0;
+
+void Shutdown() {
+    g_status = ExitStatus();
+    form1.FormDestroy();
+    form1.window.Close();
+    Form1 = nullptr;
+    NDX_StopPlatform();
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv, stdout, stderr);
     if (line.exitStatus >= 0) return line.exitStatus;
     data_folder::Enter(argv[0]);
     if (!NDX_StartVideo()) return 1;
-    TForm1 form1;
     Form1 = &form1;
     form1.FormCreate(line.levelFile);
     form1.Create();
-    form1.FormPaint();
-    const int status = ExitStatus();
-    form1.FormDestroy();
-    form1.window.Close();
-    Form1 = nullptr;
-    NDX_StopPlatform();
-    return status;
+    // Natively the whole game runs inside; in a browser only its start.
+    form1.FormPaint(Shutdown);
+    return g_status;
 }

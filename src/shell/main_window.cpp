@@ -1,5 +1,7 @@
 #include "main_window.h"
 
+#include <algorithm>
+
 #include "app.h"
 #include "game_control.h"
 #include "menu.h"
@@ -7,6 +9,7 @@
 #include "message_log.h"
 #include "ndx_dialog.h"
 #include "ndx_font.h"
+#include "ndx_gamepad.h"
 #include "ndx_system.h"
 
 TForm1* Form1 = nullptr;
@@ -18,7 +21,13 @@ void ProcessMessages() {
 int TForm1::MinLogHeight() { return kMinLogLines * NDX_Font::LineHeight() + 3; }
 
 bool TForm1::Create() {
+    settings = LoadSettings(SettingsFile());
     NDX_WindowSetup setup;
+    setup.width = settings.windowWidth;
+    setup.height = settings.windowHeight;
+    setup.fullscreen = settings.fullscreen;
+    setup.rules.stripShown = settings.logShown;
+    NDX_Sound::SetVolume(settings.volume, settings.muted);
     setup.rules.viewWidth = kClientWidth;
     setup.rules.viewHeight = kLogTop;
     setup.rules.minStripHeight = MinLogHeight();
@@ -38,26 +47,40 @@ void TForm1::FormCreate(const std::string& firstArgument) {
     if (!firstArgument.empty()) bLevelTest = 1;
 }
 
-void TForm1::FormPaint() {
+void TForm1::FormPaint(void (*afterClose)()) {
+    afterClose_ = afterClose;
     if (!bStarted) {
         if (InitMedia(&window)) {
             bStarted = 1;
+            // A player's own controller database (the community's file)
+            // for pads the platform does not know by itself.
+            if (const std::string folder = SettingsFolder(); !folder.empty())
+                NDX_Gamepad::AddMappingFile((folder + "/gamecontrollerdb.txt").c_str());
             window.HideCursor(true);
             bRunning = 1;
             MessageMemo.Touch();  // show the empty strip from the first frame
             pTimer->Reset();
-            // The loop's test follows the message handling and the pause, so
-            // the frame in which the flag drops is completed, flip included.
-            do {
-                DoFrame();
-                ProcessMessages();
-                NDX_Sleep(8);
-            } while (bRunning == 1);
-        } else {
-            NDX_MessageBox(MainWindowHandle(), "Error init application", "Error");
+            NDX_RunFrames(&TForm1::RunFrame, &TForm1::AfterLastFrame, this);
+            return;
         }
+        NDX_MessageBox(MainWindowHandle(), "Error init application", "Error");
     }
-    Close();
+    AfterLastFrame(this);
+}
+
+// The loop's test follows the message handling, so the frame in which the
+// flag drops is completed, flip included.
+bool TForm1::RunFrame(void* self) {
+    ++static_cast<TForm1*>(self)->frames_;
+    PlayFrame();
+    ProcessMessages();
+    return bRunning == 1;
+}
+
+void TForm1::AfterLastFrame(void* self) {
+    TForm1* form = static_cast<TForm1*>(self);
+    form->Close();
+    if (form->afterClose_) form->afterClose_();
 }
 
 void TForm1::FormKeyDown(int key) {
@@ -71,7 +94,48 @@ void TForm1::FormKeyDown(int key) {
         window.SetFullscreen(!window.Fullscreen());
     } else if (key == kLogKey) {
         window.ShowStrip(!window.StripShown());
+    } else if (key == kPauseKey) {
+        SetPaused(!bPaused);
+    } else if ((key == kGiveUpKey || key == NDX_VK_BACK) && !bPaused) {
+        GiveUp();
+    } else if (key == kMuteKey) {
+        settings.muted = !settings.muted;
+        ApplySound();
+    } else if (key == NDX_VK_MINUS || key == NDX_VK_SUBTRACT || key == NDX_VK_PLUS || key == NDX_VK_ADD) {
+        const int step = (key == NDX_VK_MINUS || key == NDX_VK_SUBTRACT) ? -Settings::kVolumeStep : Settings::kVolumeStep;
+        settings.volume = std::clamp(settings.volume + step, 0, 100);
+        // A change of volume is meant to be heard.
+        settings.muted = false;
+        ApplySound();
     }
+}
+
+void TForm1::ApplySound() {
+    NDX_Sound::SetVolume(settings.volume, settings.muted);
+    ShowNotice(settings.muted ? std::string("Sound off") : "Volume " + std::to_string(settings.volume) + "%");
+}
+
+void TForm1::ShowNotice(const std::string& text) {
+    notice_ = text;
+    noticeUntil_ = NDX_Ticks() + kNoticeMs;
+    noticeChanged_ = true;
+}
+
+void TForm1::DrawNotice(NDX_Surface& target, int right, int top) const {
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText(notice_.c_str(), &w, &h);
+    const int left = right - w - 6;
+    for (int y = top; y < top + h + 2; ++y)
+        for (int x = left; x < right; ++x) target.SetPixel(x, y, 0x3A4450);
+    target.DrawText(left + 3, top + 1, 0xFFE080, "%s", notice_.c_str());
+}
+
+void TForm1::FormFocusChange(bool focused) {
+    // Play does not run on behind another window; what was held when the
+    // focus went is let go.
+    if (focused) return;
+    SetPaused(true);
+    if (pInput) pInput->Forget();
 }
 
 void TForm1::FormCloseQuery() { bRunning = 0; }
@@ -82,6 +146,12 @@ void TForm1::FormMouseMove(int x, int y) {
 }
 
 void TForm1::FormDestroy() {
+    if (window.IsOpen()) {
+        settings.fullscreen = window.Fullscreen();
+        window.WindowedSize(&settings.windowWidth, &settings.windowHeight);
+        settings.logShown = window.StripShown();
+        SaveSettings(SettingsFile(), settings);
+    }
     FreeGame();
     FreeMenu();
     FreeMedia();
@@ -95,13 +165,20 @@ void TForm1::Close() {
 
 void TForm1::ShowLog() {
     if (!window.IsOpen()) return;
+    if (!notice_.empty() && int(NDX_Ticks() - noticeUntil_) >= 0) {
+        notice_.clear();
+        noticeChanged_ = true;
+    }
     // The strip's picture follows the window's size; hidden, it waits (and
     // keeps the news of new lines for when it shows again).
     const NDX_Layout layout = window.Layout();
     const int width = layout.StripPictureWidth(), height = layout.StripPictureHeight();
-    if (width <= 0 || height <= 0) return;
+    if (width <= 0 || height <= 0) {
+        if (!notice_.empty() && pScreen) DrawNotice(*pScreen->GetBack(), NDX_VIEW_WIDTH - 2, NDX_VIEW_HEIGHT - 16);
+        return;
+    }
     const bool resized = logStrip_.Width() != width || logStrip_.Height() != height;
-    if (!resized && !MessageMemo.Changed()) return;
+    if (!resized && !MessageMemo.Changed() && !noticeChanged_) return;
     if (resized) logStrip_.Create(nullptr, width, height);
     logStrip_.Fill(0x101418);
     for (int x = 0; x < width; ++x) logStrip_.SetPixel(x, 0, 0x3A4450);
@@ -111,6 +188,8 @@ void TForm1::ShowLog() {
     int y = height - 2 - lineHeight;
     for (auto it = lines.rbegin(); it != lines.rend() && y > -lineHeight; ++it, y -= lineHeight)
         logStrip_.DrawText(3, y, 0xB8C4CC, "%s", it->c_str());
+    if (!notice_.empty()) DrawNotice(logStrip_, width - 2, 3);
     window.SetPicture(NDX_PICTURE_STRIP, logStrip_);
     MessageMemo.MarkShown();
+    noticeChanged_ = false;
 }

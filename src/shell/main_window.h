@@ -5,6 +5,7 @@
 
 #include "ndx_surface.h"
 #include "ndx_window.h"
+#include "settings.h"
 
 class TForm1 : public NDX_WindowListener {
 public:
@@ -15,6 +16,14 @@ public:
     static constexpr int kMinLogLines = 5;
     // Hides and shows the log.
     static constexpr int kLogKey = 'L';
+    // Pauses and resumes play.
+    static constexpr int kPauseKey = 'P';
+    // Gives up the level (so does Backspace).
+    static constexpr int kGiveUpKey = 'R';
+    // Mutes and unmutes; - and + (and the keypad's) step the volume.
+    static constexpr int kMuteKey = 'M';
+    // How long a notice (the volume, the mute) shows, in milliseconds.
+    static constexpr unsigned kNoticeMs = 2000;
     // The least height of the log strip in unscaled pixels.
     static int MinLogHeight();
 
@@ -22,18 +31,30 @@ public:
     bool Create();
     void FormCreate(const std::string& firstArgument);
     // The first paint: starts the media and runs the frame loop until the
-    // running flag drops, then closes the window.
-    void FormPaint();
+    // running flag drops, then closes the window and calls afterClose. In a
+    // browser the frames run after this returns, so the form must outlive it.
+    void FormPaint(void (*afterClose)() = nullptr);
     void FormKeyDown(int key);
     void FormCloseQuery();
     void FormMouseMove(int x, int y);
+    // The window lost (false) or regained the keyboard focus.
+    void FormFocusChange(bool focused);
     void FormDestroy();
 
     // Asks the window to close, as its close box does.
     void Close();
     bool Closed() const { return closed_; }
-    // Shows new log lines in the strip under the view.
+    // Shows new log lines in the strip under the view, and a notice for a
+    // while in its top right corner (over the view's while it is hidden).
     void ShowLog();
+    void ShowNotice(const std::string& text);
+    const std::string& Notice() const { return notice_; }
+
+    // What is remembered between runs: read as the window opens, written as
+    // the program ends.
+    Settings settings;
+    // Frames run since the first paint.
+    long Frames() const { return frames_; }
 
     NDX_Window window;
 
@@ -41,8 +62,20 @@ private:
     void OnKeyDown(int virtualKey) override { FormKeyDown(virtualKey); }
     void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
     void OnCloseRequest() override { Close(); }
+    void OnFocusChange(bool focused) override { FormFocusChange(focused); }
+
+    void ApplySound();
+    void DrawNotice(NDX_Surface& target, int right, int top) const;
+
+    static bool RunFrame(void* self);
+    static void AfterLastFrame(void* self);
 
     NDX_Surface logStrip_;
+    std::string notice_;
+    unsigned noticeUntil_ = 0;
+    bool noticeChanged_ = false;
+    void (*afterClose_)() = nullptr;
+    long frames_ = 0;
     bool closed_ = false;
 };
 

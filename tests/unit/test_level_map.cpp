@@ -86,7 +86,7 @@ TEST(LevelFile, TitleFromTheFreeHeader) {
     struct Case {
         const char* what;
         std::string bytes;  // written at the title's offset
-        const char* title;
+        std::string title;  // owned: a case may build it from a temporary
     };
     const std::string full(size_t(LEVEL_HEADER_SIZE - LEVEL_TITLE_OFFSET), 'A');
     const Case cases[] = {

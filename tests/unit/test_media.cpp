@@ -277,8 +277,7 @@ TEST(SurfaceText, OutlineRingsEveryStroke) {
 
 namespace {
 
-std::vector<unsigned char> Wav(double seconds) {
-    const int rate = 22050;
+std::vector<unsigned char> Wav(double seconds, int rate = 22050) {
     const int samples = int(seconds * rate);
     std::vector<unsigned char> b(44 + size_t(samples) * 2, 0);
     auto put32 = [&](int at, uint32_t v) {
@@ -294,8 +293,8 @@ std::vector<unsigned char> Wav(double seconds) {
     put32(16, 16);
     put16(20, 1);
     put16(22, 1);
-    put32(24, rate);
-    put32(28, rate * 2);
+    put32(24, uint32_t(rate));
+    put32(28, uint32_t(rate) * 2);
     put16(32, 2);
     put16(34, 16);
     std::memcpy(b.data() + 36, "data", 4);
@@ -349,6 +348,25 @@ TEST(Sound, EachSampleHasItsOwnVoicesAndBusyVoicesRefuse) {
     EXPECT_TRUE(three.IsPlaying(0));
     EXPECT_EQ(three.Play(0, &v), 0);
     EXPECT_EQ(v, 1);  // the stopped voice is the first idle one again
+}
+
+// The device is opened at the shipped sounds' rate; a sample made at
+// another rate is converted once as it is loaded, and plays all the same.
+TEST(Sound, SamplesAtTheDeviceRateAndAtAnotherRatePlay) {
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    NDX_Sound sound;
+    const int opened = sound.Create(nullptr, 22050, 1);
+    SDL_setenv("SDL_AUDIODRIVER", "none", 1);
+    if (opened != 0) GTEST_SKIP() << "no dummy audio driver here";
+    for (int rate : {22050, 44100, 11025}) {
+        const std::string path = WriteTempFile("rate.wav", Wav(1.0, rate));
+        NDX_Sample sample;
+        ASSERT_EQ(sample.Load(&sound, path.c_str(), 1), 1) << rate;
+        EXPECT_NEAR(sample.LengthSeconds(), 1.0, 0.001) << rate;
+        int v = -1;
+        EXPECT_EQ(sample.Play(0, &v), 0) << rate;
+        EXPECT_TRUE(sample.IsPlaying(0)) << rate;
+    }
 }
 
 TEST(Input, PressedIsTheEdgeOfTheButtonAndCanBeUsedUp) {

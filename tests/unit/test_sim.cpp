@@ -8,10 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -419,6 +421,131 @@ TEST(SimJson, NumbersReadBackExactly) {
     std::string bad;
     sim::AppendFloat(bad, std::numeric_limits<float>::quiet_NaN());
     EXPECT_EQ(bad, "null");
+}
+
+// The trace's numbers are the text printf gives with "%.9g" and "%.17g",
+// character for character: old traces and new ones must compare equal.
+std::string Printf(const char* format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+std::vector<double> AwkwardDoubles() {
+    std::vector<double> v = {
+        0.0, -0.0, 1.0, -1.0, 0.1, 0.2, 0.3, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 0.5, 0.25, 0.125, 0.01, 0.001,
+        1e-4, 1e-5, 9.9999999999999995e-5, 1e16, 1e17, 1e18, 99999999999999999.0, 123456789012345678.0,
+        9007199254740992.0, 9007199254740993.0, 4503599627370495.5, 1e21, 1e22, 1e23, 1e300, -1e300, 1e308,
+        std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+        std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(),
+        -std::numeric_limits<double>::denorm_min(), 2.2250738585072009e-308, 4.9406564584124654e-324 * 3,
+        std::numeric_limits<double>::epsilon(), 1 + std::numeric_limits<double>::epsilon(),
+        0.98999999999999999, 0.015, 0.025, 0.035, 1.5, 2.5, 1e-300, 123.456, 16.7000008, 3.4028234663852886e38,
+        1.1754943508222875e-38, 1.4012984643248171e-45, 0.01 * 3, 100, 1000000, 12345678, 123456789, 1234567890,
+    };
+    for (int e = -1074; e <= 1023; e += 7) v.push_back(std::ldexp(1.0, e));
+    for (int e = -30; e <= 30; ++e) v.push_back(std::pow(10.0, e));
+    return v;
+}
+
+std::vector<float> AwkwardFloats() {
+    std::vector<float> v = {
+        0.0f, -0.0f, 0.1f, -0.1f, 16.7000008f, 242.279999f, 2.70000052f, -14.0f, 1e30f, -3.25e-7f, 123456789.0f,
+        1.0f / 3.0f, 8388607.5f, 16777216.0f, 16777217.0f, 1e-5f, 1e-4f, 0.001f, 99999.9922f, 999999.938f,
+        std::numeric_limits<float>::max(), std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+        -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::epsilon(),
+    };
+    // Exact halfway cases at the tenth digit (m * 2^-4 ends in ...0625):
+    // rounding to nine digits must go to even as printf does.
+    for (int m = 1600001; m < 1600001 + 4000; m += 37) v.push_back(float(m) / 16.0f);
+    for (int m = 16000001; m < 16000001 + 4000; m += 41) v.push_back(float(m) / 128.0f);
+    for (int e = -149; e <= 127; e += 3) v.push_back(std::ldexp(1.0f, e));
+    return v;
+}
+
+TEST(SimJson, NumbersAreThePrintfText) {
+    for (double d : AwkwardDoubles()) {
+        std::string s;
+        sim::AppendDouble(s, d);
+        EXPECT_EQ(s, Printf("%.17g", d));
+        for (double n : {std::nextafter(d, -INFINITY), std::nextafter(d, INFINITY)}) {
+            if (!std::isfinite(n)) continue;
+            std::string t;
+            sim::AppendDouble(t, n);
+            EXPECT_EQ(t, Printf("%.17g", n));
+        }
+    }
+    for (float f : AwkwardFloats()) {
+        for (float n : {f, std::nextafter(f, -INFINITY), std::nextafter(f, INFINITY)}) {
+            if (!std::isfinite(n)) continue;
+            std::string s;
+            sim::AppendFloat(s, n);
+            EXPECT_EQ(s, Printf("%.9g", double(n)));
+        }
+    }
+    // The range positions, speeds and timers live in, densely: values spread
+    // evenly over the decades from 1e-5 to 1e9, each with its neighbours.
+    std::mt19937 spread(1215);
+    std::uniform_real_distribution<double> decade(-5.0, 9.0);
+    for (int i = 0; i < 100000; ++i) {
+        const float f = float((i % 2 ? -1 : 1) * std::pow(10.0, decade(spread)));
+        for (float n : {f, std::nextafter(f, -INFINITY), std::nextafter(f, INFINITY)}) {
+            std::string s;
+            sim::AppendFloat(s, n);
+            ASSERT_EQ(s, Printf("%.9g", double(n)));
+        }
+    }
+    // Boundaries of the decades, where the digits before the point change.
+    for (int e = -5; e <= 9; ++e) {
+        const float f = float(std::pow(10.0, e));
+        for (float n : {f, std::nextafter(f, -INFINITY), std::nextafter(f, INFINITY), std::nextafter(std::nextafter(f, 0.0f), 0.0f)}) {
+            std::string s;
+            sim::AppendFloat(s, n);
+            EXPECT_EQ(s, Printf("%.9g", double(n)));
+        }
+    }
+    // A broad sweep of bit patterns, from a fixed seed.
+    std::mt19937_64 bits(20261215);
+    for (int i = 0; i < 200000; ++i) {
+        const uint64_t b = bits();
+        double d;
+        std::memcpy(&d, &b, sizeof d);
+        const uint32_t b32 = uint32_t(b >> 16);
+        float f;
+        std::memcpy(&f, &b32, sizeof f);
+        if (std::isfinite(d)) {
+            std::string s;
+            sim::AppendDouble(s, d);
+            ASSERT_EQ(s, Printf("%.17g", d));
+        }
+        if (std::isfinite(f)) {
+            std::string s;
+            sim::AppendFloat(s, f);
+            ASSERT_EQ(s, Printf("%.9g", double(f)));
+        }
+    }
+}
+
+TEST(SimJson, BrokenNumbersAndIntegers) {
+    const struct {
+        double value;
+        const char* text;
+    } kDoubles[] = {{std::numeric_limits<double>::quiet_NaN(), "null"},
+                    {std::numeric_limits<double>::infinity(), "null"},
+                    {-std::numeric_limits<double>::infinity(), "null"}};
+    for (const auto& c : kDoubles) {
+        std::string s;
+        sim::AppendDouble(s, c.value);
+        EXPECT_EQ(s, c.text);
+        std::string f;
+        sim::AppendFloat(f, float(c.value));
+        EXPECT_EQ(f, c.text);
+    }
+    for (long long v : {0LL, 1LL, -1LL, 42LL, -2147483648LL, 9223372036854775807LL, -9223372036854775807LL - 1}) {
+        std::string s;
+        sim::AppendInt(s, v);
+        EXPECT_EQ(s, std::to_string(v));
+    }
 }
 
 TEST(SimJson, StringsStayValidJson) {

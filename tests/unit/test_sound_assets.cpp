@@ -114,7 +114,9 @@ TEST(SoundAssets, SixteenBitMonoAtOneLoudnessWithoutClicks) {
         ASSERT_TRUE(ReadWav(WavPath(c.name), w));
         EXPECT_EQ(w.channels, 1);
         EXPECT_EQ(w.bits, 16);
-        EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
+        // The rate the game opens the sound device at: nothing to resample.
+        EXPECT_EQ(w.rate, kSoundRate);
+        EXPECT_EQ(w.channels, kSoundChannels);
         ASSERT_GT(w.samples.size(), 100u);
         int peak = 0;
         for (int16_t s : w.samples) peak = std::max(peak, std::abs(int(s)));

@@ -4,8 +4,10 @@ set -euo pipefail
 GAME=$(readlink -f "$1"); DATA=$(readlink -f "$2"); OUT=$(readlink -m "$3")
 mkdir -p "$OUT"
 export MIRKVAULT_SCALE=2 SDL_AUDIODRIVER=dummy
-# Settings are read from and saved to the test's own folder, never the user's.
-export XDG_CONFIG_HOME="$OUT/config"
+# Settings are read from and saved to the test's own fresh folder, never the
+# user's, and never what another test left (a fullscreen, a size).
+export XDG_CONFIG_HOME="$OUT/config-$(basename "$0" .sh)"
+rm -rf "$XDG_CONFIG_HOME"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -16,11 +18,11 @@ start_x() {
     rm -f "$number"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     XVFB_PID=$!
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         if [ -s "$number" ]; then
             export DISPLAY=:$(head -n1 "$number")
             rm -f "$number"
-            for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+            for _ in $(seq 200); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
             break
         fi
         sleep 0.1
@@ -31,14 +33,18 @@ start_x() {
 start_wm() {
     openbox --sm-disable >/dev/null 2>&1 &
     WM_PID=$!
-    for _ in $(seq 50); do
+    # Twenty seconds: it starts slowly while the machine builds or tests.
+    for _ in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done
     fail "no window manager"
 }
 stop_x() {
-    # Only what was started: "kill 0" would end the whole process group.
+    # Only what was started: "kill 0" would end the whole process group. A
+    # game left running by a failed check would hold the test open.
+    local job
+    for job in $(jobs -p); do kill "$job" 2>/dev/null || true; done
     if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
     if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
 }
@@ -47,11 +53,14 @@ trap stop_x EXIT
 # Waits for a window named exactly $1; prints its id.
 wait_window() {
     local id=""
-    for _ in $(seq 100); do
+    # Thirty seconds: a machine busy with a parallel build starts slowly.
+    for _ in $(seq 300); do
         id=$(xwininfo -root -tree 2>/dev/null | grep -F "\"$1\":" | awk '{print $1}' | head -n1 || true)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.1
     done
+    local err
+    for err in "$OUT"/*.err; do [ -s "$err" ] && sed "s|^|$(basename "$err"): |" "$err" >&2; done
     fail "no window named '$1'"
 }
 

@@ -1,0 +1,59 @@
+# The browser build: the same game compiled with emscripten, against the
+# libraries scripts/web-deps.sh builds into its cache (MIRKVAULT_WEB_DEPS).
+#   build-web/index.html, page.js, page.css   our page (web/)
+#   build-web/mirkvault.{js,wasm,data}        the game and its packed pictures, sounds
+#                                             and levels (the text font is compiled in)
+#   build-web/tool/mirkvault-tool.js          the tool, for node (reads real files)
+set(MIRKVAULT_WEB_DEPS "" CACHE PATH "Folder printed by scripts/web-deps.sh")
+set(MIRKVAULT_WEB_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH
+    "Game data to pack (made by the native build: the same files every platform reads)")
+
+if(NOT EXISTS "${MIRKVAULT_WEB_DEPS}/done")
+  message(FATAL_ERROR "MIRKVAULT_WEB_DEPS (${MIRKVAULT_WEB_DEPS}) holds no finished build: run scripts/web-deps.sh")
+endif()
+
+# Named by full path: "-lSDL2" would make emcc reach for its own SDL port.
+add_library(mirkvault_sdl INTERFACE)
+target_include_directories(mirkvault_sdl SYSTEM INTERFACE ${MIRKVAULT_WEB_DEPS}/include/SDL2)
+target_link_libraries(mirkvault_sdl INTERFACE
+  ${MIRKVAULT_WEB_DEPS}/lib/libSDL2_ttf.a
+  ${MIRKVAULT_WEB_DEPS}/lib/libSDL2_mixer.a
+  ${MIRKVAULT_WEB_DEPS}/lib/libfreetype.a
+  ${MIRKVAULT_WEB_DEPS}/lib/libSDL2.a)
+
+set(MIRKVAULT_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+
+function(mirkvault_web_targets)
+  file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
+  # The game: our own page loads mirkvault.js; the data is packed beside it.
+  set_target_properties(mirkvault PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+  target_link_options(mirkvault PRIVATE ${MIRKVAULT_WEB_COMMON_LINK}
+    -sENVIRONMENT=web
+    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+    # SDL's audio code calls these from its inline JavaScript. Their names
+    # start with "$", which no shell quoting carries through the generated
+    # build files, so they go in a response file.
+    @${CMAKE_BINARY_DIR}/sdl-js-functions.rsp
+    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/pics@/pics"
+    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/sounds@/sounds"
+    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/levels@/levels")
+  set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${MIRKVAULT_WEB_DATA}/pics/art.bmp)
+
+  # The tool under node, reading and writing the real file system.
+  set_target_properties(mirkvault-tool PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tool)
+  target_link_options(mirkvault-tool PRIVATE ${MIRKVAULT_WEB_COMMON_LINK}
+    -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1
+    # Node has fetch, which cannot read a file path: compile the module in place.
+    -sWASM_ASYNC_COMPILATION=0)
+
+  # The page.
+  set(page_files "")
+  foreach(name index.html page.js page.css)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${CMAKE_BINARY_DIR}/${name}
+      DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
+    list(APPEND page_files ${CMAKE_BINARY_DIR}/${name})
+  endforeach()
+  add_custom_target(web_page ALL DEPENDS ${page_files})
+endfunction()

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# How light the game is, measured against Debian's jumpnbump (a small SDL2
+# platformer) in the same conditions: each runs with its default settings in
+# an X server of its own (Xvfb, 1280 x 1024, no GPU), one after the other.
+#
+#   usage: scripts/measure-vs-peer.sh [BUILD_DIR]        (default: build)
+#   environment: WARMUP=5 SECONDS_MEASURED=30 LEVEL=17 STARTS=7
+#
+# Prints for both: CPU per shown frame, CPU in % of one core, frames a second,
+# peak memory (VmHWM), and the time from start to the first frame that is not
+# all black (min and median of STARTS starts), then the ratios and the goals.
+#
+# The frames a program shows are counted from outside, the same way for both:
+# a small preloaded library counts their calls to SDL's presenting functions.
+# The first frame is watched with a small Xlib poller. Both are compiled here
+# into a temporary folder. jumpnbump and the X headers are installed with
+# apt-get when missing; they are only needed for this script.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+game=$build/mirkvault
+data=$build/data
+peer=/usr/games/jumpnbump
+warmup=${WARMUP:-5}
+seconds=${SECONDS_MEASURED:-30}
+level=${LEVEL:-17}
+starts=${STARTS:-7}
+
+[ -x "$game" ] || { echo "no game at $game: build it first" >&2; exit 2; }
+
+need=()
+[ -x "$peer" ] || need+=(jumpnbump)
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v cc >/dev/null || need+=(gcc libc6-dev)
+[ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  echo "Installing: ${need[*]}"
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+
+tmp=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+cc -O2 -o "$tmp/first_frame" "$root/scripts/measure/first_frame.c" -lX11
+cc -O2 -shared -fPIC -o "$tmp/count_frames.so" "$root/scripts/measure/count_frames.c" -ldl
+
+start_x() {
+  local n
+  for n in $(seq 90 140); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    # -br: a black root, so anything the program draws is seen.
+    Xvfb ":$n" -br -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 50); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=""
+  done
+  echo "cannot start Xvfb" >&2
+  exit 1
+}
+
+stop_x() {
+  kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+}
+
+ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+frames_of() { od -An -tu8 "$1" | tr -d ' '; }
+now() { date +%s.%N; }
+
+# measure NAME DIR PROGRAM [ARGS...]: sets the globals cpu_ms fps cpu_pct peak_mb
+measure() {
+  local name=$1 dir=$2; shift 2
+  local counter=$tmp/$name.count
+  start_x
+  rm -f "$counter"
+  (cd "$dir" && FRAME_COUNTER_FILE=$counter LD_PRELOAD=$tmp/count_frames.so exec "$@") >"$tmp/$name.log" 2>&1 &
+  program_pid=$!
+  sleep "$warmup"
+  kill -0 "$program_pid" 2>/dev/null || { echo "$name stopped early:" >&2; cat "$tmp/$name.log" >&2; exit 1; }
+  local f0 t0 w0 f1 t1 w1
+  f0=$(frames_of "$counter"); t0=$(ticks_of "$program_pid"); w0=$(now)
+  sleep "$seconds"
+  f1=$(frames_of "$counter"); t1=$(ticks_of "$program_pid"); w1=$(now)
+  peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$program_pid/status")
+  kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+  stop_x
+  local hz; hz=$(getconf CLK_TCK)
+  read -r cpu_ms fps cpu_pct peak_mb < <(awk -v f="$((f1 - f0))" -v t="$((t1 - t0))" -v w0="$w0" -v w1="$w1" \
+    -v hz="$hz" -v kb="$peak_kb" 'BEGIN {
+      wall = w1 - w0; cpu = t / hz;
+      printf "%.3f %.1f %.1f %.1f\n", (f > 0 ? cpu * 1000 / f : 0), f / wall, 100 * cpu / wall, kb / 1024 }')
+}
+
+# first_frame NAME DIR PROGRAM [ARGS...]: sets first_min first_median (ms)
+first_frame() {
+  local name=$1 dir=$2; shift 2
+  local times=()
+  start_x
+  for _ in $(seq "$starts"); do
+    times+=("$(cd "$dir" && "$tmp/first_frame" 5000 "$@" 2>>"$tmp/$name.first.log")")
+    sleep 0.3
+  done
+  stop_x
+  read -r first_min first_median < <(printf '%s\n' "${times[@]}" | sort -n | awk '
+    { v[NR] = $1 } END { printf "%.0f %.0f\n", v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
+}
+
+echo "Measuring ${seconds} s after a ${warmup} s warm-up; level $level; $starts starts each."
+measure game "$data" "$game" "$data/levels/level$level.lev"
+g_cpu_ms=$cpu_ms g_fps=$fps g_cpu=$cpu_pct g_mem=$peak_mb
+measure peer "$tmp" "$peer"
+p_cpu_ms=$cpu_ms p_fps=$fps p_cpu=$cpu_pct p_mem=$peak_mb
+first_frame game "$data" "$game"
+g_first_min=$first_min g_first_med=$first_median
+first_frame peer "$tmp" "$peer"
+p_first_min=$first_min p_first_med=$first_median
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT met") }'; }
+
+printf '\n%-34s %12s %12s %8s\n' "" "Mirkvault" "jumpnbump" "ratio"
+printf '%-34s %12s %12s %8s\n' "CPU per shown frame (ms)" "$g_cpu_ms" "$p_cpu_ms" "$(ratio "$g_cpu_ms" "$p_cpu_ms")"
+printf '%-34s %12s %12s %8s\n' "CPU (% of one core)" "$g_cpu" "$p_cpu" "$(ratio "$g_cpu" "$p_cpu")"
+printf '%-34s %12s %12s %8s\n' "frames shown a second" "$g_fps" "$p_fps" "$(ratio "$g_fps" "$p_fps")"
+printf '%-34s %12s %12s %8s\n' "peak memory (MB)" "$g_mem" "$p_mem" "$(ratio "$g_mem" "$p_mem")"
+printf '%-34s %12s %12s %8s\n' "first non-black frame, min (ms)" "$g_first_min" "$p_first_min" \
+  "$(ratio "$g_first_min" "$p_first_min")"
+printf '%-34s %12s %12s %8s\n' "first non-black frame, median (ms)" "$g_first_med" "$p_first_med" \
+  "$(ratio "$g_first_med" "$p_first_med")"
+echo
+echo "Goals: CPU per frame <= jumpnbump's: $(verdict "$g_cpu_ms" "$p_cpu_ms");" \
+  "CPU <= 7 %: $(verdict "$g_cpu" 7); peak memory <= 30 MB: $(verdict "$g_mem" 30);" \
+  "first frame <= 150 ms (median): $(verdict "$g_first_med" 150)"

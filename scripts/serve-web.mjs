@@ -1,0 +1,85 @@
+// Serves the browser build on 127.0.0.1, compressed as a web server would send
+// it (gzip when the browser asks for it), and prints the address.
+//   node scripts/serve-web.mjs [DIR=build-web] [PORT=8080]     (PORT 0: any free one)
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.mjs': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream',
+  '.png': 'image/png',
+  '.ico': 'image/x-icon',
+};
+
+// Every file is compressed once per change; the pictures and sounds in the
+// packed data shrink well too.
+const packed = new Map();
+function gzipped(file, stat) {
+  const hit = packed.get(file);
+  if (hit && hit.mtimeMs === stat.mtimeMs && hit.size === stat.size) return hit.body;
+  const body = zlib.gzipSync(fs.readFileSync(file), { level: 6 });
+  packed.set(file, { mtimeMs: stat.mtimeMs, size: stat.size, body });
+  return body;
+}
+
+export function serve(root, port = 8080) {
+  root = path.resolve(root);
+  const server = http.createServer((req, res) => {
+    let rel;
+    try {
+      rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(root, path.normalize(rel));
+    if (!file.startsWith(root + path.sep)) {
+      res.writeHead(403).end();
+      return;
+    }
+    let stat;
+    try {
+      stat = fs.statSync(file);
+    } catch {
+      res.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+      return;
+    }
+    if (!stat.isFile()) {
+      res.writeHead(404).end();
+      return;
+    }
+    const headers = {
+      'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+      'Cache-Control': 'no-cache',
+    };
+    const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
+    const body = gzip ? gzipped(file, stat) : fs.readFileSync(file);
+    if (gzip) headers['Content-Encoding'] = 'gzip';
+    headers['Content-Length'] = body.length;
+    res.writeHead(200, headers);
+    res.end(req.method === 'HEAD' ? undefined : body);
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, '127.0.0.1', () => resolve(server));
+  });
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
+  const dir = process.argv[2] || 'build-web';
+  const port = Number(process.argv[3] ?? 8080);
+  if (!fs.existsSync(path.join(dir, 'index.html'))) {
+    console.error(`no ${dir}/index.html: run "make web" first`);
+    process.exit(2);
+  }
+  const server = await serve(dir, port);
+  console.log(`Mirkvault: http://127.0.0.1:${server.address().port}/   (Ctrl+C stops)`);
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# What the browser tests need: Debian's chromium, node with npm, and
+# puppeteer-core from npm (pinned in tests/web/package-lock.json; it drives the
+# installed chromium and never fetches a browser of its own).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+need=()
+[ -x /usr/bin/chromium ] || need+=(chromium)
+command -v node >/dev/null || need+=(nodejs)
+command -v npm >/dev/null || need+=(npm)
+if [ ${#need[@]} -gt 0 ]; then
+  echo "Installing: ${need[*]}"
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${need[@]}"
+fi
+
+# Installed again only when the lock file changed.
+lock=$(sha256sum tests/web/package-lock.json | cut -d' ' -f1)
+if [ "$(cat tests/web/node_modules/.mirkvault-lock 2>/dev/null)" != "$lock" ]; then
+  PUPPETEER_SKIP_DOWNLOAD=1 npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+  echo "$lock" >tests/web/node_modules/.mirkvault-lock
+fi

@@ -1,0 +1,114 @@
+#include "ndx_gamepad.h"
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "ndx_input.h"
+#include "ndx_window.h"
+
+namespace {
+
+std::vector<SDL_GameController*> g_open;
+bool g_started = false;
+bool g_backDown = false;
+bool g_backReported = false;
+uint32_t g_backSince = 0;
+
+// Half the stick's travel: a resting stick that drifts a little is still.
+constexpr int kStickDeadZone = 16384;
+
+bool Held(SDL_GameController* c, SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; }
+
+}  // namespace
+
+namespace NDX_Gamepad {
+
+bool Start() {
+    if (g_started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return false;
+    g_started = true;
+    Refresh();
+    return true;
+}
+
+void Stop() {
+    if (!g_started) return;
+    for (SDL_GameController* c : g_open) SDL_GameControllerClose(c);
+    g_open.clear();
+    g_backDown = g_backReported = false;
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g_started = false;
+}
+
+int AddMappingFile(const char* path) {
+    if (!g_started || !path) return 0;
+    SDL_RWops* file = SDL_RWFromFile(path, "rb");
+    if (!file) return 0;
+    const int added = SDL_GameControllerAddMappingsFromRW(file, 1);
+    Refresh();
+    return added > 0 ? added : 0;
+}
+
+void Refresh() {
+    if (!g_started) return;
+    // Pulled out: SDL keeps the handle, no longer attached.
+    for (auto it = g_open.begin(); it != g_open.end();) {
+        if (SDL_GameControllerGetAttached(*it)) {
+            ++it;
+        } else {
+            SDL_GameControllerClose(*it);
+            it = g_open.erase(it);
+        }
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
+        bool known = false;
+        for (SDL_GameController* c : g_open)
+            known = known || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id;
+        if (known) continue;
+        if (SDL_GameController* c = SDL_GameControllerOpen(i)) g_open.push_back(c);
+    }
+}
+
+int Count() { return int(g_open.size()); }
+
+void AddKeys(uint8_t keys[256]) {
+    for (SDL_GameController* c : g_open) {
+        const int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        const int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x <= -kStickDeadZone) keys[NDX_KEY_LEFT] = 0x80;
+        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x >= kStickDeadZone) keys[NDX_KEY_RIGHT] = 0x80;
+        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_UP) || y <= -kStickDeadZone) keys[NDX_KEY_UP] = 0x80;
+        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y >= kStickDeadZone) keys[NDX_KEY_DOWN] = 0x80;
+        if (Held(c, SDL_CONTROLLER_BUTTON_A)) keys[NDX_KEY_RETURN] = 0x80;
+        if (Held(c, SDL_CONTROLLER_BUTTON_START)) keys[NDX_KEY_P] = 0x80;
+    }
+}
+
+int VirtualKeyOfButton(int sdlButton) {
+    switch (sdlButton) {
+        case SDL_CONTROLLER_BUTTON_A: return NDX_VK_RETURN;
+        case SDL_CONTROLLER_BUTTON_START: return 'P';
+        default: return 0;
+    }
+}
+
+bool BackHeldLong(uint32_t now) {
+    bool down = false;
+    for (SDL_GameController* c : g_open) down = down || Held(c, SDL_CONTROLLER_BUTTON_BACK);
+    if (!down) {
+        g_backDown = g_backReported = false;
+        return false;
+    }
+    if (!g_backDown) {
+        g_backDown = true;
+        g_backSince = now;
+    }
+    if (g_backReported || now - g_backSince < kBackHoldMs) return false;
+    g_backReported = true;
+    return true;
+}
+
+}  // namespace NDX_Gamepad

@@ -1,0 +1,214 @@
+// Pausing play and giving up a level: the shell's frame step and keys over
+// the real game, headless.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app.h"
+#include "enemy.h"
+#include "game_control.h"
+#include "game_globals.h"
+#include "game_random.h"
+#include "main_window.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "player.h"
+#include "test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+// A room with a crawler and a dripping ceiling, the player walking right:
+// everything that moves or counts down moves in it.
+TinyLevel Busy() {
+    TinyLevel t;
+    t.rows = {"##########", "#........#", "#........#", "#........#", "#........#", "##########"};
+    t.Add(OBJ_PLAYER, 20, 65).Add(OBJ_KEY, 140, 70).Add(OBJ_ENEMY, 60, 66).Add(OBJ_DRIP_EMITTER, 100, 16);
+    return t;
+}
+
+// What a frame trace would show of the game.
+struct State {
+    std::vector<float> xs, ys, frames;
+    double banner, pause, gameOver;
+    int lives, level;
+    uint32_t random;
+    bool operator==(const State& o) const {
+        return xs == o.xs && ys == o.ys && frames == o.frames && banner == o.banner && pause == o.pause &&
+               gameOver == o.gameOver && lives == o.lives && level == o.level && random == o.random;
+    }
+};
+
+State Now() {
+    State s{};
+    for (int i = 0; i < pGameControl->Count(); ++i) {
+        const auto* o = static_cast<const Game_Object*>(pGameControl->At(i));
+        s.xs.push_back(o->x);
+        s.ys.push_back(o->y);
+        s.frames.push_back(o->frame);
+    }
+    s.banner = fBannerTime;
+    s.pause = fPauseTime;
+    s.gameOver = fGameOverTime;
+    s.lives = nLives;
+    s.level = nLevel;
+    s.random = GameRandomState();
+    return s;
+}
+
+// Runs frames through the frame loop's step, recording the state after each.
+std::vector<State> Steps(int count) {
+    std::vector<State> states;
+    for (int i = 0; i < count; ++i) {
+        PlayFrame();
+        states.push_back(Now());
+    }
+    return states;
+}
+
+// The game from its banner, the player walking into the crawler: banner,
+// play, a death, its pause and the reload all come by within 500 frames.
+void Start(Headless& h) {
+    bLevelTest = 1;
+    sLevelTestPath = Busy().Write();
+    NewGame();
+    h.Hold(KEY_RIGHT);
+}
+
+}  // namespace
+
+TEST(Pause, EverythingStandsStillThenGoesOnAsIfNeverPaused) {
+    // Paused at several moments: in the banner, in play, in the death pause.
+    for (int pauseAt : {50, 130, 260, 400}) {
+        SCOPED_TRACE(testing::Message() << "paused after frame " << pauseAt);
+        std::vector<State> reference;
+        {
+            Headless h;
+            Start(h);
+            reference = Steps(500);
+        }
+        Headless h;
+        Start(h);
+        std::vector<State> run = Steps(pauseAt);
+        ASSERT_TRUE(SetPaused(true));
+        for (const State& s : Steps(120)) ASSERT_TRUE(s == run.back()) << "moved while paused";
+        // The view shows PAUSED: white text over the dimmed picture.
+        int white = 0;
+        for (int y = 100; y < 140; ++y)
+            for (int x = 120; x < 200; ++x) white += pScreen->GetBack()->GetPixel(x, y) == 0xFFFFFF;
+        EXPECT_GT(white, 20);
+        EXPECT_FALSE(SetPaused(false));
+        const std::vector<State> rest = Steps(500 - pauseAt);
+        run.insert(run.end(), rest.begin(), rest.end());
+        ASSERT_EQ(run.size(), reference.size());
+        for (size_t i = 0; i < run.size(); ++i) ASSERT_TRUE(run[i] == reference[i]) << "differs at frame " << i;
+    }
+}
+
+TEST(Pause, OnlyAGameInPlayPauses) {
+    Headless h;
+    MenuInit();
+    EXPECT_FALSE(SetPaused(true));
+    EXPECT_EQ(bPaused, 0);
+    PlayFrame();
+    EXPECT_EQ(nGameMode, MODE_MENU);
+}
+
+TEST(Pause, PKeyTogglesAndLosingTheFocusPausesAndLetsGoOfKeys) {
+    Headless h;
+    h.Play(Busy());
+    TForm1 form;
+    form.FormKeyDown(TForm1::kPauseKey);
+    EXPECT_EQ(bPaused, 1);
+    form.FormKeyDown(TForm1::kPauseKey);
+    EXPECT_EQ(bPaused, 0);
+    pInput->Keys[NDX_KEY_RIGHT] = 0x80;
+    form.FormFocusChange(false);
+    EXPECT_EQ(bPaused, 1);
+    EXPECT_EQ(pInput->Keys[NDX_KEY_RIGHT], 0);
+    // Back in focus, play stays paused until the player resumes it.
+    form.FormFocusChange(true);
+    EXPECT_EQ(bPaused, 1);
+    // Giving up is not taken while paused.
+    form.FormKeyDown(TForm1::kGiveUpKey);
+    EXPECT_EQ(nLives, START_LIVES);
+    EXPECT_EQ(fPauseTime, 0.0);
+}
+
+TEST(GiveUp, CostsALifeAndReloadsTheLevelAsADeathDoes) {
+    for (int key : {int(TForm1::kGiveUpKey), int(NDX_VK_BACK)}) {
+        Headless h;
+        h.Play(Busy());
+        h.Hold(KEY_RIGHT);
+        h.Frames(20);
+        ASSERT_GT(pPlayer->x, 20.0f);
+        TForm1 form;
+        form.FormKeyDown(key);
+        EXPECT_EQ(nLives, START_LIVES - 1) << key;
+        EXPECT_DOUBLE_EQ(fPauseTime, DEATH_PAUSE);
+        h.ReleaseAll();
+        h.Frames(251);
+        EXPECT_DOUBLE_EQ(fBannerTime, BANNER_TIME);
+        EXPECT_EQ(pPlayer->x, 20.0f);  // the level loaded anew
+        EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:2  keys:0/1");
+    }
+}
+
+TEST(GiveUp, NotDuringTheBannerThePausesOrTheGameOver) {
+    const struct {
+        const char* when;
+        double banner, pause, gameOver;
+    } cases[] = {{"banner", BANNER_TIME, 0, 0}, {"death pause", 0, DEATH_PAUSE, 0}, {"game over", 0, 0, GAME_OVER_TIME}};
+    for (const auto& c : cases) {
+        Headless h;
+        h.Play(Busy());
+        fBannerTime = c.banner;
+        fPauseTime = c.pause;
+        fGameOverTime = c.gameOver;
+        EXPECT_EQ(GiveUp(), 0) << c.when;
+        EXPECT_EQ(nLives, START_LIVES) << c.when;
+    }
+    Headless h;
+    MenuInit();
+    EXPECT_EQ(GiveUp(), 0) << "menu";
+    // With the last life given up the game is over, as after a death.
+    h.Play(Busy());
+    nLives = 0;
+    EXPECT_EQ(GiveUp(), 1);
+    h.Frames(251);
+    EXPECT_EQ(nLives, -1);
+    EXPECT_GT(fGameOverTime, 0.0);
+}
+
+TEST(SoundKeys, MuteAndVolumeStepsShowANotice) {
+    Headless h;
+    TForm1 form;
+    const struct {
+        int key;
+        int volume;
+        bool muted;
+        const char* notice;
+    } steps[] = {
+        {TForm1::kMuteKey, 100, true, "Sound off"},
+        {TForm1::kMuteKey, 100, false, "Volume 100%"},
+        {NDX_VK_PLUS, 100, false, "Volume 100%"},  // already full
+        {NDX_VK_MINUS, 90, false, "Volume 90%"},
+        {NDX_VK_SUBTRACT, 80, false, "Volume 80%"},  // the keypad's
+        {NDX_VK_ADD, 90, false, "Volume 90%"},
+        {TForm1::kMuteKey, 90, true, "Sound off"},
+        {NDX_VK_MINUS, 80, false, "Volume 80%"},  // a step is meant to be heard
+    };
+    for (const auto& s : steps) {
+        form.FormKeyDown(s.key);
+        EXPECT_EQ(form.settings.volume, s.volume) << s.notice;
+        EXPECT_EQ(form.settings.muted, s.muted) << s.notice;
+        EXPECT_EQ(form.Notice(), s.notice);
+    }
+    for (int i = 0; i < 12; ++i) form.FormKeyDown(NDX_VK_MINUS);
+    EXPECT_EQ(form.settings.volume, 0);
+    EXPECT_EQ(form.Notice(), "Volume 0%");
+    // None of it touches the game's log.
+    EXPECT_TRUE(h.TakeLog().empty());
+}

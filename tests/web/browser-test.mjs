@@ -1,0 +1,239 @@
+// The browser build in a real browser: Debian's chromium, headless, driven
+// through the DevTools protocol. Checks that the page loads quickly and without
+// console errors, draws the same menu as the native game, starts level 1 at a
+// click on "New game", walks the player right while the arrow is held, keeps
+// the page still under the game's keys, and ends cleanly at Escape.
+//   node tests/web/browser-test.mjs WEB_BUILD NATIVE_BUILD OUT_DIR
+// Leaves OUT_DIR/page.png (the page in play) and OUT_DIR/menu-web.png.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const { serve } = await import(path.join(root, 'scripts/serve-web.mjs'));
+
+const [webDir, nativeDir, outDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!webDir || !nativeDir || !outDir) {
+  console.error('usage: browser-test.mjs WEB_BUILD NATIVE_BUILD OUT_DIR');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+const MAX_LOAD_MS = Number(process.env.MIRKVAULT_WEB_MAX_LOAD_MS || 2000);
+const MAX_DOWNLOAD = 3 * 1000 * 1000;
+const VIEW_W = 320, VIEW_H = 240;
+fs.mkdirSync(outDir, { recursive: true });
+
+const failures = [];
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// --- the native menu, as the simulator draws it --------------------------------
+function readBmp(file) {
+  const b = fs.readFileSync(file);
+  if (b.toString('latin1', 0, 2) !== 'BM') throw new Error(`${file}: not a BMP`);
+  const offset = b.readUInt32LE(10), width = b.readInt32LE(18), height = b.readInt32LE(22);
+  const bpp = b.readUInt16LE(28), compression = b.readUInt32LE(30);
+  if ((bpp !== 24 && bpp !== 32) || (compression !== 0 && compression !== 3))
+    throw new Error(`${file}: ${bpp} bits, compression ${compression} not read here`);
+  const h = Math.abs(height), stride = Math.ceil((width * bpp) / 32) * 4;
+  const rgb = new Uint8Array(width * h * 3);
+  for (let y = 0; y < h; ++y) {
+    const row = offset + (height > 0 ? h - 1 - y : y) * stride;
+    for (let x = 0; x < width; ++x) {
+      const p = row + (x * bpp) / 8, o = (y * width + x) * 3;
+      rgb[o] = b[p + 2]; rgb[o + 1] = b[p + 1]; rgb[o + 2] = b[p];
+    }
+  }
+  return { width, height: h, rgb };
+}
+
+const nativeShot = path.join(outDir, 'menu-native.bmp');
+const sim = spawnSync(path.join(nativeDir, 'mirkvault-tool'),
+  ['sim', '--data', path.join(nativeDir, 'data'), '--frames', '3', '--shot', `2:${nativeShot}`], { encoding: 'utf8' });
+if (sim.status !== 0) {
+  console.error(sim.stderr);
+  throw new Error('the native tool could not draw the menu');
+}
+const nativeMenu = readBmp(nativeShot);
+
+// --- the page ------------------------------------------------------------------------
+const server = await serve(webDir, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirkvault-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: CHROMIUM,
+  headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--window-size=1280,900'],
+});
+
+const consoleErrors = [];
+const consoleLines = [];
+let exitCode = 1;
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  page.on('console', (m) => {
+    consoleLines.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === 'error') consoleErrors.push(m.text());
+  });
+  page.on('pageerror', (e) => consoleErrors.push('page error: ' + e.message));
+  page.on('requestfailed', (r) => consoleErrors.push('request failed: ' + r.url()));
+  const transferred = {};
+  page.on('response', async (r) => {
+    if (r.status() >= 400) consoleErrors.push(`HTTP ${r.status()} for ${r.url()}`);
+    const name = path.basename(new URL(r.url()).pathname);
+    transferred[name] = { bytes: Number(r.headers()['content-length'] || 0), encoding: r.headers()['content-encoding'] };
+  });
+
+  const state = () => page.evaluate(() => window.mirkvault && window.mirkvault.state());
+
+  // Loaded means the menu is on the canvas: page, script, module and data are
+  // in. Timed by the page's own clock from the start of the navigation, with
+  // nothing cached; a slow load gets up to two more tries.
+  await page.setCacheEnabled(false);
+  const loadOnce = async () => {
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    const shown = await page.waitForFunction(() => {
+      const s = window.mirkvault && window.mirkvault.state();
+      // The first frame chooses the menu, the second draws it.
+      return s && s.mode === 20 && s.frames >= 2 && performance.now();
+    }, { timeout: 60000, polling: 'raf' });
+    return Math.round(await shown.jsonValue());
+  };
+  // On a machine running more work than it has cores the figure says more
+  // about the others than about the page: the limit then grows with the
+  // overload, and the output says so.
+  const load = os.loadavg()[0], cores = os.cpus().length;
+  const busy = load > cores;
+  const limit = Math.round(MAX_LOAD_MS * Math.max(1, load / cores));
+  const loads = [await loadOnce()];
+  while (loads.length < 3 && Math.min(...loads) >= limit) loads.push(await loadOnce());
+  const loadMs = Math.min(...loads);
+  check(loadMs < limit, `the menu shows in under ${limit} ms`, loads.join(' ms, ') + ' ms' +
+    (busy ? ` (busy machine: load ${load.toFixed(1)} on ${cores} cores)` : ''));
+
+  let total = 0;
+  for (const name of ['mirkvault.js', 'mirkvault.wasm', 'mirkvault.data']) {
+    const t = transferred[name];
+    check(t && t.encoding === 'gzip' && t.bytes > 0, `${name} came compressed`, t ? `${t.bytes} bytes ${t.encoding}` : 'not loaded');
+    total += t ? t.bytes : 0;
+  }
+  check(total > 0 && total <= MAX_DOWNLOAD, 'download at most 3 MB', `${(total / 1e6).toFixed(2)} MB (js + wasm + data, gzip)`);
+
+  // The menu, pixel for pixel against the native one.
+  await sleep(200);
+  const shown = await page.evaluate((w, h) => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, w, h).data;
+    return { width: c.width, height: c.height, rgba: Array.from(d) };
+  }, VIEW_W, VIEW_H);
+  let differ = 0;
+  for (let i = 0; i < VIEW_W * VIEW_H; ++i)
+    for (let k = 0; k < 3; ++k)
+      if (Math.abs(shown.rgba[i * 4 + k] - nativeMenu.rgb[i * 3 + k]) > 8) { ++differ; break; }
+  check(shown.width === 320 && shown.height === 371, 'the canvas holds the unscaled window', `${shown.width}x${shown.height}`);
+  check(nativeMenu.width === VIEW_W && differ === 0, 'the menu matches the native one', `${differ} of ${VIEW_W * VIEW_H} pixels differ`);
+  await page.screenshot({ path: path.join(outDir, 'menu-web.png') });
+
+  // Whole-number scale, square pixels.
+  const look = await page.evaluate(() => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return { w: r.width, h: r.height, x: r.x, y: r.y, rendering: getComputedStyle(c).imageRendering };
+  });
+  const scale = look.w / 320;
+  check(Number.isInteger(scale) && scale >= 1 && look.h === 371 * scale, 'the canvas is scaled by a whole number', `${scale}`);
+  check(look.rendering === 'pixelated' || look.rendering === 'crisp-edges', 'the pixels stay sharp', look.rendering);
+
+  // A click on "About", (120,180)-(196,207): the game's message box opens in
+  // the page and holds the frames until its OK. The pointer rests on an entry
+  // before the click: the menu reads its position once a frame.
+  const clickView = async (x, y) => {
+    await page.mouse.move(look.x + x * scale, look.y + y * scale);
+    await sleep(150);
+    await page.mouse.down();
+    await sleep(60);
+    await page.mouse.up();
+  };
+  await clickView(158, 193);
+  const boxOpen = await page.waitForFunction(() => !document.getElementById('modal').hidden, { timeout: 15000, polling: 20 })
+    .then(() => true, () => false);
+  const caption = await page.evaluate(() => document.getElementById('modal-caption').textContent);
+  check(boxOpen && caption === 'About Mirkvault', 'the About box opens in the page', caption);
+  const held = (await state()).frames;
+  await sleep(300);
+  const heldAfter = (await state()).frames;
+  check(heldAfter === held, 'the frames wait while the box is open', `${held} -> ${heldAfter}`);
+  await page.click('#modal-ok');
+  await sleep(300);
+  const resumed = await state();
+  check(resumed.frames > heldAfter && resumed.mode === 20, 'OK closes the box and the menu runs on',
+    `frames ${heldAfter} -> ${resumed.frames}, mode ${resumed.mode}`);
+
+  // "New game" spans (120,100)-(196,128) of the view.
+  await clickView(158, 114);
+  await page.waitForFunction(() => { const s = window.mirkvault.state(); return s.mode === 10 && s.level === 1; },
+    { timeout: 15000, polling: 20 }).catch(() => {});
+  let s = await state();
+  check(s.mode === 10 && s.level === 1, 'a click on "New game" starts level 1', `mode ${s.mode}, level ${s.level}`);
+  check(await page.evaluate(() => document.activeElement && document.activeElement.id === 'canvas'),
+    'the click gave the canvas the keyboard');
+  await sleep(300);
+  const statusLine = await page.evaluate(() => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(80, 1, 236, 15).data;
+    let bright = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 600) ++bright;
+    return bright;
+  });
+  check(statusLine > 20, 'the status line is drawn', `${statusLine} bright pixels`);
+
+  // Holding the right arrow walks the player right; the page itself stays put.
+  await page.waitForFunction(() => window.mirkvault.state().player !== null, { timeout: 15000 }).catch(() => {});
+  s = await state();
+  const x0 = s.player ? s.player.x : NaN;
+  await page.keyboard.down('ArrowRight');
+  await page.waitForFunction((x) => { const p = window.mirkvault.state().player; return p && p.x > x + 8; },
+    { timeout: 15000, polling: 20 }, x0).catch(() => {});
+  await page.keyboard.up('ArrowRight');
+  s = await state();
+  check(s.player && s.player.x > x0 + 8, 'holding the right arrow moves the player right', `x ${x0} -> ${s.player && s.player.x}`);
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Space');
+  const scrolled = await page.evaluate(() => ({ y: window.scrollY, room: document.documentElement.scrollHeight - innerHeight }));
+  check(scrolled.y === 0, 'the arrows and space do not scroll the page', `scrollY ${scrolled.y}, room to scroll ${scrolled.room}`);
+  await page.screenshot({ path: path.join(outDir, 'page.png'), fullPage: true });
+
+  // Escape ends the game: the loop stops and the page says so.
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.mirkvault.ended(), { timeout: 15000, polling: 20 }).catch(() => {});
+  s = await state();
+  check(s.ended && s.running === 0, 'Escape ends the game', `ended ${s.ended}, running ${s.running}`);
+  const status = await page.evaluate(() => document.getElementById('status').textContent);
+  check(/ended/.test(status), 'the page tells the game has ended', status);
+
+  check(consoleErrors.length === 0, 'no console errors', consoleErrors.join(' | '));
+  fs.writeFileSync(path.join(outDir, 'figures.json'),
+    JSON.stringify({ loadMs, loads, load, cores, downloadBytes: total, transferred }, null, 2) + '\n');
+  exitCode = failures.length ? 1 : 0;
+} catch (e) {
+  check(false, 'the run went through', e.message);
+  exitCode = 1;
+} finally {
+  fs.writeFileSync(path.join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
+  if (exitCode) console.log('the page said:\n  ' + consoleLines.join('\n  '));
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures.length ? `${failures.length} browser checks failed: ${failures.join('; ')}` : 'all browser checks passed');
+process.exit(exitCode);

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The real window under random input for a while (120 s unless a fourth
+# argument says otherwise): keys held and released, mouse moves and clicks,
+# the focus taken away and given back, and resizes when the window can be
+# resized. The game must not crash, must not hang (it still ends on Escape
+# within seconds), and its memory must stay flat.
+# Usage: random_run.sh GAME DATA OUT [SECONDS]
+source "$(dirname "$0")/common.sh"
+seconds=${4:-120}
+RANDOM=13
+start_x
+cd "$DATA"
+"$GAME" 2>"$OUT/random.err" &
+pid=$!
+id=$(wait_window "             -= Mirkvault =-")
+# Another window to take the focus away to.
+xmessage -geometry +900+20 "elsewhere" >/dev/null 2>&1 &
+other_pid=$!
+trap 'kill $other_pid 2>/dev/null || true; stop_x' EXIT
+sleep 1
+other=$(wait_window "xmessage")
+
+# Without a window manager nothing holds a fixed-size window to its size, so
+# the game's own hints say whether resizing is something it takes.
+resizable=0
+if ! xprop -id "$id" WM_NORMAL_HINTS | grep -q "program specified maximum size"; then resizable=1; fi
+
+rss() { awk '/^VmRSS:/ { print $2 }' /proc/$pid/status; }
+geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
+w=${geometry%x*}; h=${geometry#*x}
+keys=(Left Right Up Down Left Right Return space a)
+start=$SECONDS; next_sample=$((start + 20)); first_rss=""; last_rss=""; actions=0
+while [ $((SECONDS - start)) -lt "$seconds" ]; do
+    kill -0 $pid 2>/dev/null || fail "the game ended by itself after $((SECONDS - start)) s (see $OUT/random.err)"
+    r=$((RANDOM % 100))
+    if [ $r -lt 45 ]; then
+        k=${keys[$((RANDOM % ${#keys[@]}))]}
+        xdotool keydown --window "$id" "$k"; sleep 0.0$((RANDOM % 9 + 1)); xdotool keyup --window "$id" "$k"
+    elif [ $r -lt 85 ]; then
+        x=$((RANDOM % w)); y=$((RANDOM % h))
+        xdotool mousemove --window "$id" $x $y
+        # Never on Exit (it ends the game) or About (a modal box): the
+        # entries' area in the view at scale 2, with a margin.
+        if [ $r -lt 70 ] && ! { [ $x -ge 230 ] && [ $x -le 400 ] && [ $y -ge 270 ] && [ $y -le 425 ]; }; then
+            xdotool click 1
+        fi
+    elif [ $r -lt 93 ]; then
+        xdotool windowfocus "$other" 2>/dev/null || true; sleep 0.2
+        xdotool windowfocus "$id" 2>/dev/null || true
+    elif [ $resizable = 1 ]; then
+        xdotool windowsize "$id" $((320 + RANDOM % 960)) $((240 + RANDOM % 700)) || true
+    fi
+    actions=$((actions + 1))
+    if [ $SECONDS -ge $next_sample ]; then
+        last_rss=$(rss); [ -n "$first_rss" ] || first_rss=$last_rss
+        next_sample=$((SECONDS + 20))
+    fi
+    sleep 0.0$((RANDOM % 5))
+done
+kill -0 $pid 2>/dev/null || fail "the game ended by itself"
+last_rss=$(rss)
+import -window "$id" "$OUT/random-end.png" || true
+xdotool windowfocus "$id" 2>/dev/null || true
+xdotool key --window "$id" Escape
+wait_exit $pid 10
+grep -qiE "sanitizer|runtime error" "$OUT/random.err" && fail "a sanitizer report (see $OUT/random.err)"
+[ -n "$first_rss" ] || first_rss=$last_rss
+growth=$((last_rss - first_rss))
+echo "random run: $actions actions in $seconds s, resizable $resizable, memory ${first_rss} kB after 20 s, ${last_rss} kB at the end"
+[ $growth -le 3072 ] || fail "memory grew by $growth kB"
+[ "$EXIT_STATUS" = "0" ] || fail "exit status $EXIT_STATUS after Escape"
+echo "ok: no crash, no hang, memory flat"

@@ -1,0 +1,261 @@
+// `mirkvault-tool soak`: the whole game, headless, driven by seeded random
+// input for as many frames as asked, checking after every frame what the
+// game's rules guarantee. Run under the sanitizers it finds what no scripted
+// replay reaches; run in a release build it shows whether memory stays flat.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "command_registry.h"
+#include "game_control.h"
+#include "game_object.h"
+#include "headless.h"
+#include "main_window.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "message_log.h"
+#include "ndx_dialog.h"
+#include "player.h"
+#include "world.h"
+
+static int RunSoak(int argc, char** argv);
+static const bool registered =
+    RegisterToolCommand({"soak", "play the whole game headless on seeded random input, checking invariants", RunSoak});
+
+namespace {
+
+const char kHelp[] =
+    "usage: mirkvault-tool soak [--data DIR] [--frames N] [--seed S] [--max-growth-kb KB]\n"
+    "\n"
+    "Plays the game from the main menu without a window and without sound, on\n"
+    "random keys, mouse moves, clicks and frame times drawn from the seed: new\n"
+    "games, all nineteen levels (a new game may start on any of them, and now\n"
+    "and then a level counts as done), deaths, game overs and the end of the\n"
+    "game. After every frame it checks that a level in play has exactly one\n"
+    "player, that the level is the list's first entry, that every listed object\n"
+    "is alive, and the key and life counts. Prints a summary with the peak\n"
+    "memory after 50000 frames and at the end.\n"
+    "\n"
+    "  --frames N         frames to run (default 500000)\n"
+    "  --seed S           the random seed (default 1)\n"
+    "  --max-growth-kb KB fail when the peak memory at the end exceeds the one\n"
+    "                     after 50000 frames by more than KB kilobytes\n"
+    "\n"
+    "Exit status: 0 all well, 1 an invariant broke, 2 usage or start-up fault.\n";
+
+constexpr long long kMemoryMark = 50000;
+
+// Peak resident memory of this process so far, in kilobytes.
+long PeakKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+}
+
+std::string DefaultDataDir() {
+    std::vector<char> buf(4096);
+    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return "data";
+    std::string exe(buf.data(), size_t(n));
+    const size_t slash = exe.rfind('/');
+    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/data";
+}
+
+bool ParseNumber(const char* text, long long* out) {
+    char* end = nullptr;
+    const long long v = std::strtoll(text, &end, 10);
+    if (!*text || *end || v < 0) return false;
+    *out = v;
+    return true;
+}
+
+// The menu's Exit entry (its reacting area reaches one pixel past the
+// picture): pressing there would end the program, so the soak never does.
+bool OverExit(int x, int y) { return x >= 120 && x <= 195 && y >= 140 && y <= 169; }
+
+struct Stats {
+    long long games = 0, gameOvers = 0, endings = 0, aboutBoxes = 0, levelsDone = 0, warps = 0;
+    std::set<int> levelsPlayed;
+};
+
+// What the game's rules guarantee after every frame; the first broken one,
+// or an empty string.
+std::string BrokenInvariant() {
+    if (bRunning != 1) return "the game stopped running";
+    if (nGameMode == MODE_MENU) {
+        if (!pMenuSprites || pMenuSprites->Count() != 5) return "the menu does not hold its five entries";
+        return "";
+    }
+    if (nGameMode != MODE_GAME) return "";
+    if (!pGameControl) return "a game without its object list";
+    Object_List& list = *pGameControl;
+    int players = 0, levels = 0;
+    bool playerListed = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        // A virtual call on every entry: a destroyed one is caught here (the
+        // sanitizer build reports the use after free).
+        auto* object = static_cast<Game_Object*>(list.At(i));
+        const std::string name = object->ClassName();
+        if (name == "GO_Player") ++players;
+        if (object->kind == KIND_LEVEL) ++levels;
+        if (object == pPlayer) playerListed = true;
+    }
+    if (fGameOverTime == 0 && pLevel) {
+        if (list.Count() == 0 || list.At(0) != pLevel) return "the level is not the list's first entry";
+        if (levels != 1) return "not exactly one level object listed";
+        if (players != 1 || !pPlayer || !playerListed) return "not exactly one player while a level is played";
+    }
+    if (list.nKeysTaken < 0 || list.nKeysTaken > list.nKeys) return "more keys taken than the level holds";
+    if (nLives < -1 || nLives > START_LIVES) return "lives out of range";
+    if (nLevel < FIRST_LEVEL || nLevel > LAST_LEVEL + 1) return "level number out of range";
+    return "";
+}
+
+}  // namespace
+
+static int RunSoak(int argc, char** argv) {
+    long long frames = 500000, seed = 1, maxGrowthKb = -1;
+    std::string dataDir = DefaultDataDir();
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (i + 1 >= argc) {
+            std::fputs(kHelp, stderr);
+            return 2;
+        }
+        const char* value = argv[++i];
+        bool ok = true;
+        if (a == "--frames")
+            ok = ParseNumber(value, &frames) && frames > 0;
+        else if (a == "--seed")
+            ok = ParseNumber(value, &seed);
+        else if (a == "--max-growth-kb")
+            ok = ParseNumber(value, &maxGrowthKb);
+        else if (a == "--data")
+            dataDir = value;
+        else
+            ok = false;
+        if (!ok) {
+            std::fprintf(stderr, "mirkvault-tool soak: bad argument %s %s\n\n%s", a.c_str(), value, kHelp);
+            return 2;
+        }
+    }
+    if (chdir(dataDir.c_str()) != 0) {
+        std::fprintf(stderr, "mirkvault-tool soak: cannot enter the data folder '%s'\n", dataDir.c_str());
+        return 2;
+    }
+
+    // Nothing is traced or shown: the log and the boxes are dropped.
+    SetLogListener([](const std::string&) {});
+    NDX_SetDialogHook([](const char*, const char*, bool) {});
+    TForm1 form1;
+    Form1 = &form1;
+    form1.FormCreate("");
+    Stats stats;
+    static long long* aboutCount = &stats.aboutBoxes;
+    pShowAbout = [] { ++*aboutCount; };
+    if (!StartHeadless(1.0 / 60)) {
+        std::fprintf(stderr, "mirkvault-tool soak: the game's media could not be started in '%s'\n", dataDir.c_str());
+        return 2;
+    }
+
+    std::mt19937_64 random(static_cast<unsigned long long>(seed));
+    auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
+    auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+
+    long long left = 0;
+    bool button = false;
+    int mouseX = 0, mouseY = 0;
+    double dt = 1.0 / 60;
+    std::vector<int> held;
+    int lastMode = nGameMode;
+    long peakAtMark = -1;
+    std::string broken;
+    long long frame = 0;
+    for (; frame < frames && broken.empty(); ++frame) {
+        if (left-- <= 0) {
+            // A new stretch of input, as a restless player would give it.
+            left = between(1, 90);
+            held.clear();
+            for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN})
+                if (chance(0.3)) held.push_back(key);
+            if (chance(0.03)) held.push_back(MENU_RETURN_KEY);
+            mouseX = between(0, 319);
+            mouseY = between(0, 370);
+            button = chance(0.3) && !OverExit(mouseX, mouseY);
+            const double r = std::uniform_real_distribution<double>(0, 1)(random);
+            dt = r < 0.7   ? 1.0 / 60
+                 : r < 0.9 ? std::uniform_real_distribution<double>(0.001, 0.05)(random)
+                 : r < 0.98 ? std::uniform_real_distribution<double>(0.05, 0.2)(random)
+                            : std::uniform_real_distribution<double>(0.2, 0.5)(random);
+        }
+        std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
+        for (int key : held) pInput->ScriptKeys[key] = 0x80;
+        pInput->ScriptButton = button ? 1 : 0;
+        form1.FormMouseMove(mouseX, mouseY);
+        pTimer->SetFixedStep(dt);
+
+        DoFrame();
+
+        if (nGameMode == MODE_GAME && lastMode != MODE_GAME) {
+            ++stats.games;
+            // Half the new games start on a level of their own, so that all
+            // nineteen are played without finishing the ones before.
+            if (chance(0.5)) {
+                nLevel = between(FIRST_LEVEL, LAST_LEVEL);
+                if (!LoadLevel(pGameControl, nLevel)) broken = "a shipped level failed to load";
+                ++stats.warps;
+            }
+        }
+        if (nGameMode == MODE_GAME && fGameOverTime == 0 && fBannerTime == 0 && fPauseTime == 0 && pLevel) {
+            stats.levelsPlayed.insert(nLevel);
+            // Now and then the level counts as done, as when its last key is
+            // taken: the way on to the next level and to the game's end.
+            if (chance(1.0 / 1500)) {
+                LevelDone();
+                ++stats.levelsDone;
+            }
+        }
+        if (lastMode == MODE_GAME && nGameMode == MODE_END) ++stats.endings;
+        if (lastMode == MODE_GAME && nGameMode == MODE_MENU) ++stats.gameOvers;
+        lastMode = nGameMode;
+
+        if (broken.empty()) broken = BrokenInvariant();
+        if (frame + 1 == kMemoryMark) peakAtMark = PeakKb();
+    }
+    const long peakAtEnd = PeakKb();
+    if (!broken.empty()) std::fprintf(stderr, "mirkvault-tool soak: frame %lld: %s\n", frame - 1, broken.c_str());
+
+    std::printf("soak: %lld frames, seed %lld: %lld games, %lld game overs, %lld game ends, %lld levels done, "
+                "%lld about boxes, %zu of %d levels played\n",
+                frame, seed, stats.games, stats.gameOvers, stats.endings, stats.levelsDone, stats.aboutBoxes,
+                stats.levelsPlayed.size(), LAST_LEVEL);
+    std::printf("soak: peak memory %ld kB after %lld frames, %ld kB at the end\n", peakAtMark, kMemoryMark, peakAtEnd);
+
+    StopHeadless();
+    SetLogListener(nullptr);
+    NDX_SetDialogHook(nullptr);
+    pShowAbout = nullptr;
+    Form1 = nullptr;
+
+    int status = broken.empty() ? 0 : 1;
+    if (maxGrowthKb >= 0 && peakAtMark >= 0 && peakAtEnd - peakAtMark > maxGrowthKb) {
+        std::fprintf(stderr, "mirkvault-tool soak: peak memory grew by %ld kB, more than %lld kB\n",
+                     peakAtEnd - peakAtMark, maxGrowthKb);
+        status = 1;
+    }
+    return status;
+}
