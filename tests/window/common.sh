@@ -31,13 +31,14 @@ start_x() {
 }
 # A window manager, for what only one does: fullscreen, maximising.
 start_wm() {
-    openbox --sm-disable >/dev/null 2>&1 &
+    openbox --sm-disable >"$OUT/openbox.log" 2>&1 &
     WM_PID=$!
     # Twenty seconds: it starts slowly while the machine builds or tests.
     for _ in $(seq 200); do
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
         sleep 0.1
     done
+    sed "s/^/openbox: /" "$OUT/openbox.log" >&2
     fail "no window manager"
 }
 stop_x() {
