@@ -52,14 +52,9 @@ int InitMedia(NDX_Window* window) {
     pMenuSheet = new NDX_Surface;
     if (int rc = pMenuSheet->LoadBitmap(pScreen, 1, "pics/menu.bmp", 0)) return Fail(window, rc);
 
-    // Sound is taken as it comes: without a device the game runs silently.
-    pSound = new NDX_Sound;
-    pSound->Create(window, kSoundRate, kSoundChannels);
-    for (const SoundFile& s : kSoundFiles) {
-        *s.sample = new NDX_Sample;
-        const std::string path = std::string("sounds/") + s.name + ".wav";
-        (*s.sample)->Load(pSound, path.c_str(), s.voices);
-    }
+    // Silent until loaded: the game may play them from its first frame.
+    for (const SoundFile& s : kSoundFiles) *s.sample = new NDX_Sample;
+    if (!window) StartSound(window);
 
     pTimer = new NDX_Timer;
     pInput = new NDX_Input;
@@ -68,6 +63,18 @@ int InitMedia(NDX_Window* window) {
     pInput->SetDevices(true, true, window != nullptr);
     pInput->Create(nullptr, window);
     return 1;
+}
+
+void StartSound(NDX_Window* window) {
+    if (pSound) return;
+    // Sound is taken as it comes: without a device the game runs silently.
+    pSound = new NDX_Sound;
+    pSound->Create(window, kSoundRate, kSoundChannels);
+    for (const SoundFile& s : kSoundFiles) {
+        if (!*s.sample) continue;
+        const std::string path = std::string("sounds/") + s.name + ".wav";
+        (*s.sample)->Load(pSound, path.c_str(), s.voices);
+    }
 }
 
 void FreeMedia() {

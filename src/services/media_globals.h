@@ -40,9 +40,15 @@ extern const SoundFile kSoundFiles[];
 extern const int kSoundFileCount;
 
 // Creates the screen for the window (none: headless), loads both sheets,
-// opens the sound device with the seven samples, and makes the timer and
-// the input object. Returns 1, or 0 after showing why it cannot go on.
+// makes the seven samples, the timer and the input object. Headless, the
+// sound starts here too; with a window the samples stay silent until
+// StartSound. Returns 1, or 0 after showing why it cannot go on.
 int InitMedia(NDX_Window* window);
+// Opens the sound device and reads the seven samples into it (once; later
+// calls do nothing). Looking for a device can take a tenth of a second on a
+// machine that has none, so a game with a window calls this after it has
+// shown its first picture.
+void StartSound(NDX_Window* window);
 // Frees everything InitMedia made; harmless when some of it is missing.
 void FreeMedia();
 

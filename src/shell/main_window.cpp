@@ -71,8 +71,17 @@ void TForm1::FormPaint(void (*afterClose)()) {
 // The loop's test follows the message handling, so the frame in which the
 // flag drops is completed, flip included.
 bool TForm1::RunFrame(void* self) {
-    ++static_cast<TForm1*>(self)->frames_;
+    TForm1* form = static_cast<TForm1*>(self);
+    ++form->frames_;
     PlayFrame();
+    // The first frame only clears the view and sets the mode; the second
+    // shows the menu or the level. Only then the sound, so that a slow
+    // search for a device never keeps the window empty; the time it took
+    // is no frame's.
+    if (form->frames_ == 2) {
+        StartSound(&form->window);
+        pTimer->Reset();
+    }
     ProcessMessages();
     return bRunning == 1;
 }

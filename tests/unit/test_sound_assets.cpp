@@ -100,6 +100,14 @@ TEST(SoundAssets, TheGameLoadsAllSevenIncludingTheTwoNothingPlays) {
     EXPECT_EQ(names, (std::vector<std::string>{"sound1", "sound2", "sound3", "sound4", "empty", "sound6", "win"}));
     EXPECT_EQ(kSoundFiles[0].sample, &pWav1);
     EXPECT_EQ(kSoundFiles[6].sample, &pWavWin);
+    // Started once: a second start (the window's, after its first picture)
+    // neither opens another device nor reads the samples again.
+    NDX_Sound* const sound = pSound;
+    NDX_Sample* const key = pWav2;
+    StartSound(nullptr);
+    EXPECT_EQ(pSound, sound);
+    EXPECT_EQ(pWav2, key);
+    EXPECT_GT(pWav2->LengthSeconds(), 0.1);
     FreeMedia();
     EXPECT_EQ(pWav1, nullptr);
     EXPECT_EQ(pWavWin, nullptr);
