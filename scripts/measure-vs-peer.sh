@@ -12,6 +12,12 @@
 #
 # The frames a program shows are counted from outside, the same way for both:
 # a small preloaded library counts their calls to SDL's presenting functions.
+# The first frame is watched with a small Xlib poller, on a server that keeps
+# its state between the starts (-noreset), as a desktop's does: there the
+# window manager and the panels stay connected, so the server never resets.
+# A bare Xvfb resets whenever its last client leaves and rebuilds its keymap
+# then, which holds up the next program's first request by tens of
+# milliseconds; that wait is shown too, on its own line ("resetting server").
 # The first frame is watched with a small Xlib poller. Both are compiled here
 # into a temporary folder. jumpnbump and the X headers are installed with
 # apt-get when missing; they are only needed for this script.
@@ -54,12 +60,13 @@ trap cleanup EXIT
 cc -O2 -o "$tmp/first_frame" "$root/scripts/measure/first_frame.c" -lX11
 cc -O2 -shared -fPIC -o "$tmp/count_frames.so" "$root/scripts/measure/count_frames.c" -ldl
 
+# start_x [XVFB OPTIONS...]
 start_x() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
     # -br: a black root, so anything the program draws is seen.
-    Xvfb ":$n" -br -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -br -screen 0 1280x1024x24 -nolisten tcp "$@" >/dev/null 2>&1 &
     xvfb_pid=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do
@@ -106,11 +113,12 @@ measure() {
       printf "%.3f %.1f %.1f %.1f\n", (f > 0 ? cpu * 1000 / f : 0), f / wall, 100 * cpu / wall, kb / 1024 }')
 }
 
-# first_frame NAME DIR PROGRAM [ARGS...]: sets first_min first_median (ms)
+# first_frame NAME DIR XVFB_OPTION PROGRAM [ARGS...]: sets first_min
+# first_median (ms). XVFB_OPTION: -noreset, or "" for a server that resets.
 first_frame() {
-  local name=$1 dir=$2; shift 2
+  local name=$1 dir=$2 option=$3; shift 3
   local times=()
-  start_x
+  if [ -n "$option" ]; then start_x "$option"; else start_x; fi
   for _ in $(seq "$starts"); do
     times+=("$(cd "$dir" && "$tmp/first_frame" 5000 "$@" 2>>"$tmp/$name.first.log")")
     sleep 0.3
@@ -125,10 +133,14 @@ measure game "$data" "$game" "$data/levels/level$level.lev"
 g_cpu_ms=$cpu_ms g_fps=$fps g_cpu=$cpu_pct g_mem=$peak_mb
 measure peer "$tmp" "$peer"
 p_cpu_ms=$cpu_ms p_fps=$fps p_cpu=$cpu_pct p_mem=$peak_mb
-first_frame game "$data" "$game"
+first_frame game "$data" -noreset "$game"
 g_first_min=$first_min g_first_med=$first_median
-first_frame peer "$tmp" "$peer"
+first_frame peer "$tmp" -noreset "$peer"
 p_first_min=$first_min p_first_med=$first_median
+first_frame game "$data" "" "$game"
+g_reset_med=$first_median
+first_frame peer "$tmp" "" "$peer"
+p_reset_med=$first_median
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT met") }'; }
@@ -142,6 +154,8 @@ printf '%-34s %12s %12s %8s\n' "first non-black frame, min (ms)" "$g_first_min" 
   "$(ratio "$g_first_min" "$p_first_min")"
 printf '%-34s %12s %12s %8s\n' "first non-black frame, median (ms)" "$g_first_med" "$p_first_med" \
   "$(ratio "$g_first_med" "$p_first_med")"
+printf '%-34s %12s %12s %8s\n' "  the same, resetting server (ms)" "$g_reset_med" "$p_reset_med" \
+  "$(ratio "$g_reset_med" "$p_reset_med")"
 echo
 echo "Goals: CPU per frame <= jumpnbump's: $(verdict "$g_cpu_ms" "$p_cpu_ms");" \
   "CPU <= 7 %: $(verdict "$g_cpu" 7); peak memory <= 30 MB: $(verdict "$g_mem" 30);" \
