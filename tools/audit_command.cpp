@@ -25,6 +25,7 @@
 #include "game_snapshot.h"
 #include "main_window.h"
 #include "player.h"
+#include "search_command_line.h"
 #include "sim_script.h"
 #include "solver.h"
 #include "tool_paths.h"
@@ -37,7 +38,7 @@ namespace {
 
 constexpr int kExitClean = 0;
 constexpr int kExitDeadEnd = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = kSearchExitUsage;
 // Dead ends shown with their whole script (--out-dir keeps every one).
 constexpr int kScriptsShown = 3;
 
@@ -61,11 +62,6 @@ const char kHelp[] =
     "Exit status: 0 no dead end; 1 a dead end was found, or a question could not\n"
     "be answered within the bound; 2 bad arguments or a level that cannot be played.\n"
     "How to read the report: docs/levels.md.\n";
-
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "mirkvault-tool audit: %s\n(see 'mirkvault-tool audit --help')\n", message.c_str());
-    return kExitUsage;
-}
 
 // A state met in random play.
 struct Sample {
@@ -91,55 +87,30 @@ const char* PlayerStateName(int state) {
 }  // namespace
 
 static int RunAudit(int argc, char** argv) {
-    std::string dataDir = tool_paths::DefaultDataDir(), levelPath, outDir;
+    std::string outDir;
     solver::Options options;
     options.lifeLostIsWayOut = true;
     unsigned seed = 1;
     int samplesWanted = 200;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return kExitClean;
+    auto own = [&](const std::string& name, const std::string& value) -> std::string {
+        long long whole = 0;
+        if (name == "--seed") {
+            if (!sim::detail::ParseWhole(value, 0xFFFFFFFFLL, &whole)) return "--seed needs a whole number";
+            seed = unsigned(whole);
+        } else if (name == "--samples") {
+            if (!sim::detail::ParseWhole(value, 1000000, &whole) || whole < 1)
+                return "--samples needs a whole number from 1";
+            samplesWanted = int(whole);
+        } else if (name == "--out-dir") {
+            outDir = tool_paths::Absolute(value);
+        } else {
+            return kNotMine;
         }
-        if (arg.compare(0, 2, "--") == 0) {
-            std::string value;
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg.erase(eq);
-            } else {
-                if (i + 1 >= argc) return Usage(arg + " needs a value");
-                value = argv[++i];
-            }
-            long long whole = 0;
-            if (arg == "--data") {
-                dataDir = value;
-            } else if (arg == "--dt") {
-                if (!sim::ParseSeconds(value, &options.dt)) return Usage("--dt needs a positive number of seconds");
-            } else if (arg == "--max-seconds") {
-                if (!sim::ParseSeconds(value, &options.maxSeconds)) return Usage("--max-seconds needs a positive number");
-            } else if (arg == "--seed") {
-                if (!sim::detail::ParseWhole(value, 0xFFFFFFFFLL, &whole)) return Usage("--seed needs a whole number");
-                seed = unsigned(whole);
-            } else if (arg == "--samples") {
-                if (!sim::detail::ParseWhole(value, 1000000, &whole) || whole < 1)
-                    return Usage("--samples needs a whole number from 1");
-                samplesWanted = int(whole);
-            } else if (arg == "--out-dir") {
-                outDir = tool_paths::Absolute(value);
-            } else {
-                return Usage("unknown option '" + arg + "'");
-            }
-            continue;
-        }
-        if (!levelPath.empty()) return Usage("one level file only");
-        levelPath = tool_paths::Absolute(arg);
-    }
-    if (levelPath.empty()) return Usage("no level file given");
-    options.stepFrames = std::max(1, int(std::lround(0.08 / options.dt)));
-    if (chdir(dataDir.c_str()) != 0)
-        return Usage("cannot enter the data folder '" + dataDir + "': " + std::strerror(errno));
+        return "";
+    };
+    std::string levelPath;
+    if (const int status = ReadSearchCommandLine(argc, argv, kHelp, own, &levelPath, &options); status != kSearchGoesOn)
+        return status;
 
     TForm1 form;
     const long long prefix = solver::StartLevel(form, levelPath, options.dt);

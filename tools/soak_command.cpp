@@ -24,6 +24,7 @@
 #include "message_log.h"
 #include "ndx_dialog.h"
 #include "player.h"
+#include "tool_paths.h"
 #include "world.h"
 
 static int RunSoak(int argc, char** argv);
@@ -60,15 +61,6 @@ long PeakKb() {
     while (std::getline(status, line))
         if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
-}
-
-std::string DefaultDataDir() {
-    std::vector<char> buf(4096);
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return "data";
-    std::string exe(buf.data(), size_t(n));
-    const size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/data";
 }
 
 bool ParseNumber(const char* text, long long* out) {
@@ -125,7 +117,7 @@ std::string BrokenInvariant() {
 
 static int RunSoak(int argc, char** argv) {
     long long frames = 500000, seed = 1, maxGrowthKb = -1;
-    std::string dataDir = DefaultDataDir();
+    std::string dataDir = tool_paths::DefaultDataDir();
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {

@@ -17,6 +17,7 @@
 #include "game_globals.h"
 #include "headless.h"
 #include "main_window.h"
+#include "search_command_line.h"
 #include "sim_script.h"
 #include "solver.h"
 #include "tool_paths.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int kExitFound = 0;
 constexpr int kExitNotFound = 1;
-constexpr int kExitUsage = 2;
+constexpr int kExitUsage = kSearchExitUsage;
 constexpr int kExitCheckFailed = 3;
 
 const char kHelp[] =
@@ -61,11 +62,6 @@ const char kHelp[] =
     "(how far the search got is printed); 2 bad arguments; 3 the way found did not\n"
     "hold up in the replay.\n";
 
-int Usage(const std::string& message) {
-    std::fprintf(stderr, "mirkvault-tool solve: %s\n(see 'mirkvault-tool solve --help')\n", message.c_str());
-    return kExitUsage;
-}
-
 bool ReadText(const std::string& path, std::string* text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -75,53 +71,28 @@ bool ReadText(const std::string& path, std::string* text) {
     return true;
 }
 
-bool ParsePositive(const std::string& text, double* out) { return sim::ParseSeconds(text, out); }
-
 }  // namespace
 
 static int RunSolve(int argc, char** argv) {
-    std::string dataDir = tool_paths::DefaultDataDir(), levelPath, outPath, fromPath;
+    std::string outPath, fromPath;
     solver::Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return kExitFound;
-        }
-        if (arg.compare(0, 2, "--") == 0) {
-            std::string value;
-            const size_t eq = arg.find('=');
-            if (eq != std::string::npos) {
-                value = arg.substr(eq + 1);
-                arg.erase(eq);
-            } else {
-                if (i + 1 >= argc) return Usage(arg + " needs a value");
-                value = argv[++i];
-            }
+    auto own = [&](const std::string& name, const std::string& value) -> std::string {
+        if (name == "--max-states") {
             double number = 0;
-            if (arg == "--data") {
-                dataDir = value;
-            } else if (arg == "--dt") {
-                if (!ParsePositive(value, &options.dt)) return Usage("--dt needs a positive number of seconds");
-            } else if (arg == "--max-seconds") {
-                if (!ParsePositive(value, &options.maxSeconds)) return Usage("--max-seconds needs a positive number");
-            } else if (arg == "--max-states") {
-                if (!ParsePositive(value, &number) || number < 1) return Usage("--max-states needs a positive number");
-                options.maxStates = static_cast<long long>(number);
-            } else if (arg == "--out") {
-                outPath = tool_paths::Absolute(value);
-            } else if (arg == "--from") {
-                fromPath = tool_paths::Absolute(value);
-            } else {
-                return Usage("unknown option '" + arg + "'");
-            }
-            continue;
+            if (!sim::ParseSeconds(value, &number) || number < 1) return "--max-states needs a positive number";
+            options.maxStates = static_cast<long long>(number);
+        } else if (name == "--out") {
+            outPath = tool_paths::Absolute(value);
+        } else if (name == "--from") {
+            fromPath = tool_paths::Absolute(value);
+        } else {
+            return kNotMine;
         }
-        if (!levelPath.empty()) return Usage("one level file only");
-        levelPath = tool_paths::Absolute(arg);
-    }
-    if (levelPath.empty()) return Usage("no level file given");
-    options.stepFrames = std::max(1, int(std::lround(0.08 / options.dt)));
+        return "";
+    };
+    std::string levelPath;
+    if (const int status = ReadSearchCommandLine(argc, argv, kHelp, own, &levelPath, &options); status != kSearchGoesOn)
+        return status;
 
     sim::Script from;
     if (!fromPath.empty()) {
@@ -135,8 +106,6 @@ static int RunSolve(int argc, char** argv) {
             return kExitUsage;
         }
     }
-    if (chdir(dataDir.c_str()) != 0)
-        return Usage("cannot enter the data folder '" + dataDir + "': " + std::strerror(errno));
 
     TForm1 form;
     long long prefix = 0;

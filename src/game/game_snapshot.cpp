@@ -12,6 +12,22 @@
 
 Game_Snapshot::~Game_Snapshot() = default;
 
+template <class Self, class Each>
+void Game_Snapshot::PlainValues(Self& self, Each&& each) {
+    each(self.nKeys_, pGameControl->nKeys);
+    each(self.nKeysTaken_, pGameControl->nKeysTaken);
+    each(self.gameMode_, nGameMode);
+    each(self.level_, nLevel);
+    each(self.lives_, nLives);
+    each(self.score_, nScore);
+    each(self.running_, bRunning);
+    each(self.closeRequested_, bCloseRequested);
+    each(self.gameOverTime_, fGameOverTime);
+    each(self.bannerTime_, fBannerTime);
+    each(self.pauseTime_, fPauseTime);
+    each(self.logLine_, nLogLine);
+}
+
 bool Game_Snapshot::Capture() {
     objects_.clear();
     levelIndex_ = playerIndex_ = liftIndex_ = -1;
@@ -25,20 +41,9 @@ bool Game_Snapshot::Capture() {
         if (pPlayer && o == pPlayer->pLift) liftIndex_ = i;
         objects_.emplace_back(o->Clone());
     }
-    nKeys_ = pGameControl->nKeys;
-    nKeysTaken_ = pGameControl->nKeysTaken;
     statusText_ = pGameControl->StatusText;
-    gameMode_ = nGameMode;
-    level_ = nLevel;
-    lives_ = nLives;
-    score_ = nScore;
-    running_ = bRunning;
-    closeRequested_ = bCloseRequested;
-    gameOverTime_ = fGameOverTime;
-    bannerTime_ = fBannerTime;
-    pauseTime_ = fPauseTime;
+    PlainValues(*this, [](auto& kept, const auto& live) { kept = live; });
     deathBlink_ = DeathBlinkRunning();
-    logLine_ = nLogLine;
     random_ = GameRandomState();
     return true;
 }
@@ -70,19 +75,8 @@ void Game_Snapshot::Restore() const {
     if (pPlayer)
         pPlayer->pLift =
             liftIndex_ >= 0 ? static_cast<GO_Lift*>(static_cast<Game_Object*>(pGameControl->At(liftIndex_))) : nullptr;
-    pGameControl->nKeys = nKeys_;
-    pGameControl->nKeysTaken = nKeysTaken_;
-    nGameMode = gameMode_;
-    nLevel = level_;
-    nLives = lives_;
-    nScore = score_;
-    bRunning = running_;
-    bCloseRequested = closeRequested_;
-    fGameOverTime = gameOverTime_;
-    fBannerTime = bannerTime_;
-    fPauseTime = pauseTime_;
+    PlainValues(*this, [](const auto& kept, auto& live) { live = kept; });
     SetDeathBlinkRunning(deathBlink_);
-    nLogLine = logLine_;
     SetGameRandomState(random_);
     // The status line shows what the restored counts say; it is drawn again
     // only when its text differs.

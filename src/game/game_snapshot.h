@@ -31,6 +31,11 @@ public:
     const std::vector<std::unique_ptr<Game_Object>>& Objects() const { return objects_; }
 
 private:
+    // Calls each(kept, live) for every plain value the snapshot keeps, with
+    // the snapshot's copy and the game's own: one list for both ways.
+    template <class Self, class Each>
+    static void PlainValues(Self& self, Each&& each);
+
     std::vector<std::unique_ptr<Game_Object>> objects_;
     int levelIndex_ = -1;
     int playerIndex_ = -1;

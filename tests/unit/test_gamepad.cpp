@@ -52,17 +52,25 @@ void Read(NDX_Input& input) {
     input.Poll();
 }
 
+// The video and event systems, the input object reading the game
+// controllers alone, and one virtual pad plugged in.
+class Gamepad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(video.ok) << SDL_GetError();
+        input.SetDevices(false, false, true);
+        ASSERT_EQ(input.Create(nullptr, nullptr), 0);
+        ASSERT_GE(pad.device, 0) << SDL_GetError();
+        NDX_Gamepad::Refresh();
+    }
+    Video video;
+    NDX_Input input;
+    VirtualPad pad;
+};
+
 }  // namespace
 
-TEST(Gamepad, DpadStickAAndStartReadAsTheirKeys) {
-    Video video;
-    ASSERT_TRUE(video.ok) << SDL_GetError();
-    NDX_Input input;
-    input.SetDevices(false, false, true);
-    ASSERT_EQ(input.Create(nullptr, nullptr), 0);
-    VirtualPad pad;
-    ASSERT_GE(pad.device, 0) << SDL_GetError();
-    NDX_Gamepad::Refresh();
+TEST_F(Gamepad, DpadStickAAndStartReadAsTheirKeys) {
     ASSERT_EQ(NDX_Gamepad::Count(), 1);
 
     const struct {
@@ -123,15 +131,7 @@ TEST(Gamepad, DpadStickAAndStartReadAsTheirKeys) {
     EXPECT_EQ(NDX_Gamepad::Count(), 1);
 }
 
-TEST(Gamepad, BackEndsTheGameOnlyWhenHeldForASecond) {
-    Video video;
-    ASSERT_TRUE(video.ok) << SDL_GetError();
-    NDX_Input input;
-    input.SetDevices(false, false, true);
-    ASSERT_EQ(input.Create(nullptr, nullptr), 0);
-    VirtualPad pad;
-    ASSERT_GE(pad.device, 0) << SDL_GetError();
-    NDX_Gamepad::Refresh();
+TEST_F(Gamepad, BackEndsTheGameOnlyWhenHeldForASecond) {
     const struct {
         bool down;
         uint32_t now;

@@ -100,6 +100,14 @@ std::vector<int8_t> Room() {
 const Obj kPlayer{OBJ_PLAYER, 0, 20, 209};
 const Obj kKey{OBJ_KEY, 0, 100, 200};
 
+// The room with a player and a key, changed by `edit`.
+template <class Edit>
+Bytes Edited(Edit edit) {
+    Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
+    edit(b);
+    return b;
+}
+
 Bytes Decompiled(const fs::path& lev) {
     fs::path dir = TempDir();
     fs::path txt = dir / "round.txt", back = dir / "round.lev";
@@ -278,33 +286,13 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
          1, "runs through solid"},
         {"good vertical lift", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 200, 150}, {OBJ_LIFT_TARGET, 1, 200, 50}}), 0,
          "ok"},
-        {"truncated", [] {
-             Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
-             b.pop_back();
-             return b;
-         }(), 1, "malformed"},
+        {"truncated", Edited([](Bytes& b) { b.pop_back(); }), 1, "malformed"},
         {"shorter than a header", Bytes(100, 0), 1, "malformed"},
-        {"object count beyond the data", [] {
-             Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
-             Put32(b, 32, 3);
-             return b;
-         }(), 1, "malformed"},
-        {"trailing bytes are skipped by the game", [] {
-             Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
-             b.push_back(9);
-             return b;
-         }(), 0, "warning: 1 bytes follow"},
+        {"object count beyond the data", Edited([](Bytes& b) { Put32(b, 32, 3); }), 1, "malformed"},
+        {"trailing bytes are skipped by the game", Edited([](Bytes& b) { b.push_back(9); }), 0, "warning: 1 bytes follow"},
         {"no tiles at all", MakeLevel(0, 15, {}, {kPlayer, kKey}), 1, "map has no tiles"},
-        {"zero tiles per row", [] {
-             Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
-             Put32(b, 20, 0);
-             return b;
-         }(), 1, "refuses anything below 1"},
-        {"negative map size", [] {
-             Bytes b = MakeLevel(20, 15, Room(), {kPlayer, kKey});
-             Put32(b, 24, -20);
-             return b;
-         }(), 1, "malformed"},
+        {"zero tiles per row", Edited([](Bytes& b) { Put32(b, 20, 0); }), 1, "refuses anything below 1"},
+        {"negative map size", Edited([](Bytes& b) { Put32(b, 24, -20); }), 1, "malformed"},
         {"sizes whose product wraps in 32 bits", [] {
              Bytes b = MakeLevel(1, 1, {0}, {});
              Put32(b, 24, 65536);

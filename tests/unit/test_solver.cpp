@@ -77,6 +77,9 @@ struct RoundTrip {
     int framesBefore;  // played before the snapshot
 };
 
+// Named in the test's output by the moment, not by its bytes.
+void PrintTo(const RoundTrip& r, std::ostream* out) { *out << r.name; }
+
 class SnapshotTest : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(SnapshotTest, RestoredGameRunsTheSameThousandFramesAgain) {
@@ -143,6 +146,8 @@ struct OneWay {
     // The straight way, without what the level asks for: it must fail.
     const char* naive;
 };
+
+void PrintTo(const OneWay& w, std::ostream* out) { *out << w.name; }
 
 TinyLevel Level(std::vector<std::string> rows) {
     TinyLevel t;
@@ -234,16 +239,24 @@ TEST(Solve, FromAScriptStartsWhereItLeavesTheGame) {
     EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + found + " --expect finish " + level), 0);
 }
 
+// The player starts on a ledge, right of a key; right of the ledge is a
+// drop to the floor below, which holds the other key. With `ladderBack` a
+// ladder leads from the floor up to the ledge again.
+std::string LedgeLevel(bool ladderBack) {
+    const char* ledge = ladderBack ? "#####H#....#" : "#######....#";
+    const char* below = ladderBack ? "#....H.....#" : "#..........#";
+    return Level({"############", "#..........#", "#..........#", ledge, below, below, "############"})
+        .Add(OBJ_PLAYER, 60, 33)
+        .Add(OBJ_KEY, 20, 40)
+        .Add(OBJ_KEY, 150, 88)
+        .Write();
+}
+
 TEST(Audit, AOneWayDropThatStrandsAKeyIsADeadEndWithItsScript) {
     TempDir dir("audit");
-    // The player starts right of a key on a ledge; walking right drops to
-    // the floor below for good, and the key on the ledge is lost.
-    const std::string level = Level({"############", "#..........#", "#..........#", "#######....#", "#..........#",
-                                     "#..........#", "############"})
-                                  .Add(OBJ_PLAYER, 60, 33)
-                                  .Add(OBJ_KEY, 20, 40)
-                                  .Add(OBJ_KEY, 150, 88)
-                                  .Write();
+    // Walking right drops to the floor below for good, and the key on the
+    // ledge is lost.
+    const std::string level = LedgeLevel(false);
     const std::string out = (dir.path / "out.txt").string();
     EXPECT_EQ(RunTool(Tool() + "audit " + Data() + "--samples 60 --out-dir " + dir.path.string() + " " + level + " > " +
                       out),
@@ -266,13 +279,7 @@ TEST(Audit, AOneWayDropThatStrandsAKeyIsADeadEndWithItsScript) {
 
 TEST(Audit, ALevelWithAWayBackHasNoDeadEnd) {
     TempDir dir("audit-clean");
-    // The same ledge with a ladder back up.
-    const std::string level = Level({"############", "#..........#", "#..........#", "#####H#....#", "#....H.....#",
-                                     "#....H.....#", "############"})
-                                  .Add(OBJ_PLAYER, 60, 33)
-                                  .Add(OBJ_KEY, 20, 40)
-                                  .Add(OBJ_KEY, 150, 88)
-                                  .Write();
+    const std::string level = LedgeLevel(true);
     const std::string out = (dir.path / "out.txt").string();
     EXPECT_EQ(RunTool(Tool() + "audit " + Data() + "--samples 60 " + level + " > " + out), 0) << Slurp(out);
     EXPECT_NE(Slurp(out).find("0 dead ends, 0 undecided"), std::string::npos) << Slurp(out);

@@ -267,6 +267,15 @@ Result Search(const Options& options, const std::unordered_set<uint64_t>* knownG
     if (knownGood && knownGood->count(rootKey)) return finish(Outcome::KnownGood, 0, {});
     open.push({pGameControl->nKeysTaken, PixelsToNearestKey() * framesPerPixel * kGuessWeight, order++, 0});
 
+    // One frame with `keys` held: a life lost in it, the level finished,
+    // or neither (Exhausted).
+    auto frameEnds = [&](uint8_t keys) {
+        RunFrame(keys);
+        if (nLives < startLives) return Outcome::LifeLost;
+        if (nLevel != startLevel) return Outcome::Finished;
+        return Outcome::Exhausted;
+    };
+
     long long expansions = 0;
     while (!open.empty()) {
         const Open current = open.top();
@@ -289,51 +298,35 @@ Result Search(const Options& options, const std::unordered_set<uint64_t>* knownG
             if (!ladder && (keys & (HOLD_UP | HOLD_DOWN))) continue;
             if (a > 0) from->Restore();
             int ran = 0;
-            bool lost = false, done = false;
-            while (ran < length) {
-                RunFrame(keys);
+            Outcome ended = Outcome::Exhausted;  // for "neither": the level goes on
+            while (ran < length && ended == Outcome::Exhausted) {
+                ended = frameEnds(keys);
                 ++ran;
-                if (nLives < startLives) {
-                    lost = true;
-                    break;
-                }
-                if (nLevel != startLevel) {
-                    done = true;
-                    break;
-                }
             }
             result.frames += ran;
-            if (done) return finish(Outcome::Finished, current.node, {{keys, ran}});
-            if (lost) {
+            uint64_t key = 0;
+            if (ended == Outcome::Exhausted) {
+                bool phased = false;
+                key = StateKey(&phased);
+                // Holding nothing waits: on while only the phases near the
+                // player are still in the same buckets, so that a wait always
+                // gets somewhere (with nothing near moving it is a state seen
+                // before).
+                if (keys == 0 && key == nodeKeys[size_t(current.node)] && phased) {
+                    const int most = std::max(length, int(std::lround(kLongestWait / options.dt)));
+                    while (ran < most && key == nodeKeys[size_t(current.node)]) {
+                        ended = frameEnds(keys);
+                        ++ran;
+                        ++result.frames;
+                        if (ended != Outcome::Exhausted) break;
+                        key = StateKey();
+                    }
+                }
+            }
+            if (ended == Outcome::Finished) return finish(Outcome::Finished, current.node, {{keys, ran}});
+            if (ended == Outcome::LifeLost) {
                 if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, current.node, {{keys, ran}});
                 continue;
-            }
-            bool phased = false;
-            uint64_t key = StateKey(&phased);
-            // Holding nothing waits: on while only the phases near the player
-            // are still in the same buckets, so that a wait always gets
-            // somewhere (with nothing near moving it is a state seen before).
-            if (keys == 0 && key == nodeKeys[size_t(current.node)] && phased) {
-                const int most = std::max(length, int(std::lround(kLongestWait / options.dt)));
-                while (ran < most && key == nodeKeys[size_t(current.node)]) {
-                    RunFrame(keys);
-                    ++ran;
-                    ++result.frames;
-                    if (nLives < startLives) {
-                        lost = true;
-                        break;
-                    }
-                    if (nLevel != startLevel) {
-                        done = true;
-                        break;
-                    }
-                    key = StateKey();
-                }
-                if (done) return finish(Outcome::Finished, current.node, {{keys, ran}});
-                if (lost) {
-                    if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, current.node, {{keys, ran}});
-                    continue;
-                }
             }
             if (!seen.insert(key).second) continue;
             nodes.push_back({current.node, keys, ran});

@@ -1,0 +1,75 @@
+#include "search_command_line.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "sim_script.h"
+#include "tool_paths.h"
+
+const char kNotMine[] = "\x01not mine";
+
+namespace {
+
+// Reads the arguments; "" when they hold together, else what is wrong.
+std::string Read(int argc, char** argv, const SearchOptionFn& own, bool* help, std::string* dataDir,
+                 std::string* levelPath, solver::Options* options) {
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            *help = true;
+            return "";
+        }
+        if (arg.compare(0, 2, "--") != 0) {
+            if (!levelPath->empty()) return "one level file only";
+            *levelPath = tool_paths::Absolute(arg);
+            continue;
+        }
+        std::string value;
+        const size_t eq = arg.find('=');
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+            arg.erase(eq);
+        } else {
+            if (i + 1 >= argc) return arg + " needs a value";
+            value = argv[++i];
+        }
+        if (arg == "--data") {
+            *dataDir = value;
+        } else if (arg == "--dt") {
+            if (!sim::ParseSeconds(value, &options->dt)) return "--dt needs a positive number of seconds";
+        } else if (arg == "--max-seconds") {
+            if (!sim::ParseSeconds(value, &options->maxSeconds)) return "--max-seconds needs a positive number";
+        } else {
+            const std::string problem = own(arg, value);
+            if (problem == kNotMine) return "unknown option '" + arg + "'";
+            if (!problem.empty()) return problem;
+        }
+    }
+    if (levelPath->empty()) return "no level file given";
+    // The search steps 0.08 s of held keys at a time, whatever the frame time.
+    options->stepFrames = std::max(1, int(std::lround(0.08 / options->dt)));
+    return "";
+}
+
+}  // namespace
+
+int ReadSearchCommandLine(int argc, char** argv, const char* help, const SearchOptionFn& own,
+                          std::string* levelPath, solver::Options* options) {
+    bool wantsHelp = false;
+    std::string dataDir = tool_paths::DefaultDataDir();
+    std::string problem = Read(argc, argv, own, &wantsHelp, &dataDir, levelPath, options);
+    if (wantsHelp) {
+        std::fputs(help, stdout);
+        return 0;
+    }
+    if (problem.empty() && chdir(dataDir.c_str()) != 0)
+        problem = "cannot enter the data folder '" + dataDir + "': " + std::strerror(errno);
+    if (problem.empty()) return kSearchGoesOn;
+    std::fprintf(stderr, "mirkvault-tool %s: %s\n(see 'mirkvault-tool %s --help')\n", argv[0], problem.c_str(), argv[0]);
+    return kSearchExitUsage;
+}
