@@ -21,7 +21,8 @@ void MakePausedView() {
         for (int x = 0; x < back->Width(); ++x) g_pausedView.SetPixel(x, y, (back->GetPixel(x, y) >> 1) & 0x7F7F7F);
     int w = 0, h = 0;
     NDX_Surface::MeasureText("PAUSED", &w, &h);
-    g_pausedView.DrawText((back->Width() - w) / 2, (back->Height() - h) / 2, 0xFFFFFF, "PAUSED");
+    // Outlined like the banner, so that it reads over any part of a level.
+    g_pausedView.DrawTextOutlined((back->Width() - w) / 2, (back->Height() - h) / 2, 0xFFFFFF, 0x0C0A10, "PAUSED");
 }
 }  // namespace
 
