@@ -48,6 +48,10 @@ stop_x() {
     for job in $(jobs -p); do kill "$job" 2>/dev/null || true; done
     if [ -n "${WM_PID:-}" ]; then kill "$WM_PID" 2>/dev/null || true; fi
     if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null || true; fi
+    # The server must be gone before the next test starts its own: one still
+    # shutting down frees its display number first and removes its socket
+    # last, and would take the socket of a new server on the same number.
+    wait 2>/dev/null || true
 }
 trap stop_x EXIT
 
