@@ -1,5 +1,6 @@
 #include "menu.h"
 
+#include "controls.h"
 #include "game_control.h"
 #include "media_globals.h"
 
@@ -74,7 +75,7 @@ int MenuInit() {
 int MenuUpdate(double dt) {
     bMouseDown = pInput && pInput->MouseLB ? 1 : 0;
     pMenuSprites->UpdateAll(dt);
-    if (pInput && pInput->Keys[MENU_RETURN_KEY]) NewGame();
+    if (Held(pInput, Action::Confirm)) NewGame();
     return 1;
 }
 

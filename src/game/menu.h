@@ -7,6 +7,8 @@
 extern NDX_SpriteControl* pMenuSprites;
 extern int bMouseDown;  // the left button was held at the start of this menu frame
 
+// Return's scan code, as input scripts hold it; the menu itself asks for the
+// confirm action (controls.h).
 constexpr int MENU_RETURN_KEY = NDX_KEY_RETURN;
 
 // Opens the About box; the shell, which owns the box, sets it.

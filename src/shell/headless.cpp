@@ -1,6 +1,7 @@
 #include "headless.h"
 
 #include "app.h"
+#include "controls.h"
 #include "game_control.h"
 #include "media_globals.h"
 #include "menu.h"
@@ -11,6 +12,8 @@ int StartHeadless(double dt) {
     if (!InitMedia(nullptr)) return 0;
     pTimer->SetFixedStep(dt);
     pInput->SetScripted(true);
+    // Scripts hold keys by their scan codes, meant with the default controls.
+    Bindings() = Control_Bindings();
     bStarted = 1;
     bRunning = 1;
     return 1;

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app.h"
+#include "controls.h"
 #include "game_control.h"
 #include "media_globals.h"
 #include "menu.h"
@@ -147,6 +148,7 @@ Headless::Headless() {
     pTimer->SetFixedStep(0.01);
     pInput = new NDX_Input;
     pInput->SetScripted(true);
+    Bindings() = Control_Bindings();
 
     ResetProgram();
     bStarted = 1;
