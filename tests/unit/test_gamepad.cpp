@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <vector>
 
 #include "controls.h"
 #include "ndx_gamepad.h"
@@ -159,4 +160,27 @@ TEST_F(Gamepad, AButtonHeldASecondIsReportedOncePerHold) {
     EXPECT_EQ(NDX_Gamepad::ButtonOfSdl(SDL_CONTROLLER_BUTTON_A), NDX_PAD_A);
     EXPECT_EQ(NDX_Gamepad::ButtonOfSdl(SDL_CONTROLLER_BUTTON_DPAD_RIGHT), NDX_PAD_DPAD_RIGHT);
     EXPECT_EQ(NDX_Gamepad::ButtonOfSdl(SDL_CONTROLLER_BUTTON_INVALID), -1);
+}
+
+// The window hands button presses to its listener as they come, and a
+// press and release between two frames still counts.
+TEST_F(Gamepad, TheWindowReportsButtonPresses) {
+    struct Recorder : NDX_WindowListener {
+        std::vector<int> buttons;
+        void OnKeyDown(int) override {}
+        void OnMouseMove(int, int) override {}
+        void OnCloseRequest() override {}
+        void OnPadButton(int button) override { buttons.push_back(button); }
+    } recorder;
+    NDX_Window window;
+    window.ProcessMessages(&recorder);
+    recorder.buttons.clear();
+    pad.Button(SDL_CONTROLLER_BUTTON_START, true);
+    SDL_JoystickUpdate();
+    pad.Button(SDL_CONTROLLER_BUTTON_START, false);
+    SDL_JoystickUpdate();
+    pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+    SDL_JoystickUpdate();
+    window.ProcessMessages(&recorder);
+    EXPECT_EQ(recorder.buttons, (std::vector<int>{NDX_PAD_START, NDX_PAD_A}));
 }
