@@ -242,20 +242,30 @@ void OnDialog(const char* caption, const char* text, bool) {
 class JsonFields : public TraceFields {
 public:
     explicit JsonFields(std::string& out) : out_(out) {}
-    void Int(const char* name, long long value) override {
+    void Int(std::string_view name, long long value) override {
         Name(name);
         sim::AppendInt(out_, value);
     }
-    void Float(const char* name, float value) override {
+    void Float(std::string_view name, float value) override {
         Name(name);
         sim::AppendFloat(out_, value);
     }
 
 private:
-    void Name(const char* name) {
-        out_ += ",\"";
-        out_ += name;
-        out_ += "\":";
+    // ,"name": in one append (a name is a field's, never longer than a
+    // line of code).
+    void Name(std::string_view name) {
+        char key[64];
+        if (name.size() + 4 > sizeof key) {
+            out_.append(",\"").append(name).append("\":");
+            return;
+        }
+        key[0] = ',';
+        key[1] = '"';
+        std::memcpy(key + 2, name.data(), name.size());
+        key[name.size() + 2] = '"';
+        key[name.size() + 3] = ':';
+        out_.append(key, name.size() + 4);
     }
     std::string& out_;
 };

@@ -27,8 +27,10 @@ namespace {
 // An object's trace fields as text: every field a trace shows of it.
 class FieldText : public TraceFields {
 public:
-    void Int(const char* name, long long value) override { text += std::string(name) + "=" + std::to_string(value) + " "; }
-    void Float(const char* name, float value) override {
+    void Int(std::string_view name, long long value) override {
+        text += std::string(name) + "=" + std::to_string(value) + " ";
+    }
+    void Float(std::string_view name, float value) override {
         char v[32];
         std::snprintf(v, sizeof v, "%.9g", double(value));
         text += std::string(name) + "=" + v + " ";
