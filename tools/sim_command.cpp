@@ -4,8 +4,6 @@
 // Nothing of the game is redone here: every frame is the game's own
 // DoFrame() with the media layer running without a window and without
 // sound, so what the trace shows is what a player would have seen.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -387,9 +385,9 @@ static int RunSim(int argc, char** argv) {
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
-    if (chdir(o.dataDir.c_str()) != 0) {
+    if (std::string why; !tool_paths::EnterFolder(o.dataDir, &why)) {
         if (trace && trace != stdout) std::fclose(trace);
-        return Usage("cannot enter the data folder '" + o.dataDir + "': " + std::strerror(errno));
+        return Usage("cannot enter the data folder '" + o.dataDir + "': " + why);
     }
 
     SetLogListener(OnLogLine);

@@ -2,8 +2,6 @@
 // input for as many frames as asked, checking after every frame what the
 // game's rules guarantee. Run under the sanitizers it finds what no scripted
 // replay reaches; run in a release build it shows whether memory stays flat.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +21,7 @@
 #include "menu.h"
 #include "message_log.h"
 #include "ndx_dialog.h"
+#include "ndx_platform.h"
 #include "player.h"
 #include "tool_paths.h"
 #include "world.h"
@@ -55,13 +54,7 @@ const char kHelp[] =
 constexpr long long kMemoryMark = 50000;
 
 // Peak resident memory of this process so far, in kilobytes.
-long PeakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
+long PeakKb() { return NDX_PeakMemoryKb(); }
 
 bool ParseNumber(const char* text, long long* out) {
     char* end = nullptr;
@@ -145,7 +138,7 @@ static int RunSoak(int argc, char** argv) {
             return 2;
         }
     }
-    if (chdir(dataDir.c_str()) != 0) {
+    if (!tool_paths::EnterFolder(dataDir, nullptr)) {
         std::fprintf(stderr, "mirkvault-tool soak: cannot enter the data folder '%s'\n", dataDir.c_str());
         return 2;
     }
