@@ -179,7 +179,7 @@ static int RunSoak(int argc, char** argv) {
                 if (chance(0.3)) held.push_back(key);
             if (chance(0.03)) held.push_back(MENU_RETURN_KEY);
             mouseX = between(0, 319);
-            mouseY = between(0, 370);
+            mouseY = between(0, 239);
             button = chance(0.3) && !OverExit(mouseX, mouseY);
             const double r = std::uniform_real_distribution<double>(0, 1)(random);
             dt = r < 0.7   ? 1.0 / 60
