@@ -19,7 +19,7 @@ std::string TForm2::Text() {
            "\n" +
            ControlsPlainText("") +
            "\n"
-           "Written in C++ on Simple DirectMedia Layer 2, its mixer and its fonts.";
+           "Written in C++ on Simple DirectMedia Layer 2 and its mixer.";
 }
 
 void TForm2::ShowModal() { NDX_InfoBox(MainWindowHandle(), Text().c_str(), kCaption); }

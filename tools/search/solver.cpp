@@ -1,7 +1,6 @@
 #include "solver.h"
 
 #include <algorithm>
-#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "key.h"
 #include "main_window.h"
 #include "media_globals.h"
+#include "ndx_timer.h"
 #include "player.h"
 #include "script_player.h"
 #include "search_key.h"
@@ -95,11 +95,7 @@ Steps PathTo(const std::vector<Node>& nodes, int node) {
 
 // The processor time of this process: the bound of a search, so that a
 // machine busy with other work does not cut it short.
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+double ProcessSeconds() { return NDX_ProcessSeconds(); }
 
 // A guess of the pixels still to go: to the nearest key left, straight
 // across and straight up or down. It only orders the search.
