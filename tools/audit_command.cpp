@@ -20,10 +20,9 @@
 
 #include "command_registry.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "game_object.h"
 #include "game_snapshot.h"
-#include "main_window.h"
 #include "player.h"
 #include "search_command_line.h"
 #include "sim_script.h"
@@ -112,16 +111,16 @@ static int RunAudit(int argc, char** argv) {
     if (const int status = ReadSearchCommandLine(argc, argv, kHelp, own, &levelPath, &options); status != kSearchGoesOn)
         return status;
 
-    TForm1 form;
-    const long long prefix = solver::StartLevel(form, levelPath, options.dt);
+    Headless_Session session;
+    const long long prefix = solver::StartLevel(&session, levelPath, options.dt);
     if (prefix < 0) {
-        solver::StopLevel();
         std::fprintf(stderr, "mirkvault-tool audit: the level cannot be played: %s\n", levelPath.c_str());
         return kExitUsage;
     }
+    Game_Session& game = *session;
     Game_Snapshot start;
-    start.Capture();
-    const int startLives = nLives, startLevel = nLevel, keys = pGameControl->nKeys;
+    start.Capture(game);
+    const int startLives = game.nLives, startLevel = game.nLevel, keys = game.pGameControl->nKeys;
 
     // Random play: runs of up to a minute, each a string of held keys that
     // mostly goes on as before, sampled every half second.
@@ -132,7 +131,7 @@ static int RunAudit(int argc, char** argv) {
     std::vector<solver::Steps> runs;
     std::vector<Sample> candidates;
     for (int run = 0; run < samplesWanted * 4 && int(candidates.size()) < candidatesWanted; ++run) {
-        start.Restore();
+        start.Restore(game);
         solver::Steps steps;
         uint8_t keysHeld = 0;
         long long frame = 0, nextSample = sampleEvery;
@@ -143,9 +142,9 @@ static int RunAudit(int argc, char** argv) {
             const int length = 4 + int(random() % 37);
             int ran = 0;
             while (ran < length) {
-                solver::RunFrame(keysHeld);
+                solver::RunFrame(game, keysHeld);
                 ++ran;
-                if (nLives < startLives || nLevel != startLevel) {
+                if (game.nLives < startLives || game.nLevel != startLevel) {
                     over = true;
                     break;
                 }
@@ -156,13 +155,13 @@ static int RunAudit(int argc, char** argv) {
                 nextSample = frame + sampleEvery;
                 Sample s;
                 s.snapshot = std::make_unique<Game_Snapshot>();
-                s.snapshot->Capture();
+                s.snapshot->Capture(game);
                 s.run = run;
                 s.steps = steps.size();
                 s.frame = frame;
-                s.x = Trunc(pPlayer->x);
-                s.y = Trunc(pPlayer->y);
-                s.keysTaken = pGameControl->nKeysTaken;
+                s.x = Trunc(game.pPlayer->x);
+                s.y = Trunc(game.pPlayer->y);
+                s.keysTaken = game.pGameControl->nKeysTaken;
                 s.area = ((s.keysTaken * 64 + std::clamp(s.y / 32, 0, 63)) * 64) + std::clamp(s.x / 32, 0, 63);
                 candidates.push_back(std::move(s));
             }
@@ -199,13 +198,13 @@ static int RunAudit(int argc, char** argv) {
     for (size_t c : chosen) {
         const Sample& s = candidates[c];
         areas[s.area] = true;
-        s.snapshot->Restore();
+        s.snapshot->Restore(game);
         if (s.run == goodRun) {
-            knownGood.insert(solver::StateKey());
+            knownGood.insert(solver::StateKey(game));
             ++known;
             continue;
         }
-        const solver::Result r = solver::Search(options, &knownGood);
+        const solver::Result r = solver::Search(game, options, &knownGood);
         if (r.Found()) {
             for (uint64_t k : r.pathKeys) knownGood.insert(k);
             if (r.outcome == solver::Outcome::Finished) ++finishes;
@@ -214,7 +213,7 @@ static int RunAudit(int argc, char** argv) {
             goodRun = s.run;
             continue;
         }
-        s.snapshot->Restore();
+        s.snapshot->Restore(game);
         const solver::Steps way(runs[size_t(s.run)].begin(), runs[size_t(s.run)].begin() + long(s.steps));
         const std::string script = solver::ScriptText(prefix, way, options.dt, "the way into a dead end, found by mirkvault-tool audit");
         if (r.outcome == solver::Outcome::Exhausted) {
@@ -225,14 +224,14 @@ static int RunAudit(int argc, char** argv) {
             }
             if (deadEnds > kScriptsShown) {
                 std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n",
-                            deadEnds, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y,
+                            deadEnds, s.keysTaken, keys, PlayerStateName(game.pPlayer->state), s.x, s.y,
                             double(s.frame) * options.dt);
                 continue;
             }
             std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play;\n"
                         "  no state reachable from here (%lld tried) finishes the level or loses a life.\n"
                         "  The way there (a script for mirkvault-tool sim):\n",
-                        deadEnds, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y,
+                        deadEnds, s.keysTaken, keys, PlayerStateName(game.pPlayer->state), s.x, s.y,
                         double(s.frame) * options.dt, r.states);
             size_t from = 0;
             while (from < script.size()) {
@@ -247,7 +246,7 @@ static int RunAudit(int argc, char** argv) {
                         s.keysTaken, keys, s.x, s.y, options.maxSeconds, r.states);
         }
     }
-    solver::StopLevel();
+    session.reset();
     std::printf("%zu states from %zu random runs over %zu areas: %d finish, %d lose a life, %d reach a state "
                 "already known to lead out, %d dead ends, %d undecided\n",
                 chosen.size(), runs.size(), areas.size(), finishes, deaths, known, deadEnds, undecided);

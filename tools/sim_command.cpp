@@ -13,28 +13,22 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <string_view>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "app.h"
 #include "command_registry.h"
-#include "drips.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "headless.h"
-#include "lift.h"
 #include "main_window.h"
-#include "media_globals.h"
-#include "menu.h"
-#include "message_log.h"
 #include "ndx_dialog.h"
 #include "ndx_window.h"
 #include "player.h"
 #include "sim_json.h"
 #include "sim_watch.h"
 #include "sim_script.h"
+#include "sim_trace.h"
 #include "tool_paths.h"
 
 static int RunSim(int argc, char** argv);  // argv[0] == "sim"
@@ -225,12 +219,7 @@ bool ReadFile(const std::string& path, std::string* text) {
     return ok;
 }
 
-// What the game told the player during the current frame.
-struct FrameNews {
-    std::vector<std::string> log;
-    std::vector<std::pair<std::string, std::string>> boxes;
-};
-FrameNews g_news;
+sim::FrameNews g_news;
 
 void OnLogLine(const std::string& line) { g_news.log.push_back(line); }
 
@@ -238,115 +227,6 @@ void OnLogLine(const std::string& line) { g_news.log.push_back(line); }
 // real window, so both are worth seeing in the trace.
 void OnDialog(const char* caption, const char* text, bool) {
     g_news.boxes.emplace_back(caption ? caption : "", text ? text : "");
-}
-
-// Which extra fields an object's class adds. Worked out once for each class
-// (a few casts) and then found by its type alone, as every frame lists the
-// same few classes again.
-enum class Extra { None, Player, Lift, Emitter };
-
-Extra ExtraOf(Game_Object* o) {
-    static std::vector<std::pair<const std::type_info*, Extra>> known;
-    const std::type_info* type = &typeid(*o);
-    for (const auto& k : known)
-        if (k.first == type) return k.second;
-    Extra extra = Extra::None;
-    if (dynamic_cast<GO_Player*>(o)) extra = Extra::Player;
-    else if (dynamic_cast<GO_Lift*>(o)) extra = Extra::Lift;
-    else if (dynamic_cast<GO_Kaplya_Emiter*>(o)) extra = Extra::Emitter;
-    known.emplace_back(type, extra);
-    return extra;
-}
-
-void AppendObject(std::string& out, Game_Object* o) {
-    out += "{\"class\":";
-    sim::AppendJsonString(out, o->ClassName());
-    out += ",\"x\":";
-    sim::AppendFloat(out, o->x);
-    out += ",\"y\":";
-    sim::AppendFloat(out, o->y);
-    out += ",\"vx\":";
-    sim::AppendFloat(out, o->vx);
-    out += ",\"vy\":";
-    sim::AppendFloat(out, o->vy);
-    out += ",\"state\":";
-    sim::AppendInt(out, o->state);
-    out += ",\"frame\":";
-    sim::AppendFloat(out, o->frame);
-    out += ",\"kind\":";
-    sim::AppendInt(out, o->kind);
-    out += ",\"width\":";
-    sim::AppendInt(out, o->width);
-    out += ",\"height\":";
-    sim::AppendInt(out, o->height);
-    out += ",\"linkId\":";
-    sim::AppendInt(out, o->linkId);
-    switch (ExtraOf(o)) {
-        case Extra::Player:
-            out += ",\"bLiftUse\":";
-            sim::AppendInt(out, static_cast<GO_Player*>(o)->bLiftUse);
-            break;
-        case Extra::Lift:
-            out += ",\"fWait\":";
-            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fWait);
-            out += ",\"fDist\":";
-            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fDist);
-            break;
-        case Extra::Emitter:
-            out += ",\"fDropTime\":";
-            sim::AppendFloat(out, static_cast<GO_Kaplya_Emiter*>(o)->fDropTime);
-            break;
-        case Extra::None: break;
-    }
-    out += '}';
-}
-
-void AppendTraceLine(std::string& out, long long frame, double dt) {
-    out += "{\"frame\":";
-    sim::AppendInt(out, frame);
-    out += ",\"dt\":";
-    sim::AppendDouble(out, dt);
-    out += ",\"mode\":";
-    sim::AppendInt(out, nGameMode);
-    out += ",\"level\":";
-    sim::AppendInt(out, nLevel);
-    out += ",\"lives\":";
-    sim::AppendInt(out, nLives);
-    out += ",\"score\":";
-    sim::AppendInt(out, nScore);
-    out += ",\"keysTaken\":";
-    sim::AppendInt(out, pGameControl ? pGameControl->nKeysTaken : 0);
-    out += ",\"keys\":";
-    sim::AppendInt(out, pGameControl ? pGameControl->nKeys : 0);
-    out += ",\"gameOverTime\":";
-    sim::AppendDouble(out, fGameOverTime);
-    out += ",\"bannerTime\":";
-    sim::AppendDouble(out, fBannerTime);
-    out += ",\"pauseTime\":";
-    sim::AppendDouble(out, fPauseTime);
-    out += ",\"status\":";
-    sim::AppendJsonString(out, pGameControl ? std::string_view(pGameControl->StatusText) : std::string_view());
-    out += ",\"objects\":[";
-    if (pGameControl)
-        for (int i = 0; i < pGameControl->Count(); ++i) {
-            if (i) out += ',';
-            AppendObject(out, static_cast<Game_Object*>(pGameControl->At(i)));
-        }
-    out += "],\"log\":[";
-    for (size_t i = 0; i < g_news.log.size(); ++i) {
-        if (i) out += ',';
-        sim::AppendJsonString(out, g_news.log[i]);
-    }
-    out += "],\"boxes\":[";
-    for (size_t i = 0; i < g_news.boxes.size(); ++i) {
-        if (i) out += ',';
-        out += "{\"caption\":";
-        sim::AppendJsonString(out, g_news.boxes[i].first);
-        out += ",\"text\":";
-        sim::AppendJsonString(out, g_news.boxes[i].second);
-        out += '}';
-    }
-    out += "]}\n";
 }
 
 }  // namespace
@@ -392,23 +272,21 @@ static int RunSim(int argc, char** argv) {
         return Usage("cannot enter the data folder '" + o.dataDir + "': " + std::strerror(errno));
     }
 
-    SetLogListener(OnLogLine);
     NDX_SetDialogHook(OnDialog);
 
-    // The main window's object without its window: the game's own handlers
-    // for escape, the mouse and closing, and level-test mode from the first
-    // argument, as at a real start.
-    TForm1 form1;
-    Form1 = &form1;
-    form1.FormCreate(level);
-
-    int status = kExitOk;
     // No window and no sound device, whatever the environment says: a run
     // must come out the same on every machine.
-    if (!StartHeadless(o.dt)) {
+    Headless_Session game = o.levelPath.empty() ? StartWholeGame(o.dt) : StartLevelTest(level, o.dt);
+    // The main window's object without its window: the game's own handlers
+    // for escape, the mouse and closing.
+    TForm1 form1;
+    int status = kExitOk;
+    if (!game) {
         std::fprintf(stderr, "mirkvault-tool sim: the game's media could not be started in '%s'\n", o.dataDir.c_str());
         status = kExitClosed;
     } else {
+        form1.pGame = game.get();
+        game->pLogListener = OnLogLine;
 
         Watch watch;
         std::string line;
@@ -417,22 +295,23 @@ static int RunSim(int argc, char** argv) {
         for (long long frame = 0; frame < frames; ++frame) {
             const sim::ScriptSegment* s =
                 haveScript && segment < script.segments.size() ? &script.segments[segment] : nullptr;
-            std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
+            NDX_Input& input = *game->pInput;
+            std::memset(input.ScriptKeys, 0, sizeof input.ScriptKeys);
             if (s)
-                for (int code : s->keys) pInput->ScriptKeys[code] = 0x80;
-            pInput->ScriptButton = s && s->button ? 1 : 0;
+                for (int code : s->keys) input.ScriptKeys[code] = 0x80;
+            input.ScriptButton = s && s->button ? 1 : 0;
             if (s && s->hasMouse) form1.FormMouseMove(s->mouseX, s->mouseY);
             const double dt = s && s->hasDt ? s->dt : o.dt;
-            pTimer->SetFixedStep(dt);
+            game->timer.SetFixedStep(dt);
 
-            DoFrame();
+            DoFrame(*game);
             // Key presses reach the window between frames.
             if (s && s->Holds(sim::kScanEscape)) form1.FormKeyDown(NDX_VK_ESCAPE);
 
-            watch.Observe(frame);
+            watch.Observe(*game, frame);
             if (trace) {
                 line.clear();
-                AppendTraceLine(line, frame, dt);
+                sim::AppendTraceLine(line, *game, g_news, frame, dt);
                 std::fwrite(line.data(), 1, line.size(), trace);
             }
             g_news.log.clear();
@@ -440,22 +319,22 @@ static int RunSim(int argc, char** argv) {
             for (Shot& shot : o.shots)
                 if (shot.frame == frame) {
                     shot.taken = true;
-                    if (!pScreen->GetBack()->SaveBitmap(shot.path.c_str()))
+                    if (!game->pTarget->SaveBitmap(shot.path.c_str()))
                         std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
                 }
             if (s && --leftInSegment == 0 && ++segment < script.segments.size())
                 leftInSegment = script.segments[segment].count;
-            if (bRunning != 1) break;
+            if (game->bRunning != 1) break;
         }
         for (const Shot& shot : o.shots)
             if (!shot.taken)
                 std::fprintf(stderr, "mirkvault-tool sim: no shot '%s': the run ended after frame %lld\n",
                              shot.path.c_str(), watch.lastFrame);
 
-        if (bCloseRequested) {
+        if (game->bCloseRequested) {
             status = kExitClosed;
         } else if (o.expect != Expect::None) {
-            const std::string why = CheckExpectation(o.expect, watch);
+            const std::string why = CheckExpectation(*game, o.expect, watch);
             if (!why.empty()) {
                 std::fprintf(stderr, "mirkvault-tool sim: %s\n", why.c_str());
                 status = kExitExpectation;
@@ -470,9 +349,7 @@ static int RunSim(int argc, char** argv) {
         if (trace != stdout) std::fclose(trace);
     }
 
-    StopHeadless();
-    SetLogListener(nullptr);
+    game.reset();
     NDX_SetDialogHook(nullptr);
-    Form1 = nullptr;
     return status;
 }

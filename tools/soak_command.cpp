@@ -19,9 +19,7 @@
 #include "game_object.h"
 #include "headless.h"
 #include "main_window.h"
-#include "media_globals.h"
 #include "menu.h"
-#include "message_log.h"
 #include "ndx_dialog.h"
 #include "player.h"
 #include "tool_paths.h"
@@ -82,15 +80,17 @@ struct Stats {
 
 // What the game's rules guarantee after every frame; the first broken one,
 // or an empty string.
-std::string BrokenInvariant() {
-    if (bRunning != 1) return "the game stopped running";
-    if (nGameMode == MODE_MENU) {
-        if (!pMenuSprites || pMenuSprites->Count() != 5) return "the menu does not hold its five entries";
+std::string BrokenInvariant(const Game_Session& g) {
+    if (g.bRunning != 1) return "the game stopped running";
+    if (g.nGameMode == MODE_MENU) {
+        if (!g.pMenuSprites || g.pMenuSprites->Count() != 5) return "the menu does not hold its five entries";
         return "";
     }
-    if (nGameMode != MODE_GAME) return "";
-    if (!pGameControl) return "a game without its object list";
-    Object_List& list = *pGameControl;
+    if (g.nGameMode != MODE_GAME) return "";
+    if (!g.pGameControl) return "a game without its object list";
+    const Object_List& list = *g.pGameControl;
+    const GO_Player* pPlayer = g.pPlayer;
+    const GO_Level* pLevel = g.pLevel;
     int players = 0, levels = 0;
     bool playerListed = false;
     for (int i = 0; i < list.Count(); ++i) {
@@ -102,14 +102,14 @@ std::string BrokenInvariant() {
         if (object->kind == KIND_LEVEL) ++levels;
         if (object == pPlayer) playerListed = true;
     }
-    if (fGameOverTime == 0 && pLevel) {
+    if (g.fGameOverTime == 0 && pLevel) {
         if (list.Count() == 0 || list.At(0) != pLevel) return "the level is not the list's first entry";
         if (levels != 1) return "not exactly one level object listed";
         if (players != 1 || !pPlayer || !playerListed) return "not exactly one player while a level is played";
     }
     if (list.nKeysTaken < 0 || list.nKeysTaken > list.nKeys) return "more keys taken than the level holds";
-    if (nLives < -1 || nLives > START_LIVES) return "lives out of range";
-    if (nLevel < FIRST_LEVEL || nLevel > LAST_LEVEL + 1) return "level number out of range";
+    if (g.nLives < -1 || g.nLives > START_LIVES) return "lives out of range";
+    if (g.nLevel < FIRST_LEVEL || g.nLevel > LAST_LEVEL + 1) return "level number out of range";
     return "";
 }
 
@@ -150,19 +150,20 @@ static int RunSoak(int argc, char** argv) {
         return 2;
     }
 
-    // Nothing is traced or shown: the log and the boxes are dropped.
-    SetLogListener([](const std::string&) {});
+    // Nothing is traced or shown: the boxes are dropped, the log is not listened to.
     NDX_SetDialogHook([](const char*, const char*, bool) {});
-    TForm1 form1;
-    Form1 = &form1;
-    form1.FormCreate("");
-    Stats stats;
-    static long long* aboutCount = &stats.aboutBoxes;
-    pShowAbout = [] { ++*aboutCount; };
-    if (!StartHeadless(1.0 / 60)) {
+    Headless_Session session = StartWholeGame(1.0 / 60);
+    if (!session) {
         std::fprintf(stderr, "mirkvault-tool soak: the game's media could not be started in '%s'\n", dataDir.c_str());
+        NDX_SetDialogHook(nullptr);
         return 2;
     }
+    Game_Session& game = *session;
+    NDX_Input& input = *game.pInput;
+    TForm1 form1;
+    form1.pGame = &game;
+    Stats stats;
+    game.pShowAbout = [&stats] { ++stats.aboutBoxes; };
 
     std::mt19937_64 random(static_cast<unsigned long long>(seed));
     auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
@@ -173,7 +174,7 @@ static int RunSoak(int argc, char** argv) {
     int mouseX = 0, mouseY = 0;
     double dt = 1.0 / 60;
     std::vector<int> held;
-    int lastMode = nGameMode;
+    int lastMode = game.nGameMode;
     long peakAtMark = -1;
     std::string broken;
     long long frame = 0;
@@ -194,38 +195,39 @@ static int RunSoak(int argc, char** argv) {
                  : r < 0.98 ? std::uniform_real_distribution<double>(0.05, 0.2)(random)
                             : std::uniform_real_distribution<double>(0.2, 0.5)(random);
         }
-        std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
-        for (int key : held) pInput->ScriptKeys[key] = 0x80;
-        pInput->ScriptButton = button ? 1 : 0;
+        std::memset(input.ScriptKeys, 0, sizeof input.ScriptKeys);
+        for (int key : held) input.ScriptKeys[key] = 0x80;
+        input.ScriptButton = button ? 1 : 0;
         form1.FormMouseMove(mouseX, mouseY);
-        pTimer->SetFixedStep(dt);
+        game.timer.SetFixedStep(dt);
 
-        DoFrame();
+        DoFrame(game);
 
-        if (nGameMode == MODE_GAME && lastMode != MODE_GAME) {
+        if (game.nGameMode == MODE_GAME && lastMode != MODE_GAME) {
             ++stats.games;
             // Half the new games start on a level of their own, so that all
             // nineteen are played without finishing the ones before.
             if (chance(0.5)) {
-                nLevel = between(FIRST_LEVEL, LAST_LEVEL);
-                if (!LoadLevel(pGameControl, nLevel)) broken = "a shipped level failed to load";
+                game.nLevel = between(FIRST_LEVEL, LAST_LEVEL);
+                if (!LoadLevel(game, game.nLevel)) broken = "a shipped level failed to load";
                 ++stats.warps;
             }
         }
-        if (nGameMode == MODE_GAME && fGameOverTime == 0 && fBannerTime == 0 && fPauseTime == 0 && pLevel) {
-            stats.levelsPlayed.insert(nLevel);
+        if (game.nGameMode == MODE_GAME && game.fGameOverTime == 0 && game.fBannerTime == 0 && game.fPauseTime == 0 &&
+            game.pLevel) {
+            stats.levelsPlayed.insert(game.nLevel);
             // Now and then the level counts as done, as when its last key is
             // taken: the way on to the next level and to the game's end.
             if (chance(1.0 / 1500)) {
-                LevelDone();
+                game.LevelDone();
                 ++stats.levelsDone;
             }
         }
-        if (lastMode == MODE_GAME && nGameMode == MODE_END) ++stats.endings;
-        if (lastMode == MODE_GAME && nGameMode == MODE_MENU) ++stats.gameOvers;
-        lastMode = nGameMode;
+        if (lastMode == MODE_GAME && game.nGameMode == MODE_END) ++stats.endings;
+        if (lastMode == MODE_GAME && game.nGameMode == MODE_MENU) ++stats.gameOvers;
+        lastMode = game.nGameMode;
 
-        if (broken.empty()) broken = BrokenInvariant();
+        if (broken.empty()) broken = BrokenInvariant(game);
         if (frame + 1 == kMemoryMark) peakAtMark = PeakKb();
     }
     const long peakAtEnd = PeakKb();
@@ -237,11 +239,8 @@ static int RunSoak(int argc, char** argv) {
                 stats.levelsPlayed.size(), LAST_LEVEL);
     std::printf("soak: peak memory %ld kB after %lld frames, %ld kB at the end\n", peakAtMark, kMemoryMark, peakAtEnd);
 
-    StopHeadless();
-    SetLogListener(nullptr);
+    session.reset();
     NDX_SetDialogHook(nullptr);
-    pShowAbout = nullptr;
-    Form1 = nullptr;
 
     int status = broken.empty() ? 0 : 1;
     if (maxGrowthKb >= 0 && peakAtMark >= 0 && peakAtEnd - peakAtMark > maxGrowthKb) {

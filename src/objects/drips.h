@@ -4,12 +4,15 @@
 
 constexpr double DROP_GRAVITY = 10;
 
-// Seconds until an emitter's next drop: 1.0 to 4.9 in steps of 0.1.
-double NextDropTime();
+// Seconds until an emitter's next drop: 1.0 to 4.9 in steps of 0.1, drawn
+// from the game's random numbers.
+double NextDropTime(Game_Random& random);
 
 class GO_Kaplya_Emiter : public Game_Object {
 public:
     GO_Kaplya_Emiter();
+    // Placed in a level, it draws the time to its first drop.
+    void Place(const LevelObjectRecord* record) override;
     void Update(double dt) override;
     const char* ClassName() const override { return "GO_Kaplya_Emiter"; }
     Game_Object* Clone() const override { return new GO_Kaplya_Emiter(*this); }

@@ -5,14 +5,13 @@
 
 #include "media_globals.h"
 #include "ndx_dialog.h"
-#include "ndx_screen.h"
 #include "object_kinds.h"
 
 void Game_Object::Draw() {
-    if (frame == -1.0f || !pScreen) return;
+    if (frame == -1.0f || !world || !world->pTarget) return;
     // Without the picture's black background: objects pass over the back wall
     // and the walkways, and a black box round them would read as a hole.
-    frames.DrawFrameKeyed(pScreen->GetBack(), Trunc(x), Trunc(y), Trunc(frame));
+    frames.DrawFrameKeyed(world->pTarget, Trunc(x), Trunc(y), Trunc(frame));
 }
 
 void Game_Object::TakeKind(const char* name) {
@@ -44,8 +43,8 @@ void GO_Level::CopyFrom(const Game_Object& other) {
 }
 
 void GO_Level::Draw() {
-    if (!pScreen) return;
-    NDX_Surface* back = pScreen->GetBack();
+    if (!world || !world->pTarget) return;
+    NDX_Surface* back = world->pTarget;
     const int ox = Trunc(x), oy = Trunc(y);
     const NDX_Rect view{0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT};
     if (!pictureReady_ || pictureSheet_ != pArtSheet || pictureX_ != ox || pictureY_ != oy) {
