@@ -90,30 +90,30 @@ struct InDataFolder {
 
 }  // namespace
 
-// Level 12 has lifts, level 17 crawlers and drips: every kind of state a
-// session keeps moves in one or the other.
+// Levels 16 and 10 both have drips and crawlers, 16 a lift too: every kind
+// of state a session keeps moves in both, the random numbers too.
 TEST(Sessions, TwoLevelsInTurnsGiveEachItsOwnSoloTrace) {
     InDataFolder data;
-    const std::string solo12 = Solo(12), solo17 = Solo(17);
-    ASSERT_FALSE(solo12.empty());
-    ASSERT_NE(solo12, solo17);
+    const std::string solo16 = Solo(16), solo10 = Solo(10);
+    ASSERT_FALSE(solo16.empty());
+    ASSERT_NE(solo16, solo10);
 
-    ScriptedRun a(12), b(17);
+    ScriptedRun a(16), b(10);
     while (!a.Done() || !b.Done()) {
         if (!a.Done()) a.Step();
         if (!b.Done()) b.Step();
     }
-    EXPECT_TRUE(a.trace == solo12) << "level 12 run beside level 17 differs from its solo run";
-    EXPECT_TRUE(b.trace == solo17) << "level 17 run beside level 12 differs from its solo run";
+    EXPECT_TRUE(a.trace == solo16) << "level 16 run beside level 10 differs from its solo run";
+    EXPECT_TRUE(b.trace == solo10) << "level 10 run beside level 16 differs from its solo run";
 
     // And the solo run is what the simulator writes.
     TempDir dir("sessions");
     const std::string traceFile = (dir.path / "trace.jsonl").string();
     ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " sim --data " + MIRKVAULT_DATA_DIR + " --script " +
-                      MIRKVAULT_SOURCE_DIR + "/assets/levels/level12.solution --trace " + traceFile + " " +
-                      LevelPath(12) + " > /dev/null"),
+                      MIRKVAULT_SOURCE_DIR + "/assets/levels/level16.solution --trace " + traceFile + " " +
+                      LevelPath(16) + " > /dev/null"),
               0);
-    EXPECT_TRUE(Slurp(traceFile) == solo12) << "the in-process trace differs from the simulator's";
+    EXPECT_TRUE(Slurp(traceFile) == solo16) << "the in-process trace differs from the simulator's";
 }
 
 // A snapshot carries a game into another session: both go on alike, and
