@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "app.h"
@@ -61,5 +63,49 @@ void BM_SolveLevel(benchmark::State& state) {
     state.SetLabel("level " + std::to_string(state.range(0)) + ", items = frames explored");
 }
 BENCHMARK(BM_SolveLevel)->Arg(4)->Arg(13)->Arg(19)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// The search on one core and on two, in turns in the same run so that both
+// see the same machine: the wall-clock time of each over a few levels, their
+// ratio, and the load average the run saw (other work on the machine takes
+// the second core away). Goal: jobs1/jobs2 at least 1.7 on a quiet two-core
+// machine, with ways found as short or shorter.
+void BM_SolveOnTwoCores(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int levels[] = {13, 16, 19};
+    double seconds[3] = {0, 0, 0};
+    long long wayFrames[3] = {0, 0, 0};
+    double loadBefore[1] = {0}, loadAfter[1] = {0};
+    getloadavg(loadBefore, 1);
+    for (auto _ : state) {
+        for (int level : levels) {
+            for (int jobs : {1, 2}) {
+                Headless_Session game = StartSolverLevel(level);
+                if (!game) return state.SkipWithError("no game data");
+                solver::Options options;
+                options.jobs = jobs;
+                options.maxSeconds = 60;
+                const auto t0 = Clock::now();
+                const solver::Result r = solver::Search(*game, options);
+                seconds[jobs] += std::chrono::duration<double>(Clock::now() - t0).count();
+                if (!r.Found()) return state.SkipWithError("not solved");
+                for (const solver::Step& s : r.steps) wayFrames[jobs] += s.frames;
+            }
+        }
+    }
+    getloadavg(loadAfter, 1);
+    state.counters["jobs1_s"] = seconds[1];
+    state.counters["jobs2_s"] = seconds[2];
+    state.counters["jobs1/jobs2"] = seconds[2] > 0 ? seconds[1] / seconds[2] : 0;
+    state.counters["way1_frames"] = double(wayFrames[1]);
+    state.counters["way2_frames"] = double(wayFrames[2]);
+    state.counters["load_before"] = loadBefore[0];
+    state.counters["load_after"] = loadAfter[0];
+    state.SetLabel("levels 13, 16, 19 with --jobs 1 and 2; goal jobs1/jobs2 >= 1.7 on a quiet 2-core machine");
+}
+BENCHMARK(BM_SolveOnTwoCores)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

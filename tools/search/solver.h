@@ -45,7 +45,7 @@ struct Options {
     // order: the answer depends on the number of jobs, never on timing.
     int jobs = 1;
 };
-constexpr int kBatchPerJob = 4;
+constexpr int kBatchPerJob = 16;
 
 enum class Outcome {
     Finished,     // every key taken without losing a life
