@@ -205,6 +205,25 @@ TEST_P(SolveTest, FindsTheOneWayAndItReplays) {
     EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + found + " --expect finish " + level), 0);
 }
 
+// Two threads, each on a session of its own: the way found does not depend
+// on which thread got which state first, and it holds up in the replay.
+TEST_P(SolveTest, WithTwoJobsTheSameWayEveryTimeAndItReplays) {
+    TempDir dir(std::string("solve-jobs-") + GetParam().name);
+    const std::string level = GetParam().level.Write();
+    std::string ways[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string found = (dir.path / ("found" + std::to_string(run) + ".script")).string();
+        ASSERT_EQ(RunTool(Tool() + "solve " + Data() + "--jobs 2 --max-seconds 20 --out " + found + " " + level +
+                          " 2>/dev/null"),
+                  0);
+        ways[run] = Slurp(found);
+    }
+    EXPECT_EQ(ways[0], ways[1]);
+    EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + (dir.path / "found0.script").string() +
+                      " --expect finish " + level),
+              0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, SolveTest, testing::ValuesIn(OneWayLevels()),
                          [](const testing::TestParamInfo<OneWay>& p) { return p.param.name; });
 
