@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,12 +25,13 @@
 #include "main_window.h"
 #include "ndx_dialog.h"
 #include "ndx_window.h"
-#include "player.h"
 #include "sim_json.h"
 #include "sim_watch.h"
+#include "script_player.h"
 #include "sim_script.h"
 #include "sim_trace.h"
 #include "tool_paths.h"
+#include "trace_fields.h"
 
 static int RunSim(int argc, char** argv);  // argv[0] == "sim"
 static const bool registered =
@@ -229,41 +231,109 @@ void OnDialog(const char* caption, const char* text, bool) {
     g_news.boxes.emplace_back(caption ? caption : "", text ? text : "");
 }
 
+// Reads and parses the script; -1 when the run may go on, else the exit
+// status. Without --script *script stays null.
+int LoadScript(const Options& o, sim::Script& script, const sim::Script** loaded) {
+    *loaded = nullptr;
+    if (o.scriptPath.empty()) return -1;
+    std::string text;
+    if (!ReadFile(o.scriptPath, &text)) {
+        std::fprintf(stderr, "%s: cannot read the script: %s\n", o.scriptPath.c_str(), std::strerror(errno));
+        return kExitUsage;
+    }
+    std::string error;
+    if (!sim::ParseScript(text, o.scriptPath, &script, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kExitUsage;
+    }
+    *loaded = &script;
+    return -1;
+}
+
+// Opens the trace ('-': standard output) with a large buffer; null without
+// --trace. *error says why it could not be opened.
+FILE* OpenTrace(const std::string& path, std::string* error) {
+    if (path.empty()) return nullptr;
+    FILE* trace = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    if (!trace) {
+        *error = "cannot write the trace to '" + path + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    static char traceBuffer[1 << 20];
+    std::setvbuf(trace, traceBuffer, _IOFBF, sizeof traceBuffer);
+    return trace;
+}
+
+// Flushes and closes the trace; false when it could not be written whole.
+bool CloseTrace(FILE* trace) {
+    if (!trace) return true;
+    const bool written = std::fflush(trace) == 0 && !std::ferror(trace);
+    if (!written) std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written completely\n");
+    if (trace != stdout) std::fclose(trace);
+    return written;
+}
+
+void TakeShots(const Game_Session& game, std::vector<Shot>& shots, long long frame) {
+    for (Shot& shot : shots)
+        if (shot.frame == frame) {
+            shot.taken = true;
+            if (!game.pTarget->SaveBitmap(shot.path.c_str()))
+                std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
+        }
+}
+
+// The run itself: each frame played with the script's input, watched,
+// traced and pictured, until the frames are done or the game stops.
+Watch PlayFrames(TForm1& form, Options& o, const sim::Script* script, long long frames, FILE* trace) {
+    Game_Session& game = *form.pGame;
+    Watch watch;
+    std::string line;
+    sim::ScriptCursor cursor(script);
+    for (long long frame = 0; frame < frames; ++frame) {
+        const double dt = sim::PlayFrame(form, cursor.Current(), o.dt);
+        watch.Observe(game, frame);
+        if (trace) {
+            line.clear();
+            sim::AppendTraceLine(line, game, g_news, frame, dt);
+            std::fwrite(line.data(), 1, line.size(), trace);
+        }
+        g_news.log.clear();
+        g_news.boxes.clear();
+        TakeShots(game, o.shots, frame);
+        cursor.Advance();
+        if (game.bRunning != 1) break;
+    }
+    for (const Shot& shot : o.shots)
+        if (!shot.taken)
+            std::fprintf(stderr, "mirkvault-tool sim: no shot '%s': the run ended after frame %lld\n",
+                         shot.path.c_str(), watch.lastFrame);
+    return watch;
+}
+
+// The exit status of a run that started.
+int RunStatus(const Game_Session& game, const Options& o, const Watch& watch) {
+    if (game.bCloseRequested) return kExitClosed;
+    if (o.expect == Expect::None) return kExitOk;
+    const std::string why = CheckExpectation(game, o.expect, watch);
+    if (why.empty()) return kExitOk;
+    std::fprintf(stderr, "mirkvault-tool sim: %s\n", why.c_str());
+    return kExitExpectation;
+}
+
 }  // namespace
 
 static int RunSim(int argc, char** argv) {
     Options o;
     if (int rc = ParseArguments(argc, argv, &o); rc >= 0) return rc;
 
-    sim::Script script;
-    bool haveScript = false;
-    if (!o.scriptPath.empty()) {
-        std::string text;
-        if (!ReadFile(o.scriptPath, &text)) {
-            std::fprintf(stderr, "%s: cannot read the script: %s\n", o.scriptPath.c_str(), std::strerror(errno));
-            return kExitUsage;
-        }
-        std::string error;
-        if (!sim::ParseScript(text, o.scriptPath, &script, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return kExitUsage;
-        }
-        haveScript = true;
-    }
-    const long long frames = o.frames > 0 ? o.frames : haveScript ? script.TotalFrames() : kDefaultFrames;
+    sim::Script parsed;
+    const sim::Script* script = nullptr;
+    if (const int rc = LoadScript(o, parsed, &script); rc >= 0) return rc;
+    const long long frames = o.frames > 0 ? o.frames : script ? script->TotalFrames() : kDefaultFrames;
 
-    FILE* trace = nullptr;
-    if (!o.tracePath.empty()) {
-        if (o.tracePath == "-") {
-            trace = stdout;
-        } else {
-            trace = std::fopen(o.tracePath.c_str(), "w");
-            if (!trace)
-                return Usage("cannot write the trace to '" + o.tracePath + "': " + std::strerror(errno));
-        }
-        static char traceBuffer[1 << 20];
-        std::setvbuf(trace, traceBuffer, _IOFBF, sizeof traceBuffer);
-    }
+    std::string traceError;
+    FILE* trace = OpenTrace(o.tracePath, &traceError);
+    if (!traceError.empty()) return Usage(traceError);
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
@@ -287,67 +357,10 @@ static int RunSim(int argc, char** argv) {
     } else {
         form1.pGame = game.get();
         game->pLogListener = OnLogLine;
-
-        Watch watch;
-        std::string line;
-        size_t segment = 0;
-        long long leftInSegment = haveScript ? script.segments[0].count : 0;
-        for (long long frame = 0; frame < frames; ++frame) {
-            const sim::ScriptSegment* s =
-                haveScript && segment < script.segments.size() ? &script.segments[segment] : nullptr;
-            NDX_Input& input = *game->pInput;
-            std::memset(input.ScriptKeys, 0, sizeof input.ScriptKeys);
-            if (s)
-                for (int code : s->keys) input.ScriptKeys[code] = 0x80;
-            input.ScriptButton = s && s->button ? 1 : 0;
-            if (s && s->hasMouse) form1.FormMouseMove(s->mouseX, s->mouseY);
-            const double dt = s && s->hasDt ? s->dt : o.dt;
-            game->timer.SetFixedStep(dt);
-
-            DoFrame(*game);
-            // Key presses reach the window between frames.
-            if (s && s->Holds(sim::kScanEscape)) form1.FormKeyDown(NDX_VK_ESCAPE);
-
-            watch.Observe(*game, frame);
-            if (trace) {
-                line.clear();
-                sim::AppendTraceLine(line, *game, g_news, frame, dt);
-                std::fwrite(line.data(), 1, line.size(), trace);
-            }
-            g_news.log.clear();
-            g_news.boxes.clear();
-            for (Shot& shot : o.shots)
-                if (shot.frame == frame) {
-                    shot.taken = true;
-                    if (!game->pTarget->SaveBitmap(shot.path.c_str()))
-                        std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
-                }
-            if (s && --leftInSegment == 0 && ++segment < script.segments.size())
-                leftInSegment = script.segments[segment].count;
-            if (game->bRunning != 1) break;
-        }
-        for (const Shot& shot : o.shots)
-            if (!shot.taken)
-                std::fprintf(stderr, "mirkvault-tool sim: no shot '%s': the run ended after frame %lld\n",
-                             shot.path.c_str(), watch.lastFrame);
-
-        if (game->bCloseRequested) {
-            status = kExitClosed;
-        } else if (o.expect != Expect::None) {
-            const std::string why = CheckExpectation(*game, o.expect, watch);
-            if (!why.empty()) {
-                std::fprintf(stderr, "mirkvault-tool sim: %s\n", why.c_str());
-                status = kExitExpectation;
-            }
-        }
+        const Watch watch = PlayFrames(form1, o, script, frames, trace);
+        status = RunStatus(*game, o, watch);
     }
-    if (trace) {
-        if (std::fflush(trace) != 0 || std::ferror(trace)) {
-            std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written completely\n");
-            if (status == kExitOk) status = kExitUsage;
-        }
-        if (trace != stdout) std::fclose(trace);
-    }
+    if (!CloseTrace(trace) && status == kExitOk) status = kExitUsage;
 
     game.reset();
     NDX_SetDialogHook(nullptr);

@@ -1,19 +1,18 @@
 #pragma once
 // The simulator's frame trace: one JSON line a frame with the session's
-// counters, its object list and what it told the player. Shared by `sim`
-// and the tests that compare games run side by side with their solo runs.
+// counters, its object list (each object's own trace fields) and what it
+// told the player. Shared by `sim` and the tests that compare games run side
+// by side with their solo runs.
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
-#include "drips.h"
 #include "game_control.h"
 #include "game_object.h"
-#include "lift.h"
-#include "player.h"
 #include "sim_json.h"
+#include "trace_fields.h"
 
 namespace sim {
 
@@ -22,95 +21,75 @@ struct FrameNews {
     std::vector<std::string> log;
     std::vector<std::pair<std::string, std::string>> boxes;
 };
-// Which extra fields an object's class adds. Worked out once for each class
-// (a few casts) and then found by its type alone, as every frame lists the
-// same few classes again.
-enum class Extra { None, Player, Lift, Emitter };
-
-inline Extra ExtraOf(Game_Object* o) {
-    static std::vector<std::pair<const std::type_info*, Extra>> known;
-    const std::type_info* type = &typeid(*o);
-    for (const auto& k : known)
-        if (k.first == type) return k.second;
-    Extra extra = Extra::None;
-    if (dynamic_cast<GO_Player*>(o)) extra = Extra::Player;
-    else if (dynamic_cast<GO_Lift*>(o)) extra = Extra::Lift;
-    else if (dynamic_cast<GO_Kaplya_Emiter*>(o)) extra = Extra::Emitter;
-    known.emplace_back(type, extra);
-    return extra;
-}
-
-inline void AppendObject(std::string& out, Game_Object* o) {
-    out += "{\"class\":";
-    sim::AppendJsonString(out, o->ClassName());
-    out += ",\"x\":";
-    sim::AppendFloat(out, o->x);
-    out += ",\"y\":";
-    sim::AppendFloat(out, o->y);
-    out += ",\"vx\":";
-    sim::AppendFloat(out, o->vx);
-    out += ",\"vy\":";
-    sim::AppendFloat(out, o->vy);
-    out += ",\"state\":";
-    sim::AppendInt(out, o->state);
-    out += ",\"frame\":";
-    sim::AppendFloat(out, o->frame);
-    out += ",\"kind\":";
-    sim::AppendInt(out, o->kind);
-    out += ",\"width\":";
-    sim::AppendInt(out, o->width);
-    out += ",\"height\":";
-    sim::AppendInt(out, o->height);
-    out += ",\"linkId\":";
-    sim::AppendInt(out, o->linkId);
-    switch (ExtraOf(o)) {
-        case Extra::Player:
-            out += ",\"bLiftUse\":";
-            sim::AppendInt(out, static_cast<GO_Player*>(o)->bLiftUse);
-            break;
-        case Extra::Lift:
-            out += ",\"fWait\":";
-            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fWait);
-            out += ",\"fDist\":";
-            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fDist);
-            break;
-        case Extra::Emitter:
-            out += ",\"fDropTime\":";
-            sim::AppendFloat(out, static_cast<GO_Kaplya_Emiter*>(o)->fDropTime);
-            break;
-        case Extra::None: break;
+// Writes an object's trace fields as JSON members, in the order it lists them.
+class JsonFields : public TraceFields {
+public:
+    explicit JsonFields(std::string& out) : out_(out) {}
+    void Int(std::string_view name, long long value) override {
+        Name(name);
+        AppendInt(out_, value);
     }
+    void Float(std::string_view name, float value) override {
+        Name(name);
+        AppendFloat(out_, value);
+    }
+
+private:
+    // ,"name": in one append (a name is a field's, never longer than a
+    // line of code).
+    void Name(std::string_view name) {
+        char key[64];
+        if (name.size() + 4 > sizeof key) {
+            out_.append(",\"").append(name).append("\":");
+            return;
+        }
+        key[0] = ',';
+        key[1] = '"';
+        std::memcpy(key + 2, name.data(), name.size());
+        key[name.size() + 2] = '"';
+        key[name.size() + 3] = ':';
+        out_.append(key, name.size() + 4);
+    }
+    std::string& out_;
+};
+
+inline void AppendObject(std::string& out, const Game_Object* o) {
+    out += "{\"class\":";
+    AppendJsonString(out, o->ClassName());
+    JsonFields fields(out);
+    o->ListTraceFields(fields);
     out += '}';
 }
 
 // One line of the trace: the session after a frame, and what it told the
 // player in it.
-inline void AppendTraceLine(std::string& out, const Game_Session& g, const FrameNews& news, long long frame, double dt) {
+inline void AppendTraceLine(std::string& out, const Game_Session& g, const FrameNews& news, long long frame,
+                            double dt) {
     const Game_Control* pGameControl = g.pGameControl;
     out += "{\"frame\":";
-    sim::AppendInt(out, frame);
+    AppendInt(out, frame);
     out += ",\"dt\":";
-    sim::AppendDouble(out, dt);
+    AppendDouble(out, dt);
     out += ",\"mode\":";
-    sim::AppendInt(out, g.nGameMode);
+    AppendInt(out, g.nGameMode);
     out += ",\"level\":";
-    sim::AppendInt(out, g.nLevel);
+    AppendInt(out, g.nLevel);
     out += ",\"lives\":";
-    sim::AppendInt(out, g.nLives);
+    AppendInt(out, g.nLives);
     out += ",\"score\":";
-    sim::AppendInt(out, g.nScore);
+    AppendInt(out, g.nScore);
     out += ",\"keysTaken\":";
-    sim::AppendInt(out, pGameControl ? pGameControl->nKeysTaken : 0);
+    AppendInt(out, pGameControl ? pGameControl->nKeysTaken : 0);
     out += ",\"keys\":";
-    sim::AppendInt(out, pGameControl ? pGameControl->nKeys : 0);
+    AppendInt(out, pGameControl ? pGameControl->nKeys : 0);
     out += ",\"gameOverTime\":";
-    sim::AppendDouble(out, g.fGameOverTime);
+    AppendDouble(out, g.fGameOverTime);
     out += ",\"bannerTime\":";
-    sim::AppendDouble(out, g.fBannerTime);
+    AppendDouble(out, g.fBannerTime);
     out += ",\"pauseTime\":";
-    sim::AppendDouble(out, g.fPauseTime);
+    AppendDouble(out, g.fPauseTime);
     out += ",\"status\":";
-    sim::AppendJsonString(out, pGameControl ? std::string_view(pGameControl->StatusText) : std::string_view());
+    AppendJsonString(out, pGameControl ? std::string_view(pGameControl->StatusText) : std::string_view());
     out += ",\"objects\":[";
     if (pGameControl)
         for (int i = 0; i < pGameControl->Count(); ++i) {
@@ -120,19 +99,18 @@ inline void AppendTraceLine(std::string& out, const Game_Session& g, const Frame
     out += "],\"log\":[";
     for (size_t i = 0; i < news.log.size(); ++i) {
         if (i) out += ',';
-        sim::AppendJsonString(out, news.log[i]);
+        AppendJsonString(out, news.log[i]);
     }
     out += "],\"boxes\":[";
     for (size_t i = 0; i < news.boxes.size(); ++i) {
         if (i) out += ',';
         out += "{\"caption\":";
-        sim::AppendJsonString(out, news.boxes[i].first);
+        AppendJsonString(out, news.boxes[i].first);
         out += ",\"text\":";
-        sim::AppendJsonString(out, news.boxes[i].second);
+        AppendJsonString(out, news.boxes[i].second);
         out += '}';
     }
     out += "]}\n";
 }
-
 
 }  // namespace sim

@@ -3,21 +3,14 @@
 #include "game_control.h"
 #include "media_globals.h"
 
-namespace {
-
-struct OptionSpec {
-    NDX_Rect screen;
-    NDX_Rect source;
-    int (*onClick)(Game_Session&);
-};
-
-const OptionSpec kOptions[] = {
+const MenuEntry kMenuEntries[] = {
     {{120, 100, 196, 128}, {0, 5, 76, 33}, OnNewGame},
     {{120, 140, 194, 168}, {0, 41, 74, 69}, OnExit},
     {{120, 180, 196, 207}, {0, 74, 76, 101}, OnAbout},
 };
+const int kMenuEntryCount = int(sizeof kMenuEntries / sizeof kMenuEntries[0]);
 
-}  // namespace
+int MenuSpriteCount() { return kMenuEntryCount + 2; }
 
 Menu_Option::Menu_Option(Game_Session& s, const NDX_Rect& screen, const NDX_Rect& source,
                          int (*onClick)(Game_Session&))
@@ -62,7 +55,7 @@ int MenuInit(Game_Session& s) {
         s.pMenuSprites->DestroyAll();
     else
         s.pMenuSprites = new NDX_SpriteControl;
-    for (const OptionSpec& o : kOptions) s.pMenuSprites->Add(new Menu_Option(s, o.screen, o.source, o.onClick));
+    for (const MenuEntry& o : kMenuEntries) s.pMenuSprites->Add(new Menu_Option(s, o.screen, o.source, o.onClick));
     s.pMenuSprites->Add(new Menu_Header(s));
     s.pMenuSprites->Add(new Menu_Cursor(s));
     s.bMouseDown = 0;

@@ -39,8 +39,8 @@ bool IsInsideSolid(const Game_Object* o) { return IsBlockedAt(o, Trunc(o->x), Tr
 
 bool HasNoGround(const Game_Object* o) {
     const GO_Level* level = LevelOf(o);
-    const int feet = Trunc(double(o->y) + o->height);
-    if (IsStandable(level, Trunc(o->x), feet)) return false;
-    if (IsStandable(level, Trunc(double(o->x) + o->width), feet)) return false;
+    const FeetProbes feet = FeetProbesOf(o->x, o->y, o->width, o->height);
+    if (IsStandable(level, feet.leftX, feet.y)) return false;
+    if (IsStandable(level, feet.rightX, feet.y)) return false;
     return true;
 }
