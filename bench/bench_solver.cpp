@@ -72,11 +72,13 @@ namespace {
 // see the same machine: the wall-clock time of each over a few levels, their
 // ratio, and the load average the run saw (other work on the machine takes
 // the second core away). Goal: jobs1/jobs2 at least 1.7 on a quiet two-core
-// machine, with ways found as short or shorter.
+// machine, with ways found as short or shorter. The processor time both
+// spent tells what the wall clock cannot on a busy machine: two threads that
+// spend about what one does will take half the time where a core is free.
 void BM_SolveOnTwoCores(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const int levels[] = {13, 16, 19};
-    double seconds[3] = {0, 0, 0};
+    double seconds[3] = {0, 0, 0}, processor[3] = {0, 0, 0};
     long long wayFrames[3] = {0, 0, 0};
     double loadBefore[1] = {0}, loadAfter[1] = {0};
     getloadavg(loadBefore, 1);
@@ -91,6 +93,7 @@ void BM_SolveOnTwoCores(benchmark::State& state) {
                 const auto t0 = Clock::now();
                 const solver::Result r = solver::Search(*game, options);
                 seconds[jobs] += std::chrono::duration<double>(Clock::now() - t0).count();
+                processor[jobs] += r.seconds;
                 if (!r.Found()) return state.SkipWithError("not solved");
                 for (const solver::Step& s : r.steps) wayFrames[jobs] += s.frames;
             }
@@ -100,6 +103,9 @@ void BM_SolveOnTwoCores(benchmark::State& state) {
     state.counters["jobs1_s"] = seconds[1];
     state.counters["jobs2_s"] = seconds[2];
     state.counters["jobs1/jobs2"] = seconds[2] > 0 ? seconds[1] / seconds[2] : 0;
+    // Processor time of all threads: what the second thread costs on top.
+    state.counters["jobs1_cpu_s"] = processor[1];
+    state.counters["jobs2_cpu_s"] = processor[2];
     state.counters["way1_frames"] = double(wayFrames[1]);
     state.counters["way2_frames"] = double(wayFrames[2]);
     state.counters["load_before"] = loadBefore[0];
