@@ -3,8 +3,6 @@
 // and asks the solver of each whether the level can still be finished, or
 // else a life can still be lost (which restarts the level: a way out too).
 // A state with neither is a dead end, printed with the script that leads there.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

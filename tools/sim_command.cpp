@@ -4,8 +4,6 @@
 // Nothing of the game is redone here: every frame is the game's own
 // DoFrame() with the media layer running without a window and without
 // sound, so what the trace shows is what a player would have seen.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -93,8 +91,9 @@ const char kHelp[] =
     "  KEYS       '-' for none, or names joined by '+': left right up down return\n"
     "             escape\n"
     "  dt=        frame time for this segment instead of --dt\n"
-    "  mouse=X,Y  pointer position in game-view pixels (0..319, 0..370 with the log\n"
-    "             strip under the view); it stays until another mouse= moves it\n"
+    "  mouse=X,Y  pointer position in game-view pixels (0..319, 0..239; the window\n"
+    "             holds the pointer to the view's edges); it stays until another\n"
+    "             mouse= moves it\n"
     "  button     the left mouse button is held\n"
     "Example:\n"
     "    40 -                  # let the level banner pass\n"
@@ -337,9 +336,9 @@ static int RunSim(int argc, char** argv) {
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
-    if (chdir(o.dataDir.c_str()) != 0) {
+    if (std::string why; !tool_paths::EnterFolder(o.dataDir, &why)) {
         if (trace && trace != stdout) std::fclose(trace);
-        return Usage("cannot enter the data folder '" + o.dataDir + "': " + std::strerror(errno));
+        return Usage("cannot enter the data folder '" + o.dataDir + "': " + why);
     }
 
     NDX_SetDialogHook(OnDialog);

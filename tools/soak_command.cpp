@@ -2,12 +2,9 @@
 // input for as many frames as asked, checking after every frame what the
 // game's rules guarantee. Run under the sanitizers it finds what no scripted
 // replay reaches; run in a release build it shows whether memory stays flat.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -21,6 +18,7 @@
 #include "main_window.h"
 #include "menu.h"
 #include "ndx_dialog.h"
+#include "ndx_platform.h"
 #include "player.h"
 #include "script_player.h"
 #include "tool_paths.h"
@@ -54,13 +52,7 @@ const char kHelp[] =
 constexpr long long kMemoryMark = 50000;
 
 // Peak resident memory of this process so far, in kilobytes.
-long PeakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
+long PeakKb() { return NDX_PeakMemoryKb(); }
 
 bool ParseNumber(const char* text, long long* out) {
     char* end = nullptr;
@@ -183,7 +175,7 @@ private:
         if (Chance(0.03)) input_.keys.push_back(MENU_RETURN_KEY);
         input_.hasMouse = true;
         input_.mouseX = Between(0, 319);
-        input_.mouseY = Between(0, 370);
+        input_.mouseY = Between(0, 239);
         input_.button = Chance(0.3) && !OverExit(input_.mouseX, input_.mouseY);
         const double r = std::uniform_real_distribution<double>(0, 1)(random_);
         input_.hasDt = true;
@@ -277,7 +269,7 @@ static int RunSoak(int argc, char** argv) {
     Options o;
     if (const int status = ParseArguments(argc, argv, &o); status >= 0) return status;
     const std::string& dataDir = o.dataDir;
-    if (chdir(dataDir.c_str()) != 0) {
+    if (!tool_paths::EnterFolder(dataDir, nullptr)) {
         std::fprintf(stderr, "mirkvault-tool soak: cannot enter the data folder '%s'\n", dataDir.c_str());
         return 2;
     }

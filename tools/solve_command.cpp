@@ -1,7 +1,5 @@
 // `mirkvault-tool solve`: finds inputs that finish a level by searching over
 // the real game, and checks the way it found by replaying it from the start.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>

@@ -323,7 +323,7 @@ TEST(SimScript, ParsesSegments) {
         {"5 - dt=0.02", 5, {}, 0.02, -1, -1, false},
         {"5 - dt=1e-3", 5, {}, 0.001, -1, -1, false},
         {"2 - mouse=0,0", 2, {}, 0, 0, 0, false},
-        {"2 - mouse=319,370 button", 2, {}, 0, 319, 370, true},
+        {"2 - mouse=319,239 button", 2, {}, 0, 319, 239, true},
         {"4 up button mouse=130,150 dt=.5", 4, {200}, 0.5, 130, 150, true},
         {"6 right\r", 6, {205}, 0, -1, -1, false},
     };
@@ -384,7 +384,7 @@ TEST(SimScript, FaultsNameTheLine) {
         {"5 - dt=0.01 dt=0.02\n", "s.txt:1:", "twice"},
         {"5 - mouse=10\n", "s.txt:1:", "mouse="},
         {"5 - mouse=320,10\n", "s.txt:1:", "mouse="},
-        {"5 - mouse=10,371\n", "s.txt:1:", "mouse="},
+        {"5 - mouse=10,240\n", "s.txt:1:", "mouse="},
         {"5 - mouse=-1,10\n", "s.txt:1:", "mouse="},
         {"5 - button button\n", "s.txt:1:", "twice"},
         {"5 - click\n", "s.txt:1:", "'click'"},

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <ctime>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "game_snapshot.h"
 #include "key.h"
 #include "main_window.h"
+#include "ndx_timer.h"
 #include "player.h"
 #include "script_player.h"
 #include "search_key.h"
@@ -100,11 +100,7 @@ Steps PathTo(const std::vector<Node>& nodes, int node) {
 
 // The processor time of this process: the bound of a search, so that a
 // machine busy with other work does not cut it short.
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+double ProcessSeconds() { return NDX_ProcessSeconds(); }
 
 // A guess of the pixels still to go: to the nearest key left, straight
 // across and straight up or down. It only orders the search.
