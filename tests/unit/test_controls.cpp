@@ -153,11 +153,11 @@ TEST(ControlsHeld, TheBindingsCanBeChangedAndPutBack) {
     Bindings().Set(Action::WalkLeft, {'A'}, {NDX_PAD_X});
     h.Hold(NDX_KEY_LEFT);  // no longer walks
     h.Frames(10);
-    EXPECT_EQ(pPlayer->x, 60.0f);
+    EXPECT_EQ(h.game.pPlayer->x, 60.0f);
     h.ReleaseAll();
     h.Hold(30);  // A
     h.Frames(10);
-    EXPECT_LT(pPlayer->x, 60.0f);
+    EXPECT_LT(h.game.pPlayer->x, 60.0f);
     EXPECT_EQ(NDX_Input::KeyName(Bindings().Keys(Action::WalkLeft)[0]), "A");
     EXPECT_EQ(Bindings().ForPadButton(NDX_PAD_X), Action::WalkLeft);
     Bindings() = Control_Bindings();
@@ -175,8 +175,8 @@ struct Effects {
     }
 };
 
-Effects Now(const TForm1& form) {
-    return {bRunning, bPaused, nLives, form.settings.volume, form.settings.muted, form.window.StripShown()};
+Effects Now(const Game_Session& game, const TForm1& form) {
+    return {game.bRunning, game.bPaused, game.nLives, form.settings.volume, form.settings.muted, form.window.StripShown()};
 }
 
 TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
@@ -222,13 +222,14 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
         Headless h;
         h.Play(Room());
         TForm1 form;
-        Effects expected = Now(form);
+        form.pGame = &h.game;
+        Effects expected = Now(h.game, form);
         if (c.effect) c.effect(expected);
         if (c.source == Key)
             form.FormKeyDown(c.code);
         else
             form.FormPadButton(c.code);
-        EXPECT_TRUE(Now(form) == expected);
+        EXPECT_TRUE(Now(h.game, form) == expected);
     }
 }
 
