@@ -19,6 +19,6 @@ const char* const TForm2::kText =
     "F11 or Alt+Return: fullscreen and back. L hides and shows the log.\n"
     "M mutes the sound, - and + set its volume.\n"
     "A gamepad plays too: Start pauses, Back held a second quits.\n"
-    "Written in C++ on Simple DirectMedia Layer 2, its mixer and its fonts.";
+    "Free software under the GPL 3 or later; art, sounds and levels CC BY-SA 4.0.";
 
 void TForm2::ShowModal() { NDX_InfoBox(MainWindowHandle(), kText, kCaption); }
