@@ -377,7 +377,8 @@ static int RunSim(int argc, char** argv) {
         if (o.tracePath == "-") {
             trace = stdout;
         } else {
-            trace = std::fopen(o.tracePath.c_str(), "w");
+            // Binary: the same bytes on every system, never a carriage return added.
+            trace = std::fopen(o.tracePath.c_str(), "wb");
             if (!trace)
                 return Usage("cannot write the trace to '" + o.tracePath + "': " + std::strerror(errno));
         }

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The Windows build under Wine (make test-windows; CI runs it):
+#   1. the cross-built unit tests (ctest --preset windows, Wine as emulator)
+#   2. sim traces of every solution script, byte-identical to the native ones
+#   3. the game from the unpacked zip, in a folder with spaces and non-ASCII
+#      letters in its name (test_zip.sh)
+#   4. the installer, silent, and the uninstaller (test_installer.sh)
+# usage: run.sh WINDOWS_BUILD NATIVE_BUILD OUT
+# One X server and one Wine server serve all of them; the Wine prefix is a
+# fresh copy of the cached one, so that no run sees what another left.
+set -euo pipefail
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WIN=$(readlink -f "$1"); NATIVE=$(readlink -f "$2"); OUT=$(readlink -m "$3")
+cd "$HERE/../.."
+
+rm -rf "$OUT"
+mkdir -p "$OUT"
+# shellcheck source=wine-env.sh
+source "$HERE/wine-env.sh"
+cached=$(bash "$HERE/wine-prefix.sh")
+export WINEPREFIX=$OUT/prefix
+cp -a "$cached" "$WINEPREFIX"
+
+# The X server for the window tests and for Wine's own start.
+# shellcheck source=../window/common.sh
+source tests/window/common.sh "$WIN/mirkvault.exe" "$WIN/data" "$OUT/window"
+start_x
+# A Wine server that stays between the programs: each start is then quick.
+wineserver --persistent
+stop_all() {
+  wineserver --kill 2>/dev/null || true
+  stop_x
+}
+trap stop_all EXIT
+
+pass=0; fail=0; failed=()
+step() {
+  local name=$1
+  shift
+  echo "== $name"
+  local t0=$SECONDS
+  if "$@"; then
+    pass=$((pass + 1)); echo "-- $name: ok ($((SECONDS - t0)) s)"
+  else
+    fail=$((fail + 1)); failed+=("$name"); echo "-- $name: FAILED ($((SECONDS - t0)) s)"
+  fi
+}
+
+step "unit tests under Wine" ctest --preset windows -j2 -L unit
+step "sim traces as the native ones" bash "$HERE/sim_traces.sh" "$WIN" "$NATIVE" "$OUT/traces"
+step "the game from the zip" bash "$HERE/test_zip.sh" "$WIN" "$NATIVE" "$OUT/zip"
+step "the installer and the uninstaller" bash "$HERE/test_installer.sh" "$WIN" "$OUT/installer"
+
+echo "windows: $pass passed, $fail failed${failed[*]:+: ${failed[*]}}"
+[ "$fail" -eq 0 ]
