@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "level_check.h"
 #include "level_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

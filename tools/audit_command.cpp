@@ -84,54 +84,29 @@ const char* PlayerStateName(int state) {
     }
 }
 
-}  // namespace
-
-static int RunAudit(int argc, char** argv) {
+struct AuditOptions {
+    solver::Options search;
     std::string outDir;
-    solver::Options options;
-    options.lifeLostIsWayOut = true;
     unsigned seed = 1;
     int samplesWanted = 200;
-    auto own = [&](const std::string& name, const std::string& value) -> std::string {
-        long long whole = 0;
-        if (name == "--seed") {
-            if (!sim::detail::ParseWhole(value, 0xFFFFFFFFLL, &whole)) return "--seed needs a whole number";
-            seed = unsigned(whole);
-        } else if (name == "--samples") {
-            if (!sim::detail::ParseWhole(value, 1000000, &whole) || whole < 1)
-                return "--samples needs a whole number from 1";
-            samplesWanted = int(whole);
-        } else if (name == "--out-dir") {
-            outDir = tool_paths::Absolute(value);
-        } else {
-            return kNotMine;
-        }
-        return "";
-    };
-    std::string levelPath;
-    if (const int status = ReadSearchCommandLine(argc, argv, kHelp, own, &levelPath, &options); status != kSearchGoesOn)
-        return status;
+};
 
-    TForm1 form;
-    const long long prefix = solver::StartLevel(form, levelPath, options.dt);
-    if (prefix < 0) {
-        solver::StopLevel();
-        std::fprintf(stderr, "mirkvault-tool audit: the level cannot be played: %s\n", levelPath.c_str());
-        return kExitUsage;
-    }
-    Game_Snapshot start;
-    start.Capture();
-    const int startLives = nLives, startLevel = nLevel, keys = pGameControl->nKeys;
-
-    // Random play: runs of up to a minute, each a string of held keys that
-    // mostly goes on as before, sampled every half second.
-    std::mt19937 random(seed);
-    const long long runFrames = std::llround(60.0 / options.dt);
-    const long long sampleEvery = std::max(1LL, std::llround(0.5 / options.dt));
-    const int candidatesWanted = samplesWanted * 8;
+// States met in random play, and the runs that led to them.
+struct RandomPlay {
     std::vector<solver::Steps> runs;
     std::vector<Sample> candidates;
-    for (int run = 0; run < samplesWanted * 4 && int(candidates.size()) < candidatesWanted; ++run) {
+};
+
+// Random play: runs of up to a minute, each a string of held keys that
+// mostly goes on as before, sampled every half second.
+RandomPlay PlayAtRandom(const AuditOptions& o, const Game_Snapshot& start, std::mt19937& random) {
+    const double dt = o.search.dt;
+    const int startLives = nLives, startLevel = nLevel;
+    const long long runFrames = std::llround(60.0 / dt);
+    const long long sampleEvery = std::max(1LL, std::llround(0.5 / dt));
+    const int candidatesWanted = o.samplesWanted * 8;
+    RandomPlay play;
+    for (int run = 0; run < o.samplesWanted * 4 && int(play.candidates.size()) < candidatesWanted; ++run) {
         start.Restore();
         solver::Steps steps;
         uint8_t keysHeld = 0;
@@ -164,92 +139,158 @@ static int RunAudit(int argc, char** argv) {
                 s.y = Trunc(pPlayer->y);
                 s.keysTaken = pGameControl->nKeysTaken;
                 s.area = ((s.keysTaken * 64 + std::clamp(s.y / 32, 0, 63)) * 64) + std::clamp(s.x / 32, 0, 63);
-                candidates.push_back(std::move(s));
+                play.candidates.push_back(std::move(s));
             }
         }
-        runs.push_back(std::move(steps));
+        play.runs.push_back(std::move(steps));
     }
+    return play;
+}
 
-    // Spread over the areas (32 px squares, apart for every count of keys
-    // taken): one from each area in turn.
+// Spread over the areas (32 px squares, apart for every count of keys
+// taken): one from each area in turn; then the latest state of a run first:
+// a way out from it is one from every earlier state of the same run too.
+std::vector<size_t> ChooseSamples(const std::vector<Sample>& candidates, int wanted, std::mt19937& random) {
     std::map<int, std::vector<size_t>> byArea;
     for (size_t i = 0; i < candidates.size(); ++i) byArea[candidates[i].area].push_back(i);
     for (auto& entry : byArea) std::shuffle(entry.second.begin(), entry.second.end(), random);
     std::vector<size_t> chosen;
-    for (size_t round = 0; int(chosen.size()) < samplesWanted; ++round) {
+    for (size_t round = 0; int(chosen.size()) < wanted; ++round) {
         bool any = false;
         for (auto& entry : byArea)
-            if (round < entry.second.size() && int(chosen.size()) < samplesWanted) {
+            if (round < entry.second.size() && int(chosen.size()) < wanted) {
                 chosen.push_back(entry.second[round]);
                 any = true;
             }
         if (!any) break;
     }
-    // The latest state of a run first: a way out from it is one from every
-    // earlier state of the same run too.
     std::sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
         if (candidates[a].run != candidates[b].run) return candidates[a].run < candidates[b].run;
         return candidates[a].frame > candidates[b].frame;
     });
+    return chosen;
+}
 
-    std::unordered_set<uint64_t> knownGood;
+struct Tally {
     int deadEnds = 0, undecided = 0, finishes = 0, deaths = 0, known = 0;
     std::map<int, bool> areas;
+};
+
+void PrintDeadEnd(const AuditOptions& o, const Sample& s, const solver::Result& r, int keys, int number,
+                  const std::string& script) {
+    if (!o.outDir.empty()) {
+        const std::string path = o.outDir + "/dead-end-" + std::to_string(number) + ".script";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+    }
+    if (number > kScriptsShown) {
+        std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n", number,
+                    s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt);
+        return;
+    }
+    std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play;\n"
+                "  no state reachable from here (%lld tried) finishes the level or loses a life.\n"
+                "  The way there (a script for mirkvault-tool sim):\n",
+                number, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt,
+                r.states);
+    size_t from = 0;
+    while (from < script.size()) {
+        size_t end = script.find('\n', from);
+        if (end == std::string::npos) end = script.size();
+        std::printf("    %s\n", script.substr(from, end - from).c_str());
+        from = end + 1;
+    }
+}
+
+// Asks the solver of each chosen state; a way out found is known good for
+// every state it passes, and for the earlier states of the same run.
+Tally AskSolver(const AuditOptions& o, const RandomPlay& play, const std::vector<size_t>& chosen, long long prefix,
+                int keys) {
+    Tally t;
+    std::unordered_set<uint64_t> knownGood;
     int goodRun = -1;
     for (size_t c : chosen) {
-        const Sample& s = candidates[c];
-        areas[s.area] = true;
+        const Sample& s = play.candidates[c];
+        t.areas[s.area] = true;
         s.snapshot->Restore();
         if (s.run == goodRun) {
             knownGood.insert(solver::StateKey());
-            ++known;
+            ++t.known;
             continue;
         }
-        const solver::Result r = solver::Search(options, &knownGood);
+        const solver::Result r = solver::Search(o.search, &knownGood);
         if (r.Found()) {
             for (uint64_t k : r.pathKeys) knownGood.insert(k);
-            if (r.outcome == solver::Outcome::Finished) ++finishes;
-            else if (r.outcome == solver::Outcome::LifeLost) ++deaths;
-            else ++known;
+            if (r.outcome == solver::Outcome::Finished) ++t.finishes;
+            else if (r.outcome == solver::Outcome::LifeLost) ++t.deaths;
+            else ++t.known;
             goodRun = s.run;
             continue;
         }
         s.snapshot->Restore();
-        const solver::Steps way(runs[size_t(s.run)].begin(), runs[size_t(s.run)].begin() + long(s.steps));
-        const std::string script = solver::ScriptText(prefix, way, options.dt, "the way into a dead end, found by mirkvault-tool audit");
         if (r.outcome == solver::Outcome::Exhausted) {
-            ++deadEnds;
-            if (!outDir.empty()) {
-                const std::string path = outDir + "/dead-end-" + std::to_string(deadEnds) + ".script";
-                std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
-            }
-            if (deadEnds > kScriptsShown) {
-                std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n",
-                            deadEnds, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y,
-                            double(s.frame) * options.dt);
-                continue;
-            }
-            std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play;\n"
-                        "  no state reachable from here (%lld tried) finishes the level or loses a life.\n"
-                        "  The way there (a script for mirkvault-tool sim):\n",
-                        deadEnds, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y,
-                        double(s.frame) * options.dt, r.states);
-            size_t from = 0;
-            while (from < script.size()) {
-                size_t end = script.find('\n', from);
-                if (end == std::string::npos) end = script.size();
-                std::printf("    %s\n", script.substr(from, end - from).c_str());
-                from = end + 1;
-            }
+            const auto& run = play.runs[size_t(s.run)];
+            const solver::Steps way(run.begin(), run.begin() + long(s.steps));
+            const std::string script =
+                solver::ScriptText(prefix, way, o.search.dt, "the way into a dead end, found by mirkvault-tool audit");
+            PrintDeadEnd(o, s, r, keys, ++t.deadEnds, script);
         } else {
-            ++undecided;
+            ++t.undecided;
             std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
-                        s.keysTaken, keys, s.x, s.y, options.maxSeconds, r.states);
+                        s.keysTaken, keys, s.x, s.y, o.search.maxSeconds, r.states);
         }
     }
+    return t;
+}
+
+// Returns kSearchGoesOn when the audit may go on, else the exit status.
+int ParseArguments(int argc, char** argv, AuditOptions* o, std::string* levelPath) {
+    o->search.lifeLostIsWayOut = true;
+    auto own = [o](const std::string& name, const std::string& value) -> std::string {
+        long long whole = 0;
+        if (name == "--seed") {
+            if (!sim::detail::ParseWhole(value, 0xFFFFFFFFLL, &whole)) return "--seed needs a whole number";
+            o->seed = unsigned(whole);
+        } else if (name == "--samples") {
+            if (!sim::detail::ParseWhole(value, 1000000, &whole) || whole < 1)
+                return "--samples needs a whole number from 1";
+            o->samplesWanted = int(whole);
+        } else if (name == "--out-dir") {
+            o->outDir = tool_paths::Absolute(value);
+        } else {
+            return kNotMine;
+        }
+        return "";
+    };
+    return ReadSearchCommandLine(argc, argv, kHelp, own, levelPath, &o->search);
+}
+
+}  // namespace
+
+static int RunAudit(int argc, char** argv) {
+    AuditOptions o;
+    std::string levelPath;
+    if (const int status = ParseArguments(argc, argv, &o, &levelPath); status != kSearchGoesOn) return status;
+    const solver::Options& options = o.search;
+
+    TForm1 form;
+    const long long prefix = solver::StartLevel(form, levelPath, options.dt);
+    if (prefix < 0) {
+        solver::StopLevel();
+        std::fprintf(stderr, "mirkvault-tool audit: the level cannot be played: %s\n", levelPath.c_str());
+        return kExitUsage;
+    }
+    Game_Snapshot start;
+    start.Capture();
+    const int keys = pGameControl->nKeys;
+
+    std::mt19937 random(o.seed);
+    const RandomPlay play = PlayAtRandom(o, start, random);
+    const std::vector<size_t> chosen = ChooseSamples(play.candidates, o.samplesWanted, random);
+    const Tally t = AskSolver(o, play, chosen, prefix, keys);
     solver::StopLevel();
     std::printf("%zu states from %zu random runs over %zu areas: %d finish, %d lose a life, %d reach a state "
                 "already known to lead out, %d dead ends, %d undecided\n",
-                chosen.size(), runs.size(), areas.size(), finishes, deaths, known, deadEnds, undecided);
-    return deadEnds + undecided > 0 ? kExitDeadEnd : kExitClean;
+                chosen.size(), play.runs.size(), t.areas.size(), t.finishes, t.deaths, t.known, t.deadEnds,
+                t.undecided);
+    return t.deadEnds + t.undecided > 0 ? kExitDeadEnd : kExitClean;
 }

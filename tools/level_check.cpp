@@ -1,36 +1,42 @@
 // Sanity checks a designer wants before playing a level: everything here is
-// something that makes a level unfinishable, unfair or visibly broken.
-#include "level_file.h"
+// something that makes a level unfinishable, unfair or visibly broken. What
+// a tile is and where an object stands are the game's own answers
+// (level.h, collision.h); what each kind asks of its place is its row in the
+// table of object kinds.
+#include "level_check.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "collision.h"
+#include "level.h"
+#include "ndx_types.h"
 #include "object_kinds.h"
 
 namespace levelfile {
 
 namespace {
 
-constexpr int kViewWidth = 320;
-constexpr int kViewHeight = 240;
 // The status line is drawn over this part of the top row.
 constexpr int kStatusLeft = 80, kStatusRight = 316, kStatusBottom = 15;
+// The room a rider needs over a lift's deck.
+constexpr int kRiderRoom = 12;
 
 struct Box {
     int64_t x, y, w, h;
 };
 
-bool KnownType(int32_t type) { return FindObjectKind(type) != nullptr; }
-
-// The box the game tests; a lift target stands for the place the lift will
-// reach, so it gets the lift's box.
+// The box the game tests; an end point stands for the place its traveller
+// will reach, so it gets the traveller's box.
 Box BoxOf(const LevelObject& o) {
-    const ObjectKind* kind = FindObjectKind(o.type == kLiftTarget ? kLift : o.type);
+    const ObjectKind* kind = FindTravellerTo(o.type);
+    if (!kind) kind = FindObjectKind(o.type);
     if (!kind) return {o.x, o.y, 1, 1};
     return {o.x, o.y, kind->width, kind->height};
 }
 
-const char* NameOf(int32_t type) {
-    if (type == kLiftTarget) return "lift target";
+std::string NameOf(int32_t type) {
+    if (const ObjectKind* traveller = FindTravellerTo(type)) return std::string(traveller->name) + " target";
     const ObjectKind* kind = FindObjectKind(type);
     return kind ? kind->name : "object";
 }
@@ -40,28 +46,22 @@ std::string Describe(size_t index, const LevelObject& o) {
            " y=" + std::to_string(o.y) + ")";
 }
 
+// The map as the game sees it. Every coordinate asked about lies in the band
+// around a map within the limits, so it fits an int.
 struct Map {
-    const Level& level;
-    // Outside the map counts as wall, as it does in the game.
-    int Code(int64_t px, int64_t py) const {
-        if (px < 0 || py < 0) return 1;
-        int64_t c = px / level.tileWidth, r = py / level.tileHeight;
-        if (c >= level.columns || r >= level.rows) return 1;
-        return level.Tile(int(c), int(r));
-    }
+    const CLevel& level;
     bool Inside(int64_t px, int64_t py) const {
         return px >= 0 && py >= 0 && px / level.tileWidth < level.columns && py / level.tileHeight < level.rows;
     }
-    bool Solid(int64_t px, int64_t py) const {
-        int c = Code(px, py);
-        return c == 1 || c == 5;
+    bool Solid(int64_t px, int64_t py) const { return !level.PassableAt(int(px), int(py)); }
+    bool Standable(int64_t px, int64_t py) const { return level.StandableAt(int(px), int(py)); }
+    // The game's feet probes for a box starting here.
+    bool StandsOnGround(const Box& b) const {
+        const FeetProbes feet = FeetProbesOf(double(b.x), double(b.y), int(b.w), int(b.h));
+        return Standable(feet.leftX, feet.y) || Standable(feet.rightX, feet.y);
     }
-    // Ladders carry as well as solids; the outside does not.
-    bool Standable(int64_t px, int64_t py) const {
-        if (!Inside(px, py)) return false;
-        int c = Code(px, py);
-        return c == 1 || c == 2 || c == 5;
-    }
+    // A solid tile right above the box, at either end of its top.
+    bool HasCeiling(const Box& b) const { return Solid(b.x, b.y - 1) || Solid(b.x + b.w - 1, b.y - 1); }
     bool BoxHitsSolid(const Box& b) const {
         // Probing every tile the box covers, by tile steps plus the far edge.
         for (int64_t y = b.y;; y += level.tileHeight) {
@@ -77,124 +77,156 @@ struct Map {
     }
 };
 
-}  // namespace
-
-std::vector<Finding> CheckLevel(const Level& level) {
+struct Report {
     std::vector<Finding> found;
-    auto fatal = [&](const std::string& m) { found.push_back({true, m}); };
-    auto note = [&](const std::string& m) { found.push_back({false, m}); };
+    void Fatal(const std::string& m) { found.push_back({true, m}); }
+    void Note(const std::string& m) { found.push_back({false, m}); }
+};
 
+// What the game refuses outright: false when the level goes no further.
+// The walks below are only bounded (in time and in 64-bit arithmetic) for
+// maps inside the limits.
+bool CheckReadable(const Level& level, Report& r) {
     if (level.tileWidth <= 0 || level.tileHeight <= 0 || level.tilesPerRow <= 0) {
-        fatal("tile size " + std::to_string(level.tileWidth) + "x" + std::to_string(level.tileHeight) + ", " +
-              std::to_string(level.tilesPerRow) + " per row: the game refuses anything below 1");
-        return found;
+        r.Fatal("tile size " + std::to_string(level.tileWidth) + "x" + std::to_string(level.tileHeight) + ", " +
+                std::to_string(level.tilesPerRow) + " per row: the game refuses anything below 1");
+        return false;
     }
-    // The game refuses these outright; the walks below are only bounded
-    // (in time and in 64-bit arithmetic) for maps inside the limits.
     if (const char* broken = LevelLimitBroken(level.tileWidth, level.tileHeight, level.tilesPerRow, level.columns,
                                               level.rows, int64_t(level.objects.size()))) {
-        fatal(std::string(broken) + ": the game refuses the level (see docs/levels.md)");
-        return found;
+        r.Fatal(std::string(broken) + ": the game refuses the level (see docs/levels.md)");
+        return false;
     }
-    {
-        const int64_t w = int64_t(level.columns) * level.tileWidth, h = int64_t(level.rows) * level.tileHeight;
-        for (size_t i = 0; i < level.objects.size(); ++i)
-            if (!LevelCoordInBand(level.objects[i].x, level.objects[i].y, w, h)) {
-                fatal(Describe(i, level.objects[i]) + " is beyond the band around the map: the game refuses the level");
-                return found;
-            }
-    }
+    const int64_t w = int64_t(level.columns) * level.tileWidth, h = int64_t(level.rows) * level.tileHeight;
+    for (size_t i = 0; i < level.objects.size(); ++i)
+        if (!LevelCoordInBand(level.objects[i].x, level.objects[i].y, w, h)) {
+            r.Fatal(Describe(i, level.objects[i]) + " is beyond the band around the map: the game refuses the level");
+            return false;
+        }
     if (level.tiles.empty()) {
-        fatal("map has no tiles (" + std::to_string(level.columns) + "x" + std::to_string(level.rows) + ")");
-        return found;
+        r.Fatal("map has no tiles (" + std::to_string(level.columns) + "x" + std::to_string(level.rows) + ")");
+        return false;
     }
+    return true;
+}
+
+// What the game copes with but a designer should know.
+void NoteOddities(const Level& level, Report& r) {
     if (!level.trailing.empty())
-        note(std::to_string(level.trailing.size()) + " bytes follow the last object; the game skips them");
+        r.Note(std::to_string(level.trailing.size()) + " bytes follow the last object; the game skips them");
     if (level.tileWidth != 16 || level.tileHeight != 16 || level.tilesPerRow != 16)
-        note("tiles are " + std::to_string(level.tileWidth) + "x" + std::to_string(level.tileHeight) + ", " +
-             std::to_string(level.tilesPerRow) + " per row; the picture sheet has 16x16, 16 per row");
+        r.Note("tiles are " + std::to_string(level.tileWidth) + "x" + std::to_string(level.tileHeight) + ", " +
+               std::to_string(level.tilesPerRow) + " per row; the picture sheet has 16x16, 16 per row");
     const int64_t mapW = int64_t(level.columns) * level.tileWidth, mapH = int64_t(level.rows) * level.tileHeight;
-    if (mapW != kViewWidth || mapH != kViewHeight)
-        note("map is " + std::to_string(mapW) + "x" + std::to_string(mapH) + " pixels; the view shows 320x240");
+    if (mapW != NDX_VIEW_WIDTH || mapH != NDX_VIEW_HEIGHT)
+        r.Note("map is " + std::to_string(mapW) + "x" + std::to_string(mapH) + " pixels; the view shows " +
+               std::to_string(NDX_VIEW_WIDTH) + "x" + std::to_string(NDX_VIEW_HEIGHT));
     int oddTiles = 0, firstOdd = 0;
     for (int8_t t : level.tiles)
         if (t < 0 || t > kLastDrawnTile) {
             if (!oddTiles++) firstOdd = t;
         }
     if (oddTiles)
-        note(std::to_string(oddTiles) + " tiles have codes the game does not draw (e.g. " +
-             std::to_string(firstOdd) + ")");
+        r.Note(std::to_string(oddTiles) + " tiles have codes the game does not draw (e.g. " + std::to_string(firstOdd) +
+               ")");
+}
 
-    Map map{level};
-    const int64_t viewW = std::min<int64_t>(mapW, kViewWidth), viewH = std::min<int64_t>(mapH, kViewHeight);
+// Each object in the view, clear of solids, where its kind must be; one
+// player, at least one key.
+void CheckPlaces(const Level& level, const Map& map, int64_t viewW, int64_t viewH, Report& r) {
     int players = 0, keys = 0;
     for (size_t i = 0; i < level.objects.size(); ++i) {
         const LevelObject& o = level.objects[i];
-        if (!KnownType(o.type)) {
-            note(Describe(i, o) + " has type " + std::to_string(o.type) + ", which the game ignores");
+        const ObjectKind* kind = FindObjectKind(o.type);
+        if (!kind) {
+            r.Note(Describe(i, o) + " has type " + std::to_string(o.type) + ", which the game ignores");
             continue;
         }
         const Box b = BoxOf(o);
-        if (o.type == kPlayer && ++players == 2)
-            fatal(Describe(i, o) + " is a second player; only the first one plays");
-        if (o.type == kKey) ++keys;
+        // Only the first player record makes a player; later ones are not
+        // placed at all.
+        const bool player = o.type == OBJ_PLAYER, playing = !player || ++players == 1;
+        if (player && players == 2) r.Fatal(Describe(i, o) + " is a second player; only the first one plays");
+        if (o.type == OBJ_KEY) ++keys;
         if (b.x < 0 || b.y < 0 || b.x + b.w > viewW || b.y + b.h > viewH) {
-            fatal(Describe(i, o) + " is off the view (" + std::to_string(viewW) + "x" + std::to_string(viewH) + ")");
+            r.Fatal(Describe(i, o) + " is off the view (" + std::to_string(viewW) + "x" + std::to_string(viewH) + ")");
             continue;
         }
         if (b.y <= kStatusBottom && b.x + b.w > kStatusLeft && b.x <= kStatusRight)
-            fatal(Describe(i, o) + " is under the status line (top row, x 80..316)");
-        if (map.BoxHitsSolid(b)) fatal(Describe(i, o) + " is inside solid tiles");
-        else if (o.type == kPlayer && players == 1 &&
-                 !map.Standable(o.x, b.y + 15) && !map.Standable(o.x + 11, b.y + 15))
-            fatal(Describe(i, o) + " does not stand on ground at the start");
-        else if (o.type == kEnemy && !map.Standable(o.x, b.y + 14) && !map.Standable(o.x + 12, b.y + 14))
-            fatal(Describe(i, o) + " does not stand on ground");
-        else if (o.type == kDrip && !map.Solid(o.x, b.y - 1) && !map.Solid(o.x + 5, b.y - 1))
-            note(Describe(i, o) + " hangs under no ceiling");
+            r.Fatal(Describe(i, o) + " is under the status line (top row, x 80..316)");
+        if (map.BoxHitsSolid(b))
+            r.Fatal(Describe(i, o) + " is inside solid tiles");
+        else if (kind->place == KindPlace::OnGround && playing && !map.StandsOnGround(b))
+            r.Fatal(Describe(i, o) + " does not stand on ground" + (player ? " at the start" : ""));
+        else if (kind->place == KindPlace::UnderCeiling && !map.HasCeiling(b))
+            r.Note(Describe(i, o) + " hangs under no ceiling");
     }
-    if (!players) fatal("no player");
-    if (!keys) fatal("no key: the level could never be finished");
+    if (!players) r.Fatal("no player");
+    if (!keys) r.Fatal("no key: the level could never be finished");
+}
 
-    // Lifts: each needs a target with its link id, somewhere else, on a clear path.
+// A traveller (a lift) needs an end point with its link id, somewhere else,
+// on a clear path; an end point without a traveller is only worth a note.
+void CheckTravellers(const Level& level, const Map& map, int64_t viewW, int64_t viewH, Report& r) {
     for (size_t i = 0; i < level.objects.size(); ++i) {
         const LevelObject& o = level.objects[i];
-        if (o.type != kLift && o.type != kLiftTarget) continue;
-        const int32_t wanted = o.type == kLift ? kLiftTarget : kLift;
-        const LevelObject* other = nullptr;
+        const ObjectKind* kind = FindObjectKind(o.type);
+        const ObjectKind* traveller = FindTravellerTo(o.type);
+        if (traveller) {
+            bool found = false;
+            for (const LevelObject& p : level.objects) found = found || (p.type == traveller->type && p.linkId == o.linkId);
+            if (!found)
+                r.Note(Describe(i, o) + " has no " + traveller->name + " with link id " + std::to_string(o.linkId));
+            continue;
+        }
+        if (!kind || !kind->endPointType) continue;
+        const LevelObject* end = nullptr;
         for (const LevelObject& p : level.objects)
-            if (p.type == wanted && p.linkId == o.linkId) {
-                other = &p;
+            if (p.type == kind->endPointType && p.linkId == o.linkId) {
+                end = &p;
                 break;
             }
-        if (o.type == kLiftTarget) {
-            if (!other) note(Describe(i, o) + " has no lift with link id " + std::to_string(o.linkId));
+        if (!end) {
+            r.Fatal(Describe(i, o) + " has no target with link id " + std::to_string(o.linkId));
             continue;
         }
-        if (!other) {
-            fatal(Describe(i, o) + " has no target with link id " + std::to_string(o.linkId));
+        if (end->x == o.x && end->y == o.y) {
+            r.Fatal(Describe(i, o) + " has its target on its start point, so it never moves");
             continue;
         }
-        if (other->x == o.x && other->y == o.y) {
-            fatal(Describe(i, o) + " has its target on its start point, so it never moves");
-            continue;
-        }
-        const int64_t dx = int64_t(other->x) - o.x, dy = int64_t(other->y) - o.y;
+        const int64_t dx = int64_t(end->x) - o.x, dy = int64_t(end->y) - o.y;
         const int64_t steps = std::max(std::abs(dx), std::abs(dy));
-        // A lift with an end off the view is already reported; the walk
-        // stays inside the view, so no file makes it long.
-        if (!map.Inside(o.x, o.y) || !map.Inside(other->x, other->y) || steps > 2 * (viewW + viewH)) continue;
+        // One with an end off the view is already reported; the walk stays
+        // inside the view, so no file makes it long.
+        if (!map.Inside(o.x, o.y) || !map.Inside(end->x, end->y) || steps > 2 * (viewW + viewH)) continue;
         bool blocked = false, squeezed = false;
         for (int64_t s = 0; s <= steps; ++s) {
             const int64_t x = o.x + dx * s / steps, y = o.y + dy * s / steps;
-            const Box deck = BoxOf({kLift, 0, int32_t(x), int32_t(y)});
-            if (!blocked && map.BoxHitsSolid({x, y, deck.w, deck.h})) blocked = true;
-            if (!squeezed && map.BoxHitsSolid({x, y - 12, deck.w, 12})) squeezed = true;
+            if (!blocked && map.BoxHitsSolid({x, y, kind->width, kind->height})) blocked = true;
+            if (!squeezed && map.BoxHitsSolid({x, y - kRiderRoom, kind->width, kRiderRoom})) squeezed = true;
         }
-        if (blocked) fatal(Describe(i, o) + " runs through solid tiles on its way to its target");
-        else if (squeezed) note(Describe(i, o) + " passes so close under solid tiles that a rider is held back");
+        if (blocked) r.Fatal(Describe(i, o) + " runs through solid tiles on its way to its target");
+        else if (squeezed) r.Note(Describe(i, o) + " passes so close under solid tiles that a rider is held back");
     }
-    return found;
+}
+
+}  // namespace
+
+std::vector<Finding> CheckLevel(const Level& level) {
+    Report r;
+    if (!CheckReadable(level, r)) return r.found;
+    NoteOddities(level, r);
+    CLevel game;
+    if (!game.LoadFrom(level)) {
+        r.Fatal("the game refuses the level");
+        return r.found;
+    }
+    const Map map{game};
+    const int64_t mapW = int64_t(level.columns) * level.tileWidth, mapH = int64_t(level.rows) * level.tileHeight;
+    const int64_t viewW = std::min<int64_t>(mapW, NDX_VIEW_WIDTH), viewH = std::min<int64_t>(mapH, NDX_VIEW_HEIGHT);
+    CheckPlaces(level, map, viewW, viewH, r);
+    CheckTravellers(level, map, viewW, viewH, r);
+    return r.found;
 }
 
 }  // namespace levelfile

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "command_registry.h"
+#include "level_check.h"
 #include "level_file.h"
+#include "tool_files.h"
 
 using namespace levelfile;
 

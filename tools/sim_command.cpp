@@ -14,28 +14,26 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "app.h"
 #include "command_registry.h"
-#include "drips.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "headless.h"
-#include "lift.h"
 #include "main_window.h"
 #include "media_globals.h"
 #include "menu.h"
 #include "message_log.h"
 #include "ndx_dialog.h"
 #include "ndx_window.h"
-#include "player.h"
 #include "sim_json.h"
 #include "sim_watch.h"
+#include "script_player.h"
 #include "sim_script.h"
 #include "tool_paths.h"
+#include "trace_fields.h"
 
 static int RunSim(int argc, char** argv);  // argv[0] == "sim"
 static const bool registered =
@@ -240,64 +238,43 @@ void OnDialog(const char* caption, const char* text, bool) {
     g_news.boxes.emplace_back(caption ? caption : "", text ? text : "");
 }
 
-// Which extra fields an object's class adds. Worked out once for each class
-// (a few casts) and then found by its type alone, as every frame lists the
-// same few classes again.
-enum class Extra { None, Player, Lift, Emitter };
+// Writes an object's trace fields as JSON members, in the order it lists them.
+class JsonFields : public TraceFields {
+public:
+    explicit JsonFields(std::string& out) : out_(out) {}
+    void Int(std::string_view name, long long value) override {
+        Name(name);
+        sim::AppendInt(out_, value);
+    }
+    void Float(std::string_view name, float value) override {
+        Name(name);
+        sim::AppendFloat(out_, value);
+    }
 
-Extra ExtraOf(Game_Object* o) {
-    static std::vector<std::pair<const std::type_info*, Extra>> known;
-    const std::type_info* type = &typeid(*o);
-    for (const auto& k : known)
-        if (k.first == type) return k.second;
-    Extra extra = Extra::None;
-    if (dynamic_cast<GO_Player*>(o)) extra = Extra::Player;
-    else if (dynamic_cast<GO_Lift*>(o)) extra = Extra::Lift;
-    else if (dynamic_cast<GO_Kaplya_Emiter*>(o)) extra = Extra::Emitter;
-    known.emplace_back(type, extra);
-    return extra;
-}
+private:
+    // ,"name": in one append (a name is a field's, never longer than a
+    // line of code).
+    void Name(std::string_view name) {
+        char key[64];
+        if (name.size() + 4 > sizeof key) {
+            out_.append(",\"").append(name).append("\":");
+            return;
+        }
+        key[0] = ',';
+        key[1] = '"';
+        std::memcpy(key + 2, name.data(), name.size());
+        key[name.size() + 2] = '"';
+        key[name.size() + 3] = ':';
+        out_.append(key, name.size() + 4);
+    }
+    std::string& out_;
+};
 
-void AppendObject(std::string& out, Game_Object* o) {
+void AppendObject(std::string& out, const Game_Object* o) {
     out += "{\"class\":";
     sim::AppendJsonString(out, o->ClassName());
-    out += ",\"x\":";
-    sim::AppendFloat(out, o->x);
-    out += ",\"y\":";
-    sim::AppendFloat(out, o->y);
-    out += ",\"vx\":";
-    sim::AppendFloat(out, o->vx);
-    out += ",\"vy\":";
-    sim::AppendFloat(out, o->vy);
-    out += ",\"state\":";
-    sim::AppendInt(out, o->state);
-    out += ",\"frame\":";
-    sim::AppendFloat(out, o->frame);
-    out += ",\"kind\":";
-    sim::AppendInt(out, o->kind);
-    out += ",\"width\":";
-    sim::AppendInt(out, o->width);
-    out += ",\"height\":";
-    sim::AppendInt(out, o->height);
-    out += ",\"linkId\":";
-    sim::AppendInt(out, o->linkId);
-    switch (ExtraOf(o)) {
-        case Extra::Player:
-            out += ",\"bLiftUse\":";
-            sim::AppendInt(out, static_cast<GO_Player*>(o)->bLiftUse);
-            break;
-        case Extra::Lift:
-            out += ",\"fWait\":";
-            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fWait);
-            out += ",\"fDist\":";
-            sim::AppendFloat(out, static_cast<GO_Lift*>(o)->fDist);
-            break;
-        case Extra::Emitter:
-            out += ",\"fDropTime\":";
-            sim::AppendFloat(out, static_cast<GO_Kaplya_Emiter*>(o)->fDropTime);
-            break;
-        case Extra::None: break;
-    }
+    JsonFields fields(out);
+    o->ListTraceFields(fields);
     out += '}';
 }
 
@@ -349,42 +326,109 @@ void AppendTraceLine(std::string& out, long long frame, double dt) {
     out += "]}\n";
 }
 
+// Reads and parses the script; -1 when the run may go on, else the exit
+// status. Without --script *script stays null.
+int LoadScript(const Options& o, sim::Script& script, const sim::Script** loaded) {
+    *loaded = nullptr;
+    if (o.scriptPath.empty()) return -1;
+    std::string text;
+    if (!ReadFile(o.scriptPath, &text)) {
+        std::fprintf(stderr, "%s: cannot read the script: %s\n", o.scriptPath.c_str(), std::strerror(errno));
+        return kExitUsage;
+    }
+    std::string error;
+    if (!sim::ParseScript(text, o.scriptPath, &script, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kExitUsage;
+    }
+    *loaded = &script;
+    return -1;
+}
+
+// Opens the trace ('-': standard output) with a large buffer; null without
+// --trace. *error says why it could not be opened.
+FILE* OpenTrace(const std::string& path, std::string* error) {
+    if (path.empty()) return nullptr;
+    // Binary: the same bytes on every system, never a carriage return added.
+    FILE* trace = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
+    if (!trace) {
+        *error = "cannot write the trace to '" + path + "': " + std::strerror(errno);
+        return nullptr;
+    }
+    static char traceBuffer[1 << 20];
+    std::setvbuf(trace, traceBuffer, _IOFBF, sizeof traceBuffer);
+    return trace;
+}
+
+// Flushes and closes the trace; false when it could not be written whole.
+bool CloseTrace(FILE* trace) {
+    if (!trace) return true;
+    const bool written = std::fflush(trace) == 0 && !std::ferror(trace);
+    if (!written) std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written completely\n");
+    if (trace != stdout) std::fclose(trace);
+    return written;
+}
+
+void TakeShots(std::vector<Shot>& shots, long long frame) {
+    for (Shot& shot : shots)
+        if (shot.frame == frame) {
+            shot.taken = true;
+            if (!pScreen->GetBack()->SaveBitmap(shot.path.c_str()))
+                std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
+        }
+}
+
+// The run itself: each frame played with the script's input, watched,
+// traced and pictured, until the frames are done or the game stops.
+Watch PlayFrames(Options& o, const sim::Script* script, long long frames, FILE* trace) {
+    Watch watch;
+    std::string line;
+    sim::ScriptCursor cursor(script);
+    for (long long frame = 0; frame < frames; ++frame) {
+        const double dt = sim::PlayFrame(cursor.Current(), o.dt);
+        watch.Observe(frame);
+        if (trace) {
+            line.clear();
+            AppendTraceLine(line, frame, dt);
+            std::fwrite(line.data(), 1, line.size(), trace);
+        }
+        g_news.log.clear();
+        g_news.boxes.clear();
+        TakeShots(o.shots, frame);
+        cursor.Advance();
+        if (bRunning != 1) break;
+    }
+    for (const Shot& shot : o.shots)
+        if (!shot.taken)
+            std::fprintf(stderr, "mirkvault-tool sim: no shot '%s': the run ended after frame %lld\n",
+                         shot.path.c_str(), watch.lastFrame);
+    return watch;
+}
+
+// The exit status of a run that started.
+int RunStatus(const Options& o, const Watch& watch) {
+    if (bCloseRequested) return kExitClosed;
+    if (o.expect == Expect::None) return kExitOk;
+    const std::string why = CheckExpectation(o.expect, watch);
+    if (why.empty()) return kExitOk;
+    std::fprintf(stderr, "mirkvault-tool sim: %s\n", why.c_str());
+    return kExitExpectation;
+}
+
 }  // namespace
 
 static int RunSim(int argc, char** argv) {
     Options o;
     if (int rc = ParseArguments(argc, argv, &o); rc >= 0) return rc;
 
-    sim::Script script;
-    bool haveScript = false;
-    if (!o.scriptPath.empty()) {
-        std::string text;
-        if (!ReadFile(o.scriptPath, &text)) {
-            std::fprintf(stderr, "%s: cannot read the script: %s\n", o.scriptPath.c_str(), std::strerror(errno));
-            return kExitUsage;
-        }
-        std::string error;
-        if (!sim::ParseScript(text, o.scriptPath, &script, &error)) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return kExitUsage;
-        }
-        haveScript = true;
-    }
-    const long long frames = o.frames > 0 ? o.frames : haveScript ? script.TotalFrames() : kDefaultFrames;
+    sim::Script parsed;
+    const sim::Script* script = nullptr;
+    if (const int rc = LoadScript(o, parsed, &script); rc >= 0) return rc;
+    const long long frames = o.frames > 0 ? o.frames : script ? script->TotalFrames() : kDefaultFrames;
 
-    FILE* trace = nullptr;
-    if (!o.tracePath.empty()) {
-        if (o.tracePath == "-") {
-            trace = stdout;
-        } else {
-            // Binary: the same bytes on every system, never a carriage return added.
-            trace = std::fopen(o.tracePath.c_str(), "wb");
-            if (!trace)
-                return Usage("cannot write the trace to '" + o.tracePath + "': " + std::strerror(errno));
-        }
-        static char traceBuffer[1 << 20];
-        std::setvbuf(trace, traceBuffer, _IOFBF, sizeof traceBuffer);
-    }
+    std::string traceError;
+    FILE* trace = OpenTrace(o.tracePath, &traceError);
+    if (!traceError.empty()) return Usage(traceError);
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
@@ -410,66 +454,10 @@ static int RunSim(int argc, char** argv) {
         std::fprintf(stderr, "mirkvault-tool sim: the game's media could not be started in '%s'\n", o.dataDir.c_str());
         status = kExitClosed;
     } else {
-
-        Watch watch;
-        std::string line;
-        size_t segment = 0;
-        long long leftInSegment = haveScript ? script.segments[0].count : 0;
-        for (long long frame = 0; frame < frames; ++frame) {
-            const sim::ScriptSegment* s =
-                haveScript && segment < script.segments.size() ? &script.segments[segment] : nullptr;
-            std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
-            if (s)
-                for (int code : s->keys) pInput->ScriptKeys[code] = 0x80;
-            pInput->ScriptButton = s && s->button ? 1 : 0;
-            if (s && s->hasMouse) form1.FormMouseMove(s->mouseX, s->mouseY);
-            const double dt = s && s->hasDt ? s->dt : o.dt;
-            pTimer->SetFixedStep(dt);
-
-            DoFrame();
-            // Key presses reach the window between frames.
-            if (s && s->Holds(sim::kScanEscape)) form1.FormKeyDown(NDX_VK_ESCAPE);
-
-            watch.Observe(frame);
-            if (trace) {
-                line.clear();
-                AppendTraceLine(line, frame, dt);
-                std::fwrite(line.data(), 1, line.size(), trace);
-            }
-            g_news.log.clear();
-            g_news.boxes.clear();
-            for (Shot& shot : o.shots)
-                if (shot.frame == frame) {
-                    shot.taken = true;
-                    if (!pScreen->GetBack()->SaveBitmap(shot.path.c_str()))
-                        std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
-                }
-            if (s && --leftInSegment == 0 && ++segment < script.segments.size())
-                leftInSegment = script.segments[segment].count;
-            if (bRunning != 1) break;
-        }
-        for (const Shot& shot : o.shots)
-            if (!shot.taken)
-                std::fprintf(stderr, "mirkvault-tool sim: no shot '%s': the run ended after frame %lld\n",
-                             shot.path.c_str(), watch.lastFrame);
-
-        if (bCloseRequested) {
-            status = kExitClosed;
-        } else if (o.expect != Expect::None) {
-            const std::string why = CheckExpectation(o.expect, watch);
-            if (!why.empty()) {
-                std::fprintf(stderr, "mirkvault-tool sim: %s\n", why.c_str());
-                status = kExitExpectation;
-            }
-        }
+        const Watch watch = PlayFrames(o, script, frames, trace);
+        status = RunStatus(o, watch);
     }
-    if (trace) {
-        if (std::fflush(trace) != 0 || std::ferror(trace)) {
-            std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written completely\n");
-            if (status == kExitOk) status = kExitUsage;
-        }
-        if (trace != stdout) std::fclose(trace);
-    }
+    if (!CloseTrace(trace) && status == kExitOk) status = kExitUsage;
 
     StopHeadless();
     SetLogListener(nullptr);

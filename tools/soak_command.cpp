@@ -24,6 +24,7 @@
 #include "message_log.h"
 #include "ndx_dialog.h"
 #include "player.h"
+#include "script_player.h"
 #include "tool_paths.h"
 #include "world.h"
 
@@ -71,9 +72,18 @@ bool ParseNumber(const char* text, long long* out) {
     return true;
 }
 
-// The menu's Exit entry (its reacting area reaches one pixel past the
-// picture): pressing there would end the program, so the soak never does.
-bool OverExit(int x, int y) { return x >= 120 && x <= 195 && y >= 140 && y <= 169; }
+// Over the menu's Exit entry, or a pixel past its reacting area on the right
+// and at the bottom: pressing there would end the program, so the soak never
+// does.
+bool OverExit(int x, int y) {
+    for (int i = 0; i < kMenuEntryCount; ++i) {
+        const MenuEntry& e = kMenuEntries[i];
+        if (e.onClick == OnExit && x >= e.screen.left && x <= e.screen.right + 1 && y >= e.screen.top &&
+            y <= e.screen.bottom + 1)
+            return true;
+    }
+    return false;
+}
 
 struct Stats {
     long long games = 0, gameOvers = 0, endings = 0, aboutBoxes = 0, levelsDone = 0, warps = 0;
@@ -85,7 +95,7 @@ struct Stats {
 std::string BrokenInvariant() {
     if (bRunning != 1) return "the game stopped running";
     if (nGameMode == MODE_MENU) {
-        if (!pMenuSprites || pMenuSprites->Count() != 5) return "the menu does not hold its five entries";
+        if (!pMenuSprites || pMenuSprites->Count() != MenuSpriteCount()) return "the menu does not hold its entries, its title and its pointer";
         return "";
     }
     if (nGameMode != MODE_GAME) return "";
@@ -97,8 +107,7 @@ std::string BrokenInvariant() {
         // A virtual call on every entry: a destroyed one is caught here (the
         // sanitizer build reports the use after free).
         auto* object = static_cast<Game_Object*>(list.At(i));
-        const std::string name = object->ClassName();
-        if (name == "GO_Player") ++players;
+        if (dynamic_cast<GO_Player*>(object)) ++players;
         if (object->kind == KIND_LEVEL) ++levels;
         if (object == pPlayer) playerListed = true;
     }
@@ -113,11 +122,13 @@ std::string BrokenInvariant() {
     return "";
 }
 
-}  // namespace
-
-static int RunSoak(int argc, char** argv) {
+struct Options {
     long long frames = 500000, seed = 1, maxGrowthKb = -1;
     std::string dataDir = tool_paths::DefaultDataDir();
+};
+
+// Returns -1 when the run may go on, else the exit status.
+int ParseArguments(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -131,13 +142,13 @@ static int RunSoak(int argc, char** argv) {
         const char* value = argv[++i];
         bool ok = true;
         if (a == "--frames")
-            ok = ParseNumber(value, &frames) && frames > 0;
+            ok = ParseNumber(value, &o->frames) && o->frames > 0;
         else if (a == "--seed")
-            ok = ParseNumber(value, &seed);
+            ok = ParseNumber(value, &o->seed);
         else if (a == "--max-growth-kb")
-            ok = ParseNumber(value, &maxGrowthKb);
+            ok = ParseNumber(value, &o->maxGrowthKb);
         else if (a == "--data")
-            dataDir = value;
+            o->dataDir = value;
         else
             ok = false;
         if (!ok) {
@@ -145,6 +156,125 @@ static int RunSoak(int argc, char** argv) {
             return 2;
         }
     }
+    return -1;
+}
+
+// The random player: stretches of held keys, a pointer and a button, and a
+// frame time, as a restless player would give them, each a script segment.
+class RandomPlayer {
+public:
+    explicit RandomPlayer(long long seed) : random_(static_cast<unsigned long long>(seed)) {}
+
+    bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    // The input of the next frame.
+    const sim::ScriptSegment& Next() {
+        if (left_-- <= 0) NewStretch();
+        return input_;
+    }
+
+private:
+    void NewStretch() {
+        left_ = Between(1, 90);
+        input_.keys.clear();
+        for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN})
+            if (Chance(0.3)) input_.keys.push_back(key);
+        if (Chance(0.03)) input_.keys.push_back(MENU_RETURN_KEY);
+        input_.hasMouse = true;
+        input_.mouseX = Between(0, 319);
+        input_.mouseY = Between(0, 370);
+        input_.button = Chance(0.3) && !OverExit(input_.mouseX, input_.mouseY);
+        const double r = std::uniform_real_distribution<double>(0, 1)(random_);
+        input_.hasDt = true;
+        input_.dt = r < 0.7   ? 1.0 / 60
+                    : r < 0.9 ? std::uniform_real_distribution<double>(0.001, 0.05)(random_)
+                    : r < 0.98 ? std::uniform_real_distribution<double>(0.05, 0.2)(random_)
+                               : std::uniform_real_distribution<double>(0.2, 0.5)(random_);
+    }
+
+    std::mt19937_64 random_;
+    long long left_ = 0;
+    sim::ScriptSegment input_;
+};
+
+// What happened after a frame: new games (half of them moved to a level of
+// their own), levels now and then counted as done, endings and game overs.
+// Returns what broke, or an empty string.
+std::string AfterFrame(RandomPlayer& player, int lastMode, Stats& stats) {
+    std::string broken;
+    if (nGameMode == MODE_GAME && lastMode != MODE_GAME) {
+        ++stats.games;
+        // Half the new games start on a level of their own, so that all
+        // nineteen are played without finishing the ones before.
+        if (player.Chance(0.5)) {
+            nLevel = player.Between(FIRST_LEVEL, LAST_LEVEL);
+            if (!LoadLevel(pGameControl, nLevel)) broken = "a shipped level failed to load";
+            ++stats.warps;
+        }
+    }
+    if (nGameMode == MODE_GAME && fGameOverTime == 0 && fBannerTime == 0 && fPauseTime == 0 && pLevel) {
+        stats.levelsPlayed.insert(nLevel);
+        // Now and then the level counts as done, as when its last key is
+        // taken: the way on to the next level and to the game's end.
+        if (player.Chance(1.0 / 1500)) {
+            LevelDone();
+            ++stats.levelsDone;
+        }
+    }
+    if (lastMode == MODE_GAME && nGameMode == MODE_END) ++stats.endings;
+    if (lastMode == MODE_GAME && nGameMode == MODE_MENU) ++stats.gameOvers;
+    if (broken.empty()) broken = BrokenInvariant();
+    return broken;
+}
+
+struct Run {
+    long long frames = 0;
+    std::string broken;
+    long peakAtMark = -1, peakAtEnd = -1;
+};
+
+Run Play(const Options& o, Stats& stats) {
+    RandomPlayer player(o.seed);
+    Run run;
+    int lastMode = nGameMode;
+    long long frame = 0;
+    for (; frame < o.frames && run.broken.empty(); ++frame) {
+        const sim::ScriptSegment& input = player.Next();
+        sim::PlayFrame(&input, input.dt);
+        run.broken = AfterFrame(player, lastMode, stats);
+        lastMode = nGameMode;
+        if (frame + 1 == kMemoryMark) run.peakAtMark = PeakKb();
+    }
+    run.frames = frame;
+    run.peakAtEnd = PeakKb();
+    return run;
+}
+
+int Report(const Options& o, const Stats& stats, const Run& run) {
+    if (!run.broken.empty())
+        std::fprintf(stderr, "mirkvault-tool soak: frame %lld: %s\n", run.frames - 1, run.broken.c_str());
+    std::printf("soak: %lld frames, seed %lld: %lld games, %lld game overs, %lld game ends, %lld levels done, "
+                "%lld about boxes, %zu of %d levels played\n",
+                run.frames, o.seed, stats.games, stats.gameOvers, stats.endings, stats.levelsDone, stats.aboutBoxes,
+                stats.levelsPlayed.size(), LAST_LEVEL);
+    std::printf("soak: peak memory %ld kB after %lld frames, %ld kB at the end\n", run.peakAtMark, kMemoryMark,
+                run.peakAtEnd);
+    int status = run.broken.empty() ? 0 : 1;
+    if (o.maxGrowthKb >= 0 && run.peakAtMark >= 0 && run.peakAtEnd - run.peakAtMark > o.maxGrowthKb) {
+        std::fprintf(stderr, "mirkvault-tool soak: peak memory grew by %ld kB, more than %lld kB\n",
+                     run.peakAtEnd - run.peakAtMark, o.maxGrowthKb);
+        status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+static int RunSoak(int argc, char** argv) {
+    Options o;
+    if (const int status = ParseArguments(argc, argv, &o); status >= 0) return status;
+    const std::string& dataDir = o.dataDir;
     if (chdir(dataDir.c_str()) != 0) {
         std::fprintf(stderr, "mirkvault-tool soak: cannot enter the data folder '%s'\n", dataDir.c_str());
         return 2;
@@ -164,90 +294,13 @@ static int RunSoak(int argc, char** argv) {
         return 2;
     }
 
-    std::mt19937_64 random(static_cast<unsigned long long>(seed));
-    auto chance = [&random](double p) { return std::uniform_real_distribution<double>(0, 1)(random) < p; };
-    auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
-
-    long long left = 0;
-    bool button = false;
-    int mouseX = 0, mouseY = 0;
-    double dt = 1.0 / 60;
-    std::vector<int> held;
-    int lastMode = nGameMode;
-    long peakAtMark = -1;
-    std::string broken;
-    long long frame = 0;
-    for (; frame < frames && broken.empty(); ++frame) {
-        if (left-- <= 0) {
-            // A new stretch of input, as a restless player would give it.
-            left = between(1, 90);
-            held.clear();
-            for (int key : {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN})
-                if (chance(0.3)) held.push_back(key);
-            if (chance(0.03)) held.push_back(MENU_RETURN_KEY);
-            mouseX = between(0, 319);
-            mouseY = between(0, 370);
-            button = chance(0.3) && !OverExit(mouseX, mouseY);
-            const double r = std::uniform_real_distribution<double>(0, 1)(random);
-            dt = r < 0.7   ? 1.0 / 60
-                 : r < 0.9 ? std::uniform_real_distribution<double>(0.001, 0.05)(random)
-                 : r < 0.98 ? std::uniform_real_distribution<double>(0.05, 0.2)(random)
-                            : std::uniform_real_distribution<double>(0.2, 0.5)(random);
-        }
-        std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
-        for (int key : held) pInput->ScriptKeys[key] = 0x80;
-        pInput->ScriptButton = button ? 1 : 0;
-        form1.FormMouseMove(mouseX, mouseY);
-        pTimer->SetFixedStep(dt);
-
-        DoFrame();
-
-        if (nGameMode == MODE_GAME && lastMode != MODE_GAME) {
-            ++stats.games;
-            // Half the new games start on a level of their own, so that all
-            // nineteen are played without finishing the ones before.
-            if (chance(0.5)) {
-                nLevel = between(FIRST_LEVEL, LAST_LEVEL);
-                if (!LoadLevel(pGameControl, nLevel)) broken = "a shipped level failed to load";
-                ++stats.warps;
-            }
-        }
-        if (nGameMode == MODE_GAME && fGameOverTime == 0 && fBannerTime == 0 && fPauseTime == 0 && pLevel) {
-            stats.levelsPlayed.insert(nLevel);
-            // Now and then the level counts as done, as when its last key is
-            // taken: the way on to the next level and to the game's end.
-            if (chance(1.0 / 1500)) {
-                LevelDone();
-                ++stats.levelsDone;
-            }
-        }
-        if (lastMode == MODE_GAME && nGameMode == MODE_END) ++stats.endings;
-        if (lastMode == MODE_GAME && nGameMode == MODE_MENU) ++stats.gameOvers;
-        lastMode = nGameMode;
-
-        if (broken.empty()) broken = BrokenInvariant();
-        if (frame + 1 == kMemoryMark) peakAtMark = PeakKb();
-    }
-    const long peakAtEnd = PeakKb();
-    if (!broken.empty()) std::fprintf(stderr, "mirkvault-tool soak: frame %lld: %s\n", frame - 1, broken.c_str());
-
-    std::printf("soak: %lld frames, seed %lld: %lld games, %lld game overs, %lld game ends, %lld levels done, "
-                "%lld about boxes, %zu of %d levels played\n",
-                frame, seed, stats.games, stats.gameOvers, stats.endings, stats.levelsDone, stats.aboutBoxes,
-                stats.levelsPlayed.size(), LAST_LEVEL);
-    std::printf("soak: peak memory %ld kB after %lld frames, %ld kB at the end\n", peakAtMark, kMemoryMark, peakAtEnd);
+    const Run run = Play(o, stats);
+    const int status = Report(o, stats, run);
 
     StopHeadless();
     SetLogListener(nullptr);
     NDX_SetDialogHook(nullptr);
     pShowAbout = nullptr;
     Form1 = nullptr;
-
-    int status = broken.empty() ? 0 : 1;
-    if (maxGrowthKb >= 0 && peakAtMark >= 0 && peakAtEnd - peakAtMark > maxGrowthKb) {
-        std::fprintf(stderr, "mirkvault-tool soak: peak memory grew by %ld kB, more than %lld kB\n",
-                     peakAtEnd - peakAtMark, maxGrowthKb);
-        status = 1;
-    }
     return status;
 }

@@ -7,21 +7,14 @@ NDX_SpriteControl* pMenuSprites = nullptr;
 int bMouseDown = 0;
 void (*pShowAbout)() = nullptr;
 
-namespace {
-
-struct OptionSpec {
-    NDX_Rect screen;
-    NDX_Rect source;
-    int (*onClick)();
-};
-
-const OptionSpec kOptions[] = {
+const MenuEntry kMenuEntries[] = {
     {{120, 100, 196, 128}, {0, 5, 76, 33}, OnNewGame},
     {{120, 140, 194, 168}, {0, 41, 74, 69}, OnExit},
     {{120, 180, 196, 207}, {0, 74, 76, 101}, OnAbout},
 };
+const int kMenuEntryCount = int(sizeof kMenuEntries / sizeof kMenuEntries[0]);
 
-}  // namespace
+int MenuSpriteCount() { return kMenuEntryCount + 2; }
 
 Menu_Option::Menu_Option(const NDX_Rect& screen, const NDX_Rect& source, int (*onClick)())
     : rcScreen(screen), rcSource(source), OnClick(onClick) {}
@@ -63,7 +56,7 @@ int MenuInit() {
         pMenuSprites->DestroyAll();
     else
         pMenuSprites = new NDX_SpriteControl;
-    for (const OptionSpec& o : kOptions) pMenuSprites->Add(new Menu_Option(o.screen, o.source, o.onClick));
+    for (const MenuEntry& o : kMenuEntries) pMenuSprites->Add(new Menu_Option(o.screen, o.source, o.onClick));
     pMenuSprites->Add(new Menu_Header);
     pMenuSprites->Add(new Menu_Cursor);
     bMouseDown = 0;

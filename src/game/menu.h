@@ -38,6 +38,18 @@ public:
     void Draw() override;
 };
 
+// The menu's choosable entries, as MenuInit lays them out: where each is
+// drawn on the view, where its picture is on the menu sheet, what it does.
+struct MenuEntry {
+    NDX_Rect screen;
+    NDX_Rect source;
+    int (*onClick)();
+};
+extern const MenuEntry kMenuEntries[];
+extern const int kMenuEntryCount;
+// What MenuInit lists: the entries, then the title and the pointer.
+int MenuSpriteCount();
+
 int MenuInit();
 // Destroys the menu's list and its sprites.
 void FreeMenu();

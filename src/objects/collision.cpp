@@ -33,8 +33,8 @@ bool IsBlockedAt(const Game_Object* o, int px, int py) {
 bool IsInsideSolid(const Game_Object* o) { return IsBlockedAt(o, Trunc(o->x), Trunc(o->y)); }
 
 bool HasNoGround(const Game_Object* o) {
-    const int feet = Trunc(double(o->y) + o->height);
-    if (IsStandable(pLevel, Trunc(o->x), feet)) return false;
-    if (IsStandable(pLevel, Trunc(double(o->x) + o->width), feet)) return false;
+    const FeetProbes feet = FeetProbesOf(o->x, o->y, o->width, o->height);
+    if (IsStandable(pLevel, feet.leftX, feet.y)) return false;
+    if (IsStandable(pLevel, feet.rightX, feet.y)) return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How objects meet the tile map and the player. The tile tests act on the
 // current level object (pLevel).
+#include "game_object.h"
 #include "ndx_types.h"
 
 class Game_Object;
@@ -15,5 +16,16 @@ bool TouchesPlayer(const Game_Object* object, const Game_Object* player);
 // one pixel right of the box, the lower ones on its last row.
 bool IsBlockedAt(const Game_Object* object, int px, int py);
 bool IsInsideSolid(const Game_Object* object);
-// True when neither (x, y + height) nor (x + width, y + height) can be stood on.
+// True when neither feet probe (FeetProbes) can be stood on.
 bool HasNoGround(const Game_Object* object);
+
+// Where an object with this box tests for ground: (x, y + height) and
+// (x + width, y + height), each truncated: the row under the box, at its
+// left edge and one pixel past its right one. The level checker asks the
+// same of every kind that must start on ground.
+struct FeetProbes {
+    int leftX, rightX, y;
+};
+inline FeetProbes FeetProbesOf(double x, double y, int width, int height) {
+    return {Trunc(x), Trunc(x + width), Trunc(y + height)};
+}

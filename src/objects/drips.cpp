@@ -4,6 +4,9 @@
 #include "game_random.h"
 #include "player.h"
 #include "world.h"
+#include <cmath>
+#include "search_key.h"
+#include "trace_fields.h"
 
 double NextDropTime() { return (GameRandom() % 40) * 0.1 + 1; }
 
@@ -46,4 +49,22 @@ void GO_Kaplya::Check() {
 void GO_Kaplya::HandleMessage(GameMessage* message) {
     if (message->id != GM_HITGROUND) return;
     if (Object_List* list = GameObjects()) list->Destroy(this);
+}
+
+void GO_Kaplya_Emiter::ListTraceFields(TraceFields& out) const {
+    Game_Object::ListTraceFields(out);
+    out.Float("fDropTime", fDropTime);
+}
+
+// A drip within 20 px sideways (and the whole height of a level) counts with
+// the time to its next drop in 0.1 s buckets; 0.8 s or more counts as one.
+void GO_Kaplya_Emiter::AddToSearchKey(SearchKey& key) const {
+    constexpr double kSoon = 0.8;
+    if (key.Near(20, 400, *this))
+        key.AddPhase(6, Trunc(x), Trunc(y), SearchKey::Bucket(std::fmin(fDropTime, kSoon), 0.1));
+}
+
+// A drop in flight near a drip that counts: by 16 px of height.
+void GO_Kaplya::AddToSearchKey(SearchKey& key) const {
+    if (key.Near(20, 400, *this)) key.AddPhase(7, Trunc(x), SearchKey::Bucket(y, 16));
 }

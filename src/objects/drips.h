@@ -7,19 +7,20 @@ constexpr double DROP_GRAVITY = 10;
 // Seconds until an emitter's next drop: 1.0 to 4.9 in steps of 0.1.
 double NextDropTime();
 
-class GO_Kaplya_Emiter : public Game_Object {
+class GO_Kaplya_Emiter : public Game_Object_Of<GO_Kaplya_Emiter> {
 public:
+    static constexpr const char kClassName[] = "GO_Kaplya_Emiter";
     GO_Kaplya_Emiter();
     void Update(double dt) override;
-    const char* ClassName() const override { return "GO_Kaplya_Emiter"; }
-    Game_Object* Clone() const override { return new GO_Kaplya_Emiter(*this); }
-    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Kaplya_Emiter&>(other); }
+    void ListTraceFields(TraceFields& out) const override;
+    void AddToSearchKey(SearchKey& key) const override;
 
     float fDropTime = 0;
 };
 
-class GO_Kaplya : public Game_Object {
+class GO_Kaplya : public Game_Object_Of<GO_Kaplya> {
 public:
+    static constexpr const char kClassName[] = "GO_Kaplya";
     explicit GO_Kaplya(const Game_Object* emitter);
     // On GM_HITGROUND the drop removes and destroys itself.
     void HandleMessage(GameMessage* message) override;
@@ -27,7 +28,5 @@ public:
     // falls faster at higher frame rates.
     void Update(double dt) override;
     void Check() override;
-    const char* ClassName() const override { return "GO_Kaplya"; }
-    Game_Object* Clone() const override { return new GO_Kaplya(*this); }
-    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Kaplya&>(other); }
+    void AddToSearchKey(SearchKey& key) const override;
 };

@@ -4,6 +4,7 @@
 #include "world.h"
 #include "media_globals.h"
 #include "player.h"
+#include "search_key.h"
 
 GO_Enemy1::GO_Enemy1() {
     TakeKind("enemy");
@@ -35,4 +36,12 @@ void GO_Enemy1::Draw() {
 
 void GO_Enemy1::Check() {
     if (TouchesPlayer(this, pPlayer)) KillPlayer();
+}
+
+// A crawler within 64 px sideways and 40 px up or down counts with its x in
+// 8 px buckets and its direction.
+void GO_Enemy1::AddToSearchKey(SearchKey& key) const {
+    constexpr int kReach = 64;
+    constexpr double kBucket = 8;
+    if (key.Near(kReach, 40, *this)) key.AddPhase(3, SearchKey::Bucket(x, kBucket), vx > 0 ? 1 : 0, Trunc(y));
 }

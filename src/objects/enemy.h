@@ -5,8 +5,9 @@
 constexpr double ENEMY_SPEED = 14;
 constexpr double ENEMY_FRAME_RATE = 14;
 
-class GO_Enemy1 : public Game_Object {
+class GO_Enemy1 : public Game_Object_Of<GO_Enemy1> {
 public:
+    static constexpr const char kClassName[] = "GO_Enemy1";
     GO_Enemy1();
     void HandleMessage(GameMessage*) override {}
     void Update(double dt) override;
@@ -15,7 +16,5 @@ public:
     // picture, 2, where the count wraps to anyway.
     void Draw() override;
     void Check() override;
-    const char* ClassName() const override { return "GO_Enemy1"; }
-    Game_Object* Clone() const override { return new GO_Enemy1(*this); }
-    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Enemy1&>(other); }
+    void AddToSearchKey(SearchKey& key) const override;
 };

@@ -7,6 +7,7 @@
 #include "ndx_dialog.h"
 #include "ndx_screen.h"
 #include "object_kinds.h"
+#include "trace_fields.h"
 
 void Game_Object::Draw() {
     if (frame == -1.0f || !pScreen) return;
@@ -24,6 +25,19 @@ void Game_Object::TakeKind(const char* name) {
     if (f.Count() > 0) frames.AddFrames(pArtSheet, f.x, f.y, f.w, f.h, f.perRow, f.rows);
 }
 
+void Game_Object::ListTraceFields(TraceFields& out) const {
+    out.Float("x", x);
+    out.Float("y", y);
+    out.Float("vx", vx);
+    out.Float("vy", vy);
+    out.Int("state", state);
+    out.Float("frame", frame);
+    out.Int("kind", kind);
+    out.Int("width", width);
+    out.Int("height", height);
+    out.Int("linkId", linkId);
+}
+
 void Game_Object::Place(const LevelObjectRecord* record) {
     x = float(record->x);
     y = float(record->y);
@@ -35,12 +49,13 @@ GO_Level::GO_Level(const char* path) {
     kind = KIND_LEVEL;
 }
 
-void GO_Level::CopyFrom(const Game_Object& other) {
-    const auto& from = static_cast<const GO_Level&>(other);
+GO_Level& GO_Level::operator=(const GO_Level& from) {
+    if (this == &from) return *this;
     Game_Object::operator=(from);
     // Another map needs its picture made again.
     if (level.tiles != from.level.tiles || level.columns != from.level.columns) pictureReady_ = false;
     level = from.level;
+    return *this;
 }
 
 void GO_Level::Draw() {

@@ -7,6 +7,8 @@
 #include "ndx_sprite.h"
 
 class Game_Object;
+class SearchKey;
+class TraceFields;
 
 // Message ids.
 constexpr int GM_GROUND = 30;      // the player lands
@@ -44,7 +46,8 @@ public:
     virtual void Check() {}
     // Takes the box and the frames of its row in the table of object kinds.
     void TakeKind(const char* name);
-    // The class name, for traces and tools.
+    // The class name, for traces and tools. A kind's class gets it, and the
+    // two copies below, from Game_Object_Of.
     virtual const char* ClassName() const { return "Game_Object"; }
     // A copy of the object with every field, for game snapshots. Pointers
     // to other objects are copied as they are; whoever copies a whole list
@@ -53,6 +56,12 @@ public:
     // Takes every field of another object of the very same class (what
     // Clone would copy), without making a new object.
     virtual void CopyFrom(const Game_Object& other) { *this = other; }
+    // The fields a frame trace shows, in order: the base's, then what a
+    // class adds (calling the base's first).
+    virtual void ListTraceFields(TraceFields& out) const;
+    // What the solver's merged state takes of the object (search_key.h):
+    // nothing for a thing that never moves and is never taken.
+    virtual void AddToSearchKey(SearchKey& key) const { (void)key; }
 
     float x = 0;
     float y = 0;
@@ -67,19 +76,32 @@ public:
     int height = 16;
 };
 
-// The level's map as the first object of the list.
-class GO_Level : public Game_Object {
+// The base of every class of object the game makes: the copies for the
+// snapshots and the class name come from the class itself, so a new kind
+// cannot forget them (a forgotten Clone would copy only the base, and a
+// snapshot would then play another game). A class names itself with
+//     static constexpr const char kClassName[] = "GO_...";
+// and is copied by its own copy constructor and copy assignment.
+template <class T>
+class Game_Object_Of : public Game_Object {
 public:
+    const char* ClassName() const override { return T::kClassName; }
+    Game_Object* Clone() const override { return new T(static_cast<const T&>(*this)); }
+    void CopyFrom(const Game_Object& other) override { static_cast<T&>(*this) = static_cast<const T&>(other); }
+};
+
+// The level's map as the first object of the list.
+class GO_Level : public Game_Object_Of<GO_Level> {
+public:
+    static constexpr const char kClassName[] = "GO_Level";
     // Reads the level file; on failure the player is told and `level.loaded`
     // stays 0.
     explicit GO_Level(const char* path);
     // The map and the fields; the picture is made again at the first draw.
-    GO_Level(const GO_Level& other) : Game_Object(other), level(other.level) {}
-    GO_Level& operator=(const GO_Level&) = delete;
+    GO_Level(const GO_Level& other) : Game_Object_Of(other), level(other.level) {}
+    // The same in place: the picture is kept while the map stays the same.
+    GO_Level& operator=(const GO_Level& other);
     void Draw() override;
-    const char* ClassName() const override { return "GO_Level"; }
-    Game_Object* Clone() const override { return new GO_Level(*this); }
-    void CopyFrom(const Game_Object& other) override;
 
     CLevel level;
 

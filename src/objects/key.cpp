@@ -4,6 +4,7 @@
 #include "media_globals.h"
 #include "player.h"
 #include "world.h"
+#include "search_key.h"
 
 GO_Key::GO_Key() {
     TakeKind("key");
@@ -22,3 +23,6 @@ void GO_Key::Check() {
     else if (pWav2)
         pWav2->Play(0);
 }
+
+// Which keys are left: wherever they are.
+void GO_Key::AddToSearchKey(SearchKey& key) const { key.Add(2, Trunc(x), Trunc(y)); }

@@ -3,10 +3,13 @@
 #include <cstdio>
 
 #include "game_object.h"
+#include "level_file.h"
 #include "ndx_surface.h"
 
 namespace {
 
+// The header's numbers are read before the rest of the file, to know how much
+// more to read.
 int32_t ReadInt32(const unsigned char* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
@@ -77,36 +80,32 @@ int CLevel::Load(const char* path) {
 
 int CLevel::LoadFromMemory(const unsigned char* data, size_t size) {
     Clear();
-    if (!data || size < size_t(LEVEL_HEADER_SIZE)) return 0;
-    const int32_t tw = ReadInt32(data + 12), th = ReadInt32(data + 16), perRow = ReadInt32(data + 20);
-    const int32_t cols = ReadInt32(data + 24), rws = ReadInt32(data + 28), count = ReadInt32(data + 32);
-    if (tw < 1 || th < 1 || perRow < 1 || cols < 0 || rws < 0 || count < 0) return 0;
+    levelfile::Level file;
+    std::string error;
+    if (!levelfile::DecodeLevel(data, size, file, error)) return 0;
+    return LoadFrom(file);
+}
+
+int CLevel::LoadFrom(const levelfile::Level& file) {
+    Clear();
+    const int32_t tw = file.tileWidth, th = file.tileHeight, perRow = file.tilesPerRow;
+    const int32_t cols = file.columns, rws = file.rows;
+    const long long count = static_cast<long long>(file.objects.size());
+    if (tw < 1 || th < 1 || perRow < 1 || cols < 0 || rws < 0) return 0;
     if (LevelLimitBroken(tw, th, perRow, cols, rws, count)) return 0;
-
-    const unsigned long long available = size - LEVEL_HEADER_SIZE;
-    const unsigned long long tileBytes = static_cast<unsigned long long>(cols) * static_cast<unsigned long long>(rws);
-    if (tileBytes > available) return 0;
-    const unsigned long long recordBytes = static_cast<unsigned long long>(count) * LEVEL_RECORD_SIZE;
-    if (recordBytes > available - tileBytes) return 0;
-
-    const unsigned char* p = data + LEVEL_HEADER_SIZE;
-    std::vector<LevelObjectRecord> records(static_cast<size_t>(count));
     const long long mapWidth = static_cast<long long>(cols) * tw, mapHeight = static_cast<long long>(rws) * th;
-    for (size_t i = 0; i < records.size(); ++i) {
-        const unsigned char* r = p + tileBytes + i * LEVEL_RECORD_SIZE;
-        records[i] = {ReadInt32(r), ReadInt32(r + 4), ReadInt32(r + 8), ReadInt32(r + 12)};
-        if (!LevelCoordInBand(records[i].x, records[i].y, mapWidth, mapHeight)) return 0;
-    }
+    for (const LevelObjectRecord& r : file.objects)
+        if (!LevelCoordInBand(r.x, r.y, mapWidth, mapHeight)) return 0;
 
     tileWidth = tw;
     tileHeight = th;
     tilesPerRow = perRow;
     columns = cols;
     rows = rws;
-    tiles.assign(reinterpret_cast<const int8_t*>(p), reinterpret_cast<const int8_t*>(p) + tileBytes);
-    objects = std::move(records);
-    objectCount = count;
-    title = TitleIn(data);
+    tiles = file.tiles;
+    objects = file.objects;
+    objectCount = int(count);
+    title = TitleIn(file.header);
     loaded = 1;
     return loaded;
 }
@@ -145,12 +144,8 @@ void CLevel::DrawMap(NDX_Surface* target, int originX, int originY, const NDX_Re
     }
 }
 
-bool IsPassable(const GO_Level* level, int px, int py) {
-    const int t = level ? level->level.TileAt(px, py) : TILE_OUTSIDE;
-    return t != TILE_SOLID && t != TILE_SOLID2 && t != TILE_OUTSIDE;
-}
+bool IsPassable(const GO_Level* level, int px, int py) { return TilePassable(level ? level->level.TileAt(px, py) : TILE_OUTSIDE); }
 
 bool IsStandable(const GO_Level* level, int px, int py) {
-    const int t = level ? level->level.TileAt(px, py) : TILE_OUTSIDE;
-    return t == TILE_SOLID || t == TILE_LADDER || t == TILE_SOLID2;
+    return TileStandable(level ? level->level.TileAt(px, py) : TILE_OUTSIDE);
 }

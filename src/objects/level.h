@@ -16,6 +16,9 @@
 
 class NDX_Surface;
 class GO_Level;
+namespace levelfile {
+struct Level;
+}
 
 constexpr int LEVEL_HEADER_SIZE = 296;
 constexpr int LEVEL_RECORD_SIZE = 16;
@@ -39,6 +42,11 @@ constexpr int TILE_EMPTY = 0;
 constexpr int TILE_SOLID = 1;
 constexpr int TILE_LADDER = 2;
 constexpr int TILE_SOLID2 = 5;
+
+// What a tile code means to whatever moves: solids and the outside block,
+// solids and ladders carry.
+inline bool TilePassable(int code) { return code != TILE_SOLID && code != TILE_SOLID2 && code != TILE_OUTSIDE; }
+inline bool TileStandable(int code) { return code == TILE_SOLID || code == TILE_LADDER || code == TILE_SOLID2; }
 
 // Object type codes of the records.
 enum LevelObjectType {
@@ -79,9 +87,16 @@ public:
     int Load(const char* path);
     // The same from bytes in memory.
     int LoadFromMemory(const unsigned char* data, size_t size);
+    // The same from a decoded file (level_file.h): what the game takes of it.
+    int LoadFrom(const levelfile::Level& file);
 
     // The tile code under a map pixel; TILE_OUTSIDE outside the map.
     int TileAt(int px, int py) const;
+    // Whether a map pixel lets an object through (outside the map does not),
+    // and whether it carries one standing on it (solids and ladders; outside
+    // the map nothing does).
+    bool PassableAt(int px, int py) const { return TilePassable(TileAt(px, py)); }
+    bool StandableAt(int px, int py) const { return TileStandable(TileAt(px, py)); }
 
     // Draws the tiles seen through a view of the given size with the map
     // pixel (originX, originY) on the target's top-left corner, from the art

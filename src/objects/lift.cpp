@@ -7,6 +7,8 @@
 #include "message_log.h"
 #include "player.h"
 #include "world.h"
+#include "search_key.h"
+#include "trace_fields.h"
 
 GO_Lift::GO_Lift() {
     TakeKind("lift");
@@ -112,5 +114,29 @@ void GO_Lift::Check() {
             p->pLift = nullptr;
             LogMessage("Player is out of lift");
         }
+    }
+}
+
+void GO_Lift::ListTraceFields(TraceFields& out) const {
+    Game_Object::ListTraceFields(out);
+    out.Float("fWait", fWait);
+    out.Float("fDist", fDist);
+}
+
+// A lift whose path passes within 32 px, or that carries the player, counts
+// with its distance along the path in 4 px buckets, its direction and what
+// is left of its pause in 0.25 s buckets.
+void GO_Lift::AddToSearchKey(SearchKey& key) const {
+    constexpr double kPauseBucket = 0.25;
+    double left = x, top = y, right = x, bottom = y;
+    if (state != LIFT_NOT_SET_UP) {
+        left = std::fmin(fStartX, fTargetX);
+        right = std::fmax(fStartX, fTargetX);
+        top = std::fmin(fStartY, fTargetY);
+        bottom = std::fmax(fStartY, fTargetY);
+    }
+    if (key.Player().pLift == this || key.Near(32, 32, left, top, right + width, bottom + height)) {
+        key.AddPhase(4, SearchKey::Bucket(fDist, 4), state, SearchKey::Bucket(fWait, kPauseBucket));
+        key.Add(5, Trunc(fStartX), Trunc(fStartY));
     }
 }

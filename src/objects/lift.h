@@ -10,16 +10,16 @@ constexpr double LIFT_END_PAUSE = 1.5;
 constexpr int LIFT_NOT_SET_UP = -255;
 constexpr float LIFT_NO_TARGET = -255.0f;
 
-class GO_Lift : public Game_Object {
+class GO_Lift : public Game_Object_Of<GO_Lift> {
 public:
+    static constexpr const char kClassName[] = "GO_Lift";
     GO_Lift();
     void HandleMessage(GameMessage* message) override;
     void Update(double dt) override;
     // Takes the player on and lets it off.
     void Check() override;
-    const char* ClassName() const override { return "GO_Lift"; }
-    Game_Object* Clone() const override { return new GO_Lift(*this); }
-    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Lift&>(other); }
+    void ListTraceFields(TraceFields& out) const override;
+    void AddToSearchKey(SearchKey& key) const override;
 
     float fOldX = 0, fOldY = 0;
     float fWait = 0;
@@ -36,13 +36,11 @@ private:
     bool SetUpPath();
 };
 
-class GO_Lift_Target : public Game_Object {
+class GO_Lift_Target : public Game_Object_Of<GO_Lift_Target> {
 public:
+    static constexpr const char kClassName[] = "GO_Lift_Target";
     GO_Lift_Target() {
         kind = KIND_LIFT_TARGET;
         frame = -1;
     }
-    const char* ClassName() const override { return "GO_Lift_Target"; }
-    Game_Object* Clone() const override { return new GO_Lift_Target(*this); }
-    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Lift_Target&>(other); }
 };

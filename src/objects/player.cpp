@@ -7,6 +7,8 @@
 #include "lift.h"
 #include "media_globals.h"
 #include "message_log.h"
+#include "search_key.h"
+#include "trace_fields.h"
 
 GO_Player::GO_Player() {
     TakeKind("player");
@@ -204,3 +206,12 @@ void GO_Player::HandleMessage(GameMessage* message) {
         default: break;
     }
 }
+
+void GO_Player::ListTraceFields(TraceFields& out) const {
+    Game_Object::ListTraceFields(out);
+    out.Int("bLiftUse", bLiftUse);
+}
+
+// The whole pixel it stands on and its state (walking, falling, climbing,
+// riding); the fraction of a pixel is left out (it moves 0.7 px a frame).
+void GO_Player::AddToSearchKey(SearchKey& key) const { key.Add(1, Trunc(x), Trunc(y), state * 2 + bLiftUse); }

@@ -23,16 +23,16 @@ constexpr int KEY_RIGHT = NDX_KEY_RIGHT;
 constexpr int KEY_DOWN = NDX_KEY_DOWN;
 constexpr int NO_VOICE = -1;
 
-class GO_Player : public Game_Object {
+class GO_Player : public Game_Object_Of<GO_Player> {
 public:
+    static constexpr const char kClassName[] = "GO_Player";
     GO_Player();
     void HandleMessage(GameMessage* message) override;
     void Update(double dt) override;
     void Check() override {}
     void Draw() override;
-    const char* ClassName() const override { return "GO_Player"; }
-    Game_Object* Clone() const override { return new GO_Player(*this); }
-    void CopyFrom(const Game_Object& other) override { *this = static_cast<const GO_Player&>(other); }
+    void ListTraceFields(TraceFields& out) const override;
+    void AddToSearchKey(SearchKey& key) const override;
 
     int bLiftUse = 0;
     GO_Lift* pLift = nullptr;

@@ -252,6 +252,8 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
     std::vector<int8_t> solidFloorUnderShelf = Room();
     std::vector<int8_t> ladderFloor = Room();
     ladderFloor[14 * 20 + 1] = 2;  // a ladder top carries the player
+    std::vector<int8_t> outsideCode = Room();
+    outsideCode[12 * 20 + 6] = TILE_OUTSIDE;  // under the key: the game blocks there as off the map
     struct Case {
         const char* name;
         Bytes file;
@@ -274,6 +276,7 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
         {"key off the view", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 316, 100}}), 1, "off the view"},
         {"key above the view", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 40, -1}}), 1, "off the view"},
         {"key under the status line", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 300, 10}}), 1, "status line"},
+        {"key on a tile coded as the outside", MakeLevel(20, 15, outsideCode, {kPlayer, kKey}), 1, "inside solid"},
         {"key left of the status line", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 74, 0}}), 1, "inside solid"},
         {"enemy floating", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_ENEMY, 0, 40, 100}}), 1, "does not stand"},
         {"enemy standing", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_ENEMY, 0, 40, 210}}), 0, "ok"},

@@ -10,6 +10,7 @@
 
 #include "app.h"
 #include "game_control.h"
+#include "level_file.h"
 #include "media_globals.h"
 #include "menu.h"
 #include "message_log.h"
@@ -19,10 +20,6 @@ namespace testing_support {
 
 namespace {
 Headless* g_current = nullptr;
-
-void Put32(std::vector<unsigned char>& out, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = (uint32_t(v) >> (8 * i)) & 0xFF;
-}
 
 int8_t CodeOf(char c) {
     switch (c) {
@@ -83,25 +80,19 @@ FaultyBuild BuildWithFaultySource(TempDir& dir, const std::string& command, cons
 
 uint32_t SheetColor(int x, int y) { return 0x800000u | (uint32_t(y & 0xFF) << 8) | uint32_t(x & 0xFF); }
 
+// Through the game's own encoder; the sizes are written as given, so a test
+// can make a file that lies about them.
 std::vector<unsigned char> LevelBytes(int tileWidth, int tileHeight, int tilesPerRow, int columns, int rows,
                                       const std::vector<int8_t>& tiles, const std::vector<LevelObjectRecord>& objects) {
-    std::vector<unsigned char> out(LEVEL_HEADER_SIZE, 0);
-    Put32(out, 12, tileWidth);
-    Put32(out, 16, tileHeight);
-    Put32(out, 20, tilesPerRow);
-    Put32(out, 24, columns);
-    Put32(out, 28, rows);
-    Put32(out, 32, int32_t(objects.size()));
-    for (int8_t t : tiles) out.push_back(uint8_t(t));
-    for (const LevelObjectRecord& r : objects) {
-        const size_t at = out.size();
-        out.resize(at + LEVEL_RECORD_SIZE);
-        Put32(out, at, r.type);
-        Put32(out, at + 4, r.linkId);
-        Put32(out, at + 8, r.x);
-        Put32(out, at + 12, r.y);
-    }
-    return out;
+    levelfile::Level level;
+    level.tileWidth = tileWidth;
+    level.tileHeight = tileHeight;
+    level.tilesPerRow = tilesPerRow;
+    level.columns = columns;
+    level.rows = rows;
+    level.tiles = tiles;
+    level.objects = objects;
+    return levelfile::EncodeLevel(level);
 }
 
 std::vector<unsigned char> TinyLevel::Bytes() const {

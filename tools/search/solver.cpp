@@ -11,17 +11,16 @@
 #include <typeinfo>
 
 #include "app.h"
-#include "drips.h"
-#include "enemy.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "game_snapshot.h"
 #include "headless.h"
 #include "key.h"
-#include "lift.h"
 #include "main_window.h"
 #include "media_globals.h"
 #include "player.h"
+#include "script_player.h"
+#include "search_key.h"
 #include "sim_watch.h"
 
 namespace solver {
@@ -29,13 +28,6 @@ namespace solver {
 // How much the guess of the way left counts against the frames spent: above
 // 1 the search heads for the keys more eagerly than a shortest-way search.
 constexpr double kGuessWeight = 2.0;
-// Crawlers this close sideways count with their phase: x in buckets of this
-// many pixels, and their direction.
-constexpr int kCrawlerReach = 64;
-constexpr double kCrawlerBucket = 8;
-// Drips count with the time to their next drop up to this many seconds.
-constexpr double kDripSoon = 0.8;
-constexpr double kLiftPauseBucket = 0.25;
 // The longest wait in one move, in seconds: longer than any pause of a lift
 // or any time between two drops.
 constexpr double kLongestWait = 5.0;
@@ -61,94 +53,17 @@ void RunFrame(uint8_t keys) {
     DoFrameUndrawn();
 }
 
-namespace {
-
-uint64_t Mix(uint64_t v) {
-    v += 0x9E3779B97F4A7C15ull;
-    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
-    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
-    return v ^ (v >> 31);
-}
-
-uint64_t Pack(int tag, int a, int b = 0, int c = 0) {
-    return Mix((uint64_t(uint32_t(tag)) << 48) ^ (uint64_t(uint16_t(a)) << 32) ^ (uint64_t(uint16_t(b)) << 16) ^
-               uint64_t(uint16_t(c)));
-}
-
-// Does a box around the player, grown by (gx, gy), meet the box from
-// (left, top) to (right, bottom)?
-bool Near(const GO_Player* p, int gx, int gy, double left, double top, double right, double bottom) {
-    const double px = p->x, py = p->y;
-    return px - gx < right && px + p->width + gx > left && py - gy < bottom && py + p->height + gy > top;
-}
-
-// A phase of something near the player goes into the key.
-uint64_t Phase(bool* phased, int tag, int a, int b = 0, int c = 0) {
-    if (phased) *phased = true;
-    return Pack(tag, a, b, c);
-}
-
-// Floor division, so that buckets do not bunch up around zero.
-int Bucket(double v, double size) { return Trunc(std::floor(v / size)); }
-
-}  // namespace
-
-// Two states are taken for the same when the player stands on the same whole
-// pixel in the same state (walking, falling, climbing, riding), the same keys
-// are left, and every hazard or lift near the player is in the same phase:
-//   - a crawler within 64 px sideways and 40 px up or down: its x in 8 px
-//     buckets and its direction;
-//   - a lift whose path passes within 32 px: its distance along the path in
-//     4 px buckets, its direction and what is left of its pause in 0.25 s
-//     buckets;
-//   - a drip within 20 px sideways: the time to its next drop in 0.1 s
-//     buckets (0.8 s or more counts as one), and its drops in flight by
-//     16 px of height.
-// What is left out is the fraction of a pixel (the player moves 0.7 px a
-// frame) and the phase of everything far away: reaching a spot earlier is as
-// good as reaching it later, since standing still while things far off move
-// on is always possible. Once near, the phase is kept, and holding nothing
-// waits until it moves on to another bucket, so that waiting for a crawler to
-// turn, a lift to arrive or a drop to pass is progress. Coarser buckets make
-// fewer states; too coarse, and states that differ in what can still happen
-// are merged (the audit would then see dead ends that are not there).
+// Two states are taken for the same when every object adds the same to the
+// key: what each adds, and how near counts, is its class's own
+// (AddToSearchKey; search_key.h says what is kept and why).
 uint64_t StateKey(bool* phased) {
     if (phased) *phased = false;
-    const GO_Player* p = pPlayer;
-    if (!pGameControl || !p) return 0;
-    uint64_t key = Pack(1, Trunc(p->x), Trunc(p->y), p->state * 2 + p->bLiftUse);
-    uint64_t rest = 0;  // summed: the list order of the objects does not matter
+    if (!pGameControl || !pPlayer) return 0;
+    SearchKey key(*pPlayer);
     const int n = pGameControl->Count();
-    for (int i = 0; i < n; ++i) {
-        const auto* o = static_cast<const Game_Object*>(pGameControl->At(i));
-        const std::type_info& type = typeid(*o);
-        if (type == typeid(GO_Key)) {
-            rest += Pack(2, Trunc(o->x), Trunc(o->y));
-        } else if (type == typeid(GO_Enemy1)) {
-            if (Near(p, kCrawlerReach, 40, o->x, o->y, double(o->x) + o->width, double(o->y) + o->height))
-                rest += Phase(phased, 3, Bucket(o->x, kCrawlerBucket), o->vx > 0 ? 1 : 0, Trunc(o->y));
-        } else if (type == typeid(GO_Lift)) {
-            const auto* lift = static_cast<const GO_Lift*>(o);
-            double left = lift->x, top = lift->y, right = lift->x, bottom = lift->y;
-            if (lift->state != LIFT_NOT_SET_UP) {
-                left = std::fmin(lift->fStartX, lift->fTargetX);
-                right = std::fmax(lift->fStartX, lift->fTargetX);
-                top = std::fmin(lift->fStartY, lift->fTargetY);
-                bottom = std::fmax(lift->fStartY, lift->fTargetY);
-            }
-            if (p->pLift == lift || Near(p, 32, 32, left, top, right + lift->width, bottom + lift->height))
-                rest += Phase(phased, 4, Bucket(lift->fDist, 4), lift->state, Bucket(lift->fWait, kLiftPauseBucket)) +
-                        Pack(5, Trunc(lift->fStartX), Trunc(lift->fStartY));
-        } else if (type == typeid(GO_Kaplya_Emiter)) {
-            const auto* drip = static_cast<const GO_Kaplya_Emiter*>(o);
-            if (Near(p, 20, 400, o->x, o->y, double(o->x) + o->width, double(o->y) + o->height))
-                rest += Phase(phased, 6, Trunc(o->x), Trunc(o->y), Bucket(std::fmin(drip->fDropTime, kDripSoon), 0.1));
-        } else if (type == typeid(GO_Kaplya)) {
-            if (Near(p, 20, 400, o->x, o->y, double(o->x) + o->width, double(o->y) + o->height))
-                rest += Phase(phased, 7, Trunc(o->x), Bucket(o->y, 16));
-        }
-    }
-    return Mix(key + rest);
+    for (int i = 0; i < n; ++i) static_cast<const Game_Object*>(pGameControl->At(i))->AddToSearchKey(key);
+    if (phased) *phased = key.Phased();
+    return key.Value();
 }
 
 namespace {
@@ -370,18 +285,7 @@ void StopLevel() {
 }
 
 bool RunScript(const sim::Script& script, double dt) {
-    for (const sim::ScriptSegment& s : script.segments) {
-        std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
-        for (int code : s.keys) pInput->ScriptKeys[code] = 0x80;
-        pInput->ScriptButton = s.button ? 1 : 0;
-        if (s.hasMouse && Form1) Form1->FormMouseMove(s.mouseX, s.mouseY);
-        pTimer->SetFixedStep(s.hasDt ? s.dt : dt);
-        for (long long i = 0; i < s.count; ++i) {
-            DoFrame();
-            if (s.Holds(sim::kScanEscape) && Form1) Form1->FormKeyDown(NDX_VK_ESCAPE);
-            if (bRunning != 1) return false;
-        }
-    }
+    if (!sim::PlayScript(script, dt)) return false;
     pTimer->SetFixedStep(dt);
     return true;
 }
@@ -459,17 +363,10 @@ bool CheckScript(TForm1& form, const std::string& levelPath, double dt, const st
         *why = "the game's media could not be started";
         return false;
     }
+    // Every word of the script counts, the pointer, the button and Escape
+    // too, as in `sim`.
     sim::Watch watch;
-    long long frame = 0;
-    for (const sim::ScriptSegment& s : script.segments) {
-        std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
-        for (int code : s.keys) pInput->ScriptKeys[code] = 0x80;
-        pTimer->SetFixedStep(s.hasDt ? s.dt : dt);
-        for (long long i = 0; i < s.count && bRunning == 1; ++i) {
-            DoFrame();
-            watch.Observe(frame++);
-        }
-    }
+    sim::PlayScript(script, dt, [&watch](long long frame) { watch.Observe(frame); });
     *why = sim::CheckExpectation(sim::Expect::Finish, watch);
     return why->empty();
 }

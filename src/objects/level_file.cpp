@@ -1,11 +1,8 @@
-// Reading and writing .lev files byte by byte, so the result does not depend
-// on the host's endianness or struct padding.
+// Decoding and encoding .lev files byte by byte, so the result does not
+// depend on the host's endianness or struct padding.
 #include "level_file.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 namespace levelfile {
 
@@ -27,14 +24,18 @@ void PutInt32(uint8_t* p, int32_t value) {
 }  // namespace
 
 bool DecodeLevel(const std::vector<uint8_t>& bytes, Level& out, std::string& error) {
-    if (bytes.size() < size_t(kHeaderSize)) {
-        error = "file is " + std::to_string(bytes.size()) + " bytes, shorter than the " +
-                std::to_string(kHeaderSize) + "-byte header";
+    return DecodeLevel(bytes.data(), bytes.size(), out, error);
+}
+
+bool DecodeLevel(const uint8_t* bytes, size_t size, Level& out, std::string& error) {
+    if (!bytes || size < size_t(kHeaderSize)) {
+        error = "file is " + std::to_string(size) + " bytes, shorter than the " + std::to_string(kHeaderSize) +
+                "-byte header";
         return false;
     }
     Level level;
-    std::copy(bytes.begin(), bytes.begin() + kHeaderSize, level.header);
-    const uint8_t* h = bytes.data();
+    std::copy(bytes, bytes + kHeaderSize, level.header);
+    const uint8_t* h = bytes;
     level.tileWidth = GetInt32(h + 12);
     level.tileHeight = GetInt32(h + 16);
     level.tilesPerRow = GetInt32(h + 20);
@@ -52,8 +53,8 @@ bool DecodeLevel(const std::vector<uint8_t>& bytes, Level& out, std::string& err
     // 64-bit sums: two non-negative int32 products cannot overflow here.
     const uint64_t tileBytes = uint64_t(level.columns) * uint64_t(level.rows);
     const uint64_t expected = uint64_t(kHeaderSize) + tileBytes + uint64_t(objectCount) * kRecordSize;
-    if (uint64_t(bytes.size()) < expected) {
-        error = "file is " + std::to_string(bytes.size()) + " bytes but a " + std::to_string(level.columns) +
+    if (uint64_t(size) < expected) {
+        error = "file is " + std::to_string(size) + " bytes but a " + std::to_string(level.columns) +
                 "x" + std::to_string(level.rows) + " map with " + std::to_string(objectCount) +
                 " objects needs " + std::to_string(expected);
         return false;
@@ -70,7 +71,7 @@ bool DecodeLevel(const std::vector<uint8_t>& bytes, Level& out, std::string& err
         o.y = GetInt32(r + 12);
         r += kRecordSize;
     }
-    level.trailing.assign(bytes.begin() + std::ptrdiff_t(expected), bytes.end());
+    level.trailing.assign(bytes + expected, bytes + size);
     out = std::move(level);
     return true;
 }
@@ -94,39 +95,6 @@ std::vector<uint8_t> EncodeLevel(const Level& level) {
     }
     bytes.insert(bytes.end(), level.trailing.begin(), level.trailing.end());
     return bytes;
-}
-
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
-        return false;
-    }
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    return true;
-}
-
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
-    // The build writes into a fresh data folder, so make the way there.
-    std::error_code ignored;
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
-}
-
-bool WriteText(const std::string& path, const std::string& text, std::string& error) {
-    return WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
 }  // namespace levelfile

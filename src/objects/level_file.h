@@ -1,7 +1,11 @@
 #pragma once
-// The game's binary level file (.lev) and its readable source (.txt), as the
-// tool sees them. Kept independent of the game code so the tool can read,
-// repair and explain files the game itself would refuse.
+// The level codec: the game's binary level file (.lev) and its readable
+// source (.txt), decoded and encoded in one place for the game, the tools and
+// an editor. Decoding keeps every byte (the free header, bytes after the
+// last record) and refuses only what cannot be read at all, so the tools can
+// read, repair and explain files the game itself would refuse; the game adds
+// its own limits on top (CLevel::LoadFromMemory).
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,12 +53,9 @@ struct Level {
 
 // --- binary ---------------------------------------------------------------
 // Decodes a whole file; refuses anything whose sizes disagree with its length.
+bool DecodeLevel(const uint8_t* bytes, size_t size, Level& out, std::string& error);
 bool DecodeLevel(const std::vector<uint8_t>& bytes, Level& out, std::string& error);
 std::vector<uint8_t> EncodeLevel(const Level& level);
-
-bool ReadBytes(const std::string& path, std::vector<uint8_t>& out, std::string& error);
-bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error);
-bool WriteText(const std::string& path, const std::string& text, std::string& error);
 
 // --- readable source ------------------------------------------------------
 struct SourceError {
@@ -70,12 +71,5 @@ std::string WriteLevelSource(const Level& level, const std::string& comment);
 char TileChar(int code);
 // The tile code for a fixed character, or -1000 when the character has none.
 int TileCode(char c);
-
-// --- sanity ---------------------------------------------------------------
-struct Finding {
-    bool fatal = true;  // false: worth knowing, but the game copes
-    std::string message;
-};
-std::vector<Finding> CheckLevel(const Level& level);
 
 }  // namespace levelfile

@@ -192,146 +192,206 @@ int TileCode(char c) {
     return -1000;
 }
 
-bool ParseLevelSource(const std::string& text, Level& out, SourceError& error) {
-    Parser p{text, 0, 0, error};
-    Level level;
-    std::map<char, int> legend;  // designer-bound characters beyond the fixed table
-    bool haveTitle = false, haveTiles = false, haveMap = false;
-    int titleLine = 0;
-    std::vector<std::pair<int, int>> hexLines;  // (first offset, line) to spot title clashes
-    std::vector<std::pair<int, std::vector<uint8_t>>> hexSpans;
-    std::string line;
-    while (p.NextLine(line)) {
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == '#') continue;
-        std::vector<std::string> words = Words(t);
-        // Other blanks (a vertical tab, a form feed) survive the trim but
-        // hold no word: the line is as blank as an empty one.
-        if (words.empty()) continue;
-        const std::string& kw = words[0];
-        if (kw == "title") {
-            if (haveTitle) return p.Fail("a second title line");
-            std::string title = Trim(t.substr(5));
-            if (title.size() > size_t(kHeaderSize - kTitleOffset - 1))
-                return p.Fail("title is " + std::to_string(title.size()) + " characters; at most " +
-                              std::to_string(kHeaderSize - kTitleOffset - 1) + " fit");
-            for (unsigned char c : title)
-                if (c < 32 || c > 126) return p.Fail("title may hold only plain printable ASCII");
-            std::memcpy(level.header + kTitleOffset, title.data(), title.size());
-            haveTitle = true;
-            titleLine = p.lineNo;
-        } else if (kw == "header-hex") {
-            long long offset;
-            std::vector<uint8_t> bytes;
-            if (words.size() != 3 || !ParseInt(words[1], 0, kHeaderSize, offset))
-                return p.Fail("header-hex needs OFFSET HEXBYTES");
-            if (!ParseHex(words[2], bytes) || bytes.empty())
-                return p.Fail("'" + words[2] + "' is not an even number of hex digits");
-            for (size_t i = 0; i < bytes.size(); ++i)
-                if (!IsFreeHeaderByte(int(offset + i)))
-                    return p.Fail("header byte " + std::to_string(offset + i) +
-                                  " is not free (bytes 12..35 hold the sizes; the header ends at 295)");
-            hexSpans.push_back({int(offset), bytes});
-            hexLines.push_back({int(offset), p.lineNo});
-        } else if (kw == "tiles") {
-            if (haveTiles) return p.Fail("a second tiles line");
-            if (words.size() != 4 || !ParseInt32(words[1], level.tileWidth) ||
-                !ParseInt32(words[2], level.tileHeight) || !ParseInt32(words[3], level.tilesPerRow))
-                return p.Fail("tiles needs WIDTH HEIGHT PER_ROW as whole numbers");
-            haveTiles = true;
-        } else if (kw == "legend") {
-            if (haveMap) return p.Fail("legend lines must come before the map");
-            // legend C=CODE binds one more character to any tile byte.
-            if (words.size() != 2 || words[1].size() < 3 || words[1][1] != '=')
-                return p.Fail("legend needs CHAR=CODE, e.g. legend Q=42");
-            char c = words[1][0];
-            long long code;
-            if (!ParseInt(words[1].substr(2), -128, 127, code))
-                return p.Fail("tile code '" + words[1].substr(2) + "' is not a number from -128 to 127");
-            if (TileCode(c) != -1000) return p.Fail(std::string("'") + c + "' already means tile " +
-                                                    std::to_string(TileCode(c)));
-            if (legend.count(c)) return p.Fail(std::string("'") + c + "' is bound twice");
-            legend[c] = int(code);
-        } else if (kw == "trailing-hex") {
-            std::vector<uint8_t> bytes;
-            if (words.size() != 2 || !ParseHex(words[1], bytes) || bytes.empty())
-                return p.Fail("trailing-hex needs an even number of hex digits");
-            level.trailing.insert(level.trailing.end(), bytes.begin(), bytes.end());
-        } else if (kw == "map-empty") {
-            // A map without tiles cannot be drawn as rows; its sizes are given instead.
-            if (haveMap) return p.Fail("a second map");
-            if (words.size() != 3 || !ParseInt32(words[1], level.columns) || !ParseInt32(words[2], level.rows) ||
-                level.columns < 0 || level.rows < 0 || (level.columns && level.rows))
-                return p.Fail("map-empty needs COLUMNS ROWS, one of them 0");
-            haveMap = true;
-        } else if (kw == "map" || kw == "map-hex") {
-            if (haveMap) return p.Fail("a second map");
-            if (words.size() != 1) return p.Fail(kw + " stands alone on its line");
-            bool hex = kw == "map-hex";
-            haveMap = true;
-            bool closed = false;
-            int width = -1;
-            std::vector<int8_t> tiles;
-            long long rows = 0;
-            while (p.NextLine(line)) {
-                std::string row = Trim(line);
-                if (row == "end") {
-                    closed = true;
-                    break;
-                }
-                if (row.empty()) return p.Fail("blank line inside the map (close it with 'end')");
-                std::vector<int8_t> cells;
-                if (hex) {
-                    std::vector<uint8_t> bytes;
-                    if (!ParseHex(row, bytes)) return p.Fail("map-hex row is not pairs of hex digits");
-                    for (uint8_t b : bytes) cells.push_back(int8_t(b));
-                } else {
-                    for (size_t i = 0; i < row.size(); ++i) {
-                        char c = row[i];
-                        int code = TileCode(c);
-                        if (code == -1000) {
-                            auto it = legend.find(c);
-                            if (it == legend.end())
-                                return p.Fail(std::string("unknown tile character '") + c + "' in column " +
-                                              std::to_string(i + 1));
-                            code = it->second;
-                        }
-                        cells.push_back(int8_t(code));
-                    }
-                }
-                if (width < 0) width = int(cells.size());
-                if (int(cells.size()) != width)
-                    return p.Fail("map row has " + std::to_string(cells.size()) + " tiles; the first row has " +
-                                  std::to_string(width));
-                tiles.insert(tiles.end(), cells.begin(), cells.end());
-                if (++rows > INT32_MAX) return p.Fail("map has too many rows");
-            }
-            if (!closed) return p.Fail("map is not closed with 'end'");
-            if (rows == 0) return p.Fail("map has no rows");
-            level.columns = width;
-            level.rows = int32_t(rows);
-            level.tiles = std::move(tiles);
-        } else {
-            if (!ParseObject(p, words, level)) return false;
+namespace {
+
+// The whole source, a keyword line at a time: each keyword has its own part.
+class SourceReader {
+public:
+    SourceReader(const std::string& text, SourceError& error) : p_{text, 0, 0, error} {}
+
+    bool Read(Level& out) {
+        std::string line;
+        while (p_.NextLine(line)) {
+            std::string t = Trim(line);
+            if (t.empty() || t[0] == '#') continue;
+            std::vector<std::string> words = Words(t);
+            // Other blanks (a vertical tab, a form feed) survive the trim but
+            // hold no word: the line is as blank as an empty one.
+            if (words.empty()) continue;
+            if (!Line(t, words)) return false;
         }
-    }
-    if (!haveMap) {
-        error.line = p.lineNo;
-        error.message = "no map (a 'map' line, the rows, then 'end')";
-        return false;
-    }
-    for (size_t i = 0; i < hexSpans.size(); ++i) {
-        int offset = hexSpans[i].first;
-        const std::vector<uint8_t>& bytes = hexSpans[i].second;
-        if (haveTitle && offset + int(bytes.size()) > kTitleOffset) {
-            error.line = hexLines[i].second;
-            error.message = "header-hex overlaps the title (line " + std::to_string(titleLine) + ")";
+        if (!haveMap_) {
+            p_.error.line = p_.lineNo;
+            p_.error.message = "no map (a 'map' line, the rows, then 'end')";
             return false;
         }
-        std::memcpy(level.header + offset, bytes.data(), bytes.size());
+        if (!LayHeaderHex()) return false;
+        out = std::move(level_);
+        return true;
     }
-    out = std::move(level);
-    return true;
+
+private:
+    bool Line(const std::string& t, const std::vector<std::string>& words) {
+        const std::string& kw = words[0];
+        if (kw == "title") return Title(t);
+        if (kw == "header-hex") return HeaderHex(words);
+        if (kw == "tiles") return Tiles(words);
+        if (kw == "legend") return Legend(words);
+        if (kw == "trailing-hex") return TrailingHex(words);
+        if (kw == "map-empty") return MapEmpty(words);
+        if (kw == "map" || kw == "map-hex") return Map(words);
+        return ParseObject(p_, words, level_);
+    }
+
+    bool Title(const std::string& t) {
+        if (haveTitle_) return p_.Fail("a second title line");
+        std::string title = Trim(t.substr(5));
+        if (title.size() > size_t(kHeaderSize - kTitleOffset - 1))
+            return p_.Fail("title is " + std::to_string(title.size()) + " characters; at most " +
+                           std::to_string(kHeaderSize - kTitleOffset - 1) + " fit");
+        for (unsigned char c : title)
+            if (c < 32 || c > 126) return p_.Fail("title may hold only plain printable ASCII");
+        std::memcpy(level_.header + kTitleOffset, title.data(), title.size());
+        haveTitle_ = true;
+        titleLine_ = p_.lineNo;
+        return true;
+    }
+
+    bool HeaderHex(const std::vector<std::string>& words) {
+        long long offset;
+        std::vector<uint8_t> bytes;
+        if (words.size() != 3 || !ParseInt(words[1], 0, kHeaderSize, offset))
+            return p_.Fail("header-hex needs OFFSET HEXBYTES");
+        if (!ParseHex(words[2], bytes) || bytes.empty())
+            return p_.Fail("'" + words[2] + "' is not an even number of hex digits");
+        for (size_t i = 0; i < bytes.size(); ++i)
+            if (!IsFreeHeaderByte(int(offset + i)))
+                return p_.Fail("header byte " + std::to_string(offset + i) +
+                               " is not free (bytes 12..35 hold the sizes; the header ends at 295)");
+        hexSpans_.push_back({int(offset), bytes});
+        hexLines_.push_back({int(offset), p_.lineNo});
+        return true;
+    }
+
+    bool Tiles(const std::vector<std::string>& words) {
+        if (haveTiles_) return p_.Fail("a second tiles line");
+        if (words.size() != 4 || !ParseInt32(words[1], level_.tileWidth) || !ParseInt32(words[2], level_.tileHeight) ||
+            !ParseInt32(words[3], level_.tilesPerRow))
+            return p_.Fail("tiles needs WIDTH HEIGHT PER_ROW as whole numbers");
+        haveTiles_ = true;
+        return true;
+    }
+
+    // legend C=CODE binds one more character to any tile byte.
+    bool Legend(const std::vector<std::string>& words) {
+        if (haveMap_) return p_.Fail("legend lines must come before the map");
+        if (words.size() != 2 || words[1].size() < 3 || words[1][1] != '=')
+            return p_.Fail("legend needs CHAR=CODE, e.g. legend Q=42");
+        char c = words[1][0];
+        long long code;
+        if (!ParseInt(words[1].substr(2), -128, 127, code))
+            return p_.Fail("tile code '" + words[1].substr(2) + "' is not a number from -128 to 127");
+        if (TileCode(c) != -1000)
+            return p_.Fail(std::string("'") + c + "' already means tile " + std::to_string(TileCode(c)));
+        if (legend_.count(c)) return p_.Fail(std::string("'") + c + "' is bound twice");
+        legend_[c] = int(code);
+        return true;
+    }
+
+    bool TrailingHex(const std::vector<std::string>& words) {
+        std::vector<uint8_t> bytes;
+        if (words.size() != 2 || !ParseHex(words[1], bytes) || bytes.empty())
+            return p_.Fail("trailing-hex needs an even number of hex digits");
+        level_.trailing.insert(level_.trailing.end(), bytes.begin(), bytes.end());
+        return true;
+    }
+
+    // A map without tiles cannot be drawn as rows; its sizes are given instead.
+    bool MapEmpty(const std::vector<std::string>& words) {
+        if (haveMap_) return p_.Fail("a second map");
+        if (words.size() != 3 || !ParseInt32(words[1], level_.columns) || !ParseInt32(words[2], level_.rows) ||
+            level_.columns < 0 || level_.rows < 0 || (level_.columns && level_.rows))
+            return p_.Fail("map-empty needs COLUMNS ROWS, one of them 0");
+        haveMap_ = true;
+        return true;
+    }
+
+    // One map row as tile codes: pairs of hex digits, or characters of the
+    // fixed table and the legend.
+    bool MapRow(const std::string& row, bool hex, std::vector<int8_t>& cells) {
+        if (hex) {
+            std::vector<uint8_t> bytes;
+            if (!ParseHex(row, bytes)) return p_.Fail("map-hex row is not pairs of hex digits");
+            for (uint8_t b : bytes) cells.push_back(int8_t(b));
+            return true;
+        }
+        for (size_t i = 0; i < row.size(); ++i) {
+            char c = row[i];
+            int code = TileCode(c);
+            if (code == -1000) {
+                auto it = legend_.find(c);
+                if (it == legend_.end())
+                    return p_.Fail(std::string("unknown tile character '") + c + "' in column " + std::to_string(i + 1));
+                code = it->second;
+            }
+            cells.push_back(int8_t(code));
+        }
+        return true;
+    }
+
+    bool Map(const std::vector<std::string>& words) {
+        const std::string& kw = words[0];
+        if (haveMap_) return p_.Fail("a second map");
+        if (words.size() != 1) return p_.Fail(kw + " stands alone on its line");
+        const bool hex = kw == "map-hex";
+        haveMap_ = true;
+        bool closed = false;
+        int width = -1;
+        std::vector<int8_t> tiles;
+        long long rows = 0;
+        std::string line;
+        while (p_.NextLine(line)) {
+            std::string row = Trim(line);
+            if (row == "end") {
+                closed = true;
+                break;
+            }
+            if (row.empty()) return p_.Fail("blank line inside the map (close it with 'end')");
+            std::vector<int8_t> cells;
+            if (!MapRow(row, hex, cells)) return false;
+            if (width < 0) width = int(cells.size());
+            if (int(cells.size()) != width)
+                return p_.Fail("map row has " + std::to_string(cells.size()) + " tiles; the first row has " +
+                               std::to_string(width));
+            tiles.insert(tiles.end(), cells.begin(), cells.end());
+            if (++rows > INT32_MAX) return p_.Fail("map has too many rows");
+        }
+        if (!closed) return p_.Fail("map is not closed with 'end'");
+        if (rows == 0) return p_.Fail("map has no rows");
+        level_.columns = width;
+        level_.rows = int32_t(rows);
+        level_.tiles = std::move(tiles);
+        return true;
+    }
+
+    // The header-hex bytes go in last, once the title is known.
+    bool LayHeaderHex() {
+        for (size_t i = 0; i < hexSpans_.size(); ++i) {
+            int offset = hexSpans_[i].first;
+            const std::vector<uint8_t>& bytes = hexSpans_[i].second;
+            if (haveTitle_ && offset + int(bytes.size()) > kTitleOffset) {
+                p_.error.line = hexLines_[i].second;
+                p_.error.message = "header-hex overlaps the title (line " + std::to_string(titleLine_) + ")";
+                return false;
+            }
+            std::memcpy(level_.header + offset, bytes.data(), bytes.size());
+        }
+        return true;
+    }
+
+    Parser p_;
+    Level level_;
+    std::map<char, int> legend_;  // designer-bound characters beyond the fixed table
+    bool haveTitle_ = false, haveTiles_ = false, haveMap_ = false;
+    int titleLine_ = 0;
+    std::vector<std::pair<int, int>> hexLines_;  // (first offset, line) to spot title clashes
+    std::vector<std::pair<int, std::vector<uint8_t>>> hexSpans_;
+};
+
+}  // namespace
+
+bool ParseLevelSource(const std::string& text, Level& out, SourceError& error) {
+    return SourceReader(text, error).Read(out);
 }
 
 namespace {
