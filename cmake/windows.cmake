@@ -76,7 +76,7 @@ function(mirkvault_windows_targets)
   add_custom_command(OUTPUT ${zip} ${setup}
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -DSOURCE=${CMAKE_SOURCE_DIR} -DDATA=${CMAKE_BINARY_DIR}/data
             "-DPROGRAMS=$<TARGET_FILE:mirkvault>$<SEMICOLON>$<TARGET_FILE:mirkvault-tool>"
-            "-DDLLS=${MIRKVAULT_WINDOWS_DLLS}" -DVERSION=${PROJECT_VERSION}
+            "-DDLLS=${MIRKVAULT_WINDOWS_DLLS}" -DVERSION=${PROJECT_VERSION} -DSTRIP=${CMAKE_STRIP}
             -P ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
     # -X: no Unix owners or times beyond the plain ones.

@@ -97,8 +97,9 @@ cmake_build mixer "$MIX_DIR" -DSDL2_DIR="$STAGE/lib/cmake/SDL2" -DBUILD_SHARED_L
 say "building GoogleTest $V_GT"
 cmake_build googletest /usr/src/googletest -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
 
-# Every DLL the build made, in one place for the programs that need them.
-mkdir -p "$STAGE/bin"
+# The pkg-config files name the folder they were built in; the cache keeps
+# them in another. (The CMake packages find their own way.)
+sed -i "s|$STAGE|$OUT|g" "$STAGE"/lib/pkgconfig/*.pc
 cat >"$STAGE/versions.txt" <<EOT
 libsdl2 $V_SDL
 libsdl2-mixer $V_MIX

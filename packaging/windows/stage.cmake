@@ -4,11 +4,14 @@
 #   SOURCE    the source tree (README.md's controls, the licences)
 #   DATA      the data folder (pics, sounds, levels)
 #   PROGRAMS  the .exe files;  DLLS  the DLLs they load;  VERSION
+#   STRIP     the cross strip, which takes the debugging symbols out of the copies
 # and writes beside STAGE the installer's file lists: install-files.nsh and
 # uninstall-files.nsh, so the uninstaller removes exactly what was installed.
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY ${PROGRAMS} ${DLLS} DESTINATION ${STAGE})
+file(GLOB binaries ${STAGE}/*.exe ${STAGE}/*.dll)
+execute_process(COMMAND ${STRIP} --strip-unneeded ${binaries} COMMAND_ERROR_IS_FATAL ANY)
 # The data sits beside the programs, where the game looks first after the
 # current folder.
 foreach(folder pics sounds levels)
