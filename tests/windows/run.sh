@@ -10,23 +10,26 @@
 # fresh copy of the cached one, so that no run sees what another left.
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-WIN=$(readlink -f "$1"); NATIVE=$(readlink -f "$2"); OUT=$(readlink -m "$3")
+WIN=$(readlink -f "$1"); NATIVE=$(readlink -f "$2"); TOP=$(readlink -m "$3")
 cd "$HERE/../.."
 
-rm -rf "$OUT"
-mkdir -p "$OUT"
+rm -rf "$TOP"
+mkdir -p "$TOP"
 # shellcheck source=wine-env.sh
 source "$HERE/wine-env.sh"
 cached=$(bash "$HERE/wine-prefix.sh")
-export WINEPREFIX=$OUT/prefix
+export WINEPREFIX=$TOP/prefix
 cp -a "$cached" "$WINEPREFIX"
 
 # The X server for the window tests and for Wine's own start.
 # shellcheck source=../window/common.sh
-source tests/window/common.sh "$WIN/mirkvault.exe" "$WIN/data" "$OUT/window"
+source tests/window/common.sh "$WIN/mirkvault.exe" "$WIN/data" "$TOP/window"
 start_x
 # A Wine server that stays between the programs: each start is then quick.
-wineserver --persistent
+# It and the services the first program starts outlive every step, so none
+# of them may hold a step's output open: theirs goes to a file.
+wineserver --persistent >"$TOP/wineserver.log" 2>&1
+wineboot >"$TOP/wineboot.log" 2>&1
 stop_all() {
   wineserver --kill 2>/dev/null || true
   stop_x
@@ -46,10 +49,10 @@ step() {
   fi
 }
 
-step "unit tests under Wine" ctest --preset windows -j2 -L unit
-step "sim traces as the native ones" bash "$HERE/sim_traces.sh" "$WIN" "$NATIVE" "$OUT/traces"
-step "the game from the zip" bash "$HERE/test_zip.sh" "$WIN" "$NATIVE" "$OUT/zip"
-step "the installer and the uninstaller" bash "$HERE/test_installer.sh" "$WIN" "$OUT/installer"
+step "unit tests under Wine" ctest --preset windows -j2 -L unit --no-tests=error
+step "sim traces as the native ones" bash "$HERE/sim_traces.sh" "$WIN" "$NATIVE" "$TOP/traces"
+step "the game from the zip" bash "$HERE/test_zip.sh" "$WIN" "$NATIVE" "$TOP/zip"
+step "the installer and the uninstaller" bash "$HERE/test_installer.sh" "$WIN" "$TOP/installer"
 
 echo "windows: $pass passed, $fail failed${failed[*]:+: ${failed[*]}}"
 [ "$fail" -eq 0 ]

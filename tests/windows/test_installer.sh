@@ -24,8 +24,8 @@ shortcut="$user_dir/Roaming/Microsoft/Windows/Start Menu/Programs/Mirkvault.lnk"
 find "$WINEPREFIX/drive_c" -type f | sort >"$OUT/installed.txt"
 comm -13 "$OUT/before.txt" "$OUT/installed.txt" >"$OUT/added.txt"
 echo "installed $(wc -l <"$OUT/added.txt") files"
-wine_ reg query "$key" /v UninstallString 2>/dev/null | grep -qi 'uninstall.exe' ||
-  fail "no entry in the installed programs"
+entry=$(wine_ reg query "$key" /v UninstallString 2>/dev/null || true)
+echo "$entry" | grep -qi 'uninstall\.exe' || fail "no entry in the installed programs"
 
 # The shortcut's target: the path it holds, as Windows reads it back.
 target=$(strings -a "$shortcut" | grep -i '^[a-z]:\\.*\\mirkvault\.exe$' | head -n1)
