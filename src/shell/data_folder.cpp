@@ -15,9 +15,15 @@ namespace {
 // only when a game starts, so neither decides where the data is.
 const char* const kRequiredFiles[] = {"pics/art.bmp", "pics/menu.bmp"};
 
+// Folder names are kept as UTF-8 text, which is what SDL gives and takes on
+// every system; a path made from plain narrow text would read them in the
+// system's code page instead, where a folder named with letters beyond ASCII
+// is not found.
+fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
+
 std::string Normal(const fs::path& p) {
-    std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    std::string s = p.lexically_normal().u8string();
+    while (s.size() > 1 && (s.back() == '/' || s.back() == char(fs::path::preferred_separator))) s.pop_back();
     return s;
 }
 
@@ -26,10 +32,10 @@ std::string Normal(const fs::path& p) {
 std::vector<Candidate> Candidates(const char* environment, const std::string& currentFolder,
                                   const std::string& executable) {
     std::vector<Candidate> all;
-    if (environment && *environment) all.push_back({Normal(fs::absolute(environment)), "MIRKVAULT_DATA"});
-    all.push_back({Normal(currentFolder), "the current folder"});
+    if (environment && *environment) all.push_back({Normal(fs::absolute(PathOf(environment))), "MIRKVAULT_DATA"});
+    all.push_back({Normal(PathOf(currentFolder)), "the current folder"});
     if (!executable.empty()) {
-        const fs::path programFolder = fs::path(executable).parent_path();
+        const fs::path programFolder = PathOf(executable).parent_path();
         all.push_back({Normal(programFolder), "the program's folder"});
         all.push_back({Normal(programFolder / "data"), "data beside the program"});
         all.push_back({Normal(programFolder / ".." / "share" / "games" / "mirkvault"), "the installed data"});
@@ -46,7 +52,7 @@ std::vector<Candidate> Candidates(const char* environment, const std::string& cu
 std::string MissingFile(const std::string& folder) {
     for (const char* file : kRequiredFiles) {
         std::error_code ec;
-        if (!fs::is_regular_file(fs::path(folder) / file, ec)) return file;
+        if (!fs::is_regular_file(PathOf(folder) / file, ec)) return file;
     }
     return "";
 }
@@ -77,22 +83,22 @@ std::string Report(const Search& search) {
 std::string ExecutablePath(const char* argv0) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !self.empty()) return self.string();
+    if (!ec && !self.empty()) return self.u8string();
     // Without /proc, the name the program was started by still holds its
     // folder when it holds a slash; a bare name was found on PATH and says nothing.
-    if (argv0 && std::string(argv0).find('/') != std::string::npos) return fs::absolute(argv0, ec).string();
+    if (argv0 && std::string(argv0).find('/') != std::string::npos) return fs::absolute(argv0, ec).u8string();
     return "";
 }
 
 bool Enter(const char* argv0) {
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
-    const Search search = Find(Candidates(std::getenv("MIRKVAULT_DATA"), current.string(), ExecutablePath(argv0)));
+    const Search search = Find(Candidates(std::getenv("MIRKVAULT_DATA"), current.u8string(), ExecutablePath(argv0)));
     if (search.found.empty()) {
         std::fputs(Report(search).c_str(), stderr);
         return false;
     }
-    fs::current_path(search.found, ec);
+    fs::current_path(PathOf(search.found), ec);
     return !ec;
 }
 
