@@ -36,11 +36,13 @@ target_unix=$(wine_ winepath -u "$target" 2>/dev/null | tr -d '\r')
 
 export MIRKVAULT_SCALE=2 SDL_AUDIODRIVER=dummy
 mkdir -p "$OUT/elsewhere"
-(cd "$OUT/elsewhere" && exec "$HERE/wine-run.sh" "$target_unix") >"$OUT/game.out" 2>"$OUT/game.err" &
+# Started by the shortcut's own Windows path, as the Start menu does.
+(cd "$OUT/elsewhere" && exec "$HERE/wine-run.sh" "$target") >"$OUT/game.out" 2>"$OUT/game.err" &
 pid=$!
 id=$(wait_window "             -= Mirkvault =-")
 sleep 1
-import -window "$id" "$OUT/installed-menu.png"
+eval "$(xdotool getwindowgeometry --shell "$id")"
+import -window root -crop "640x480+$X+$Y" +repage "$OUT/installed-menu.png"
 lit=$(brightness "$OUT/installed-menu.png")
 awk -v m="$lit" 'BEGIN { exit !(m > 0.02) }' || fail "the installed game's window is dark"
 xdotool key Escape

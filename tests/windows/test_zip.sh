@@ -37,9 +37,13 @@ for binary in "$game_dir"/*.exe "$game_dir"/*.dll; do
 done
 
 view_shot() {  # the game view of window $1, scaled back to 320 x 240, into $2
-  local shot=$2.window.png
-  import -window "$1" "$shot"
-  convert "$shot" -crop 640x480+0+0 +repage -sample 320x240 "$2"
+  local shot=$2.window.png x y
+  # Taken from the screen, not the window: under Wine a Direct3D or OpenGL
+  # picture lives in a child window that a window's own image leaves black.
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x=$X; y=$Y
+  import -window root -crop "640x480+$x+$y" +repage "$shot"
+  convert "$shot" -sample 320x240 "$2"
 }
 # The status line of a view shot $1 (score, level, lives, keys), into $2.
 status_line() { convert "$1" -crop 236x16+80+0 +repage "$2"; }
