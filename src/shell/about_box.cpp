@@ -3,11 +3,6 @@
 #include "media_globals.h"
 #include "ndx_dialog.h"
 
-namespace {
-TForm2 g_aboutBox;  // hidden from program start to end
-}
-TForm2* Form2 = &g_aboutBox;
-
 const char* const TForm2::kCaption = "About Mirkvault";
 const char* const TForm2::kText =
     "Mirkvault - a small platform game in nineteen dark vaults.\n"
