@@ -5,8 +5,10 @@
 #       | fuzz | test-fuzz | screenshot | gallery
 #       | docs (writes the table of controls into README.md, the manual page and web/index.html)
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
+# For Windows: make windows (cross-builds build-windows/: the zip and the installer) | test-windows (under Wine)
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
-	test-slow test-asan build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps
+	test-slow test-asan build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
+	windows test-windows
 
 LEVEL ?=
 # Seconds each fuzz target runs in `make fuzz`; `make test-fuzz` (CI) runs
@@ -115,5 +117,22 @@ test-web: web web-test-deps
 	done; \
 	echo "web: $$pass passed, $$fail failed"; [ $$fail -eq 0 ]
 
+# The Windows build, cross-compiled with mingw-w64: SDL2 and SDL2_mixer are
+# built for it once per machine into a cache outside the clone
+# (scripts/windows-deps.sh prints where). The data packed is the native build's.
+windows: build-game
+	@deps=$$(bash scripts/windows-deps.sh) && \
+	  MIRKVAULT_WINDOWS_DEPS=$$deps cmake --preset windows >/dev/null && \
+	  cmake --build --preset windows --target windows_package
+	@ls -l build-windows/mirkvault-*-windows-x64.zip build-windows/mirkvault-*-setup.exe | awk '{print $$5, $$9}'
+
+# The cross-built unit tests, the sim traces against the native tool's, the
+# game from the zip and the installer, all under Wine and Xvfb. Artifacts
+# (screenshots, traces, logs) go to build-windows-test/.
+test-windows: windows
+	@bash scripts/install-deps.sh --test --windows
+	@cmake --build --preset windows
+	bash tests/windows/run.sh build-windows build build-windows-test
+
 clean:
-	rm -rf build build-asan build-fuzz build-web build-web-test
+	rm -rf build build-asan build-fuzz build-web build-web-test build-windows build-windows-test

@@ -253,7 +253,8 @@ int LoadScript(const Options& o, sim::Script& script, const sim::Script** loaded
 // --trace. *error says why it could not be opened.
 FILE* OpenTrace(const std::string& path, std::string* error) {
     if (path.empty()) return nullptr;
-    FILE* trace = path == "-" ? stdout : std::fopen(path.c_str(), "w");
+    // Binary: the same bytes on every system, never a carriage return added.
+    FILE* trace = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
     if (!trace) {
         *error = "cannot write the trace to '" + path + "': " + std::strerror(errno);
         return nullptr;

@@ -14,7 +14,8 @@ std::string TForm2::Text() {
            "\n" +
            ControlsPlainText("") +
            "\n"
-           "Written in C++ on Simple DirectMedia Layer 2 and its mixer.";
+           "Written in C++ on Simple DirectMedia Layer 2 and its mixer.\n"
+           "Free software under the GPL 3 or later; art, sounds and levels CC BY-SA 4.0.";
 }
 
 void TForm2::ShowModal() { NDX_InfoBox(MainWindowHandle(), Text().c_str(), kCaption); }

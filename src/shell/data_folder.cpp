@@ -16,9 +16,15 @@ namespace {
 // only when a game starts, so neither decides where the data is.
 const char* const kRequiredFiles[] = {"pics/art.bmp", "pics/menu.bmp"};
 
+// Folder names are kept as UTF-8 text, which is what SDL gives and takes on
+// every system; a path made from plain narrow text would read them in the
+// system's code page instead, where a folder named with letters beyond ASCII
+// is not found.
+fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
+
 std::string Normal(const fs::path& p) {
-    std::string s = p.lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    std::string s = p.lexically_normal().u8string();
+    while (s.size() > 1 && (s.back() == '/' || s.back() == char(fs::path::preferred_separator))) s.pop_back();
     return s;
 }
 
@@ -27,10 +33,10 @@ std::string Normal(const fs::path& p) {
 std::vector<Candidate> Candidates(const char* environment, const std::string& currentFolder,
                                   const std::string& programFolder) {
     std::vector<Candidate> all;
-    if (environment && *environment) all.push_back({Normal(fs::absolute(environment)), "MIRKVAULT_DATA"});
-    all.push_back({Normal(currentFolder), "the current folder"});
+    if (environment && *environment) all.push_back({Normal(fs::absolute(PathOf(environment))), "MIRKVAULT_DATA"});
+    all.push_back({Normal(PathOf(currentFolder)), "the current folder"});
     if (!programFolder.empty()) {
-        const fs::path folder(programFolder);
+        const fs::path folder = PathOf(programFolder);
         all.push_back({Normal(folder), "the program's folder"});
         all.push_back({Normal(folder / "data"), "data beside the program"});
         all.push_back({Normal(folder / ".." / "share" / "games" / "mirkvault"), "the installed data"});
@@ -47,7 +53,7 @@ std::vector<Candidate> Candidates(const char* environment, const std::string& cu
 std::string MissingFile(const std::string& folder) {
     for (const char* file : kRequiredFiles) {
         std::error_code ec;
-        if (!fs::is_regular_file(fs::path(folder) / file, ec)) return file;
+        if (!fs::is_regular_file(PathOf(folder) / file, ec)) return file;
     }
     return "";
 }
@@ -82,19 +88,19 @@ std::string ProgramFolder(const char* argv0) {
     // still holds its folder when it holds one; a bare name was found on the
     // PATH and says nothing.
     std::error_code ec;
-    if (argv0 && fs::path(argv0).has_parent_path()) return fs::absolute(argv0, ec).parent_path().string();
+    if (argv0 && fs::path(argv0).has_parent_path()) return fs::absolute(argv0, ec).parent_path().u8string();
     return "";
 }
 
 bool Enter(const char* argv0) {
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
-    const Search search = Find(Candidates(NDX_GetEnv("MIRKVAULT_DATA"), current.string(), ProgramFolder(argv0)));
+    const Search search = Find(Candidates(NDX_GetEnv("MIRKVAULT_DATA"), current.u8string(), ProgramFolder(argv0)));
     if (search.found.empty()) {
         std::fputs(Report(search).c_str(), stderr);
         return false;
     }
-    fs::current_path(search.found, ec);
+    fs::current_path(PathOf(search.found), ec);
     return !ec;
 }
 

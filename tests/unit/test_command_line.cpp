@@ -16,26 +16,34 @@ using namespace testing_support;
 
 namespace {
 
-// Standard output and error of one parse, kept in memory.
+// Standard output and error of one parse, caught in temporary files.
 struct Parsed {
     CommandLine line;
     std::string out, err;
 };
 
+std::string ReadBack(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    char buf[4096];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+    return text;
+}
+
 Parsed Parse(std::vector<const char*> args) {
     args.insert(args.begin(), "mirkvault");
-    char *outText = nullptr, *errText = nullptr;
-    size_t outSize = 0, errSize = 0;
-    std::FILE* out = open_memstream(&outText, &outSize);
-    std::FILE* err = open_memstream(&errText, &errSize);
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
     Parsed p;
+    if (!out || !err) {
+        ADD_FAILURE() << "no temporary file";
+        return p;
+    }
     p.line = ParseCommandLine(int(args.size()), args.data(), out, err);
-    std::fclose(out);
-    std::fclose(err);
-    p.out = outText;
-    p.err = errText;
-    std::free(outText);
-    std::free(errText);
+    p.out = ReadBack(out);
+    p.err = ReadBack(err);
     return p;
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
@@ -241,9 +242,11 @@ RunResult RunSim(const std::vector<std::string>& args, const std::string& cwd = 
 }
 
 std::string MakeTempDir() {
-    std::string name = (ScratchDir() / "sim-XXXXXX").string();
-    const char* dir = mkdtemp(name.data());
-    return dir ? dir : ScratchDir().string();
+    // The scratch folder is this test program's own: a counter names a fresh one.
+    static int counter = 0;
+    const std::filesystem::path dir = ScratchDir() / ("sim-" + std::to_string(counter++));
+    std::filesystem::create_directories(dir);
+    return dir.string();
 }
 
 void WriteSheet(const std::string& path, int w, int h) {

@@ -1,0 +1,150 @@
+# Lays out the Windows folder that the zip and the installer hold, run by
+# cmake/windows.cmake as cmake -P with
+#   STAGE     the folder to fill (emptied first)
+#   SOURCE    the source tree (README.md's controls, the licences)
+#   DATA      the data folder (pics, sounds, levels)
+#   PROGRAMS  the .exe files;  DLLS  the DLLs they load;  VERSION
+#   STRIP     the cross strip, which takes the debugging symbols out of the copies
+# and writes beside STAGE the installer's file lists: install-files.nsh and
+# uninstall-files.nsh, so the uninstaller removes exactly what was installed.
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE})
+file(COPY ${PROGRAMS} ${DLLS} DESTINATION ${STAGE})
+file(GLOB binaries ${STAGE}/*.exe ${STAGE}/*.dll)
+execute_process(COMMAND ${STRIP} --strip-unneeded ${binaries} COMMAND_ERROR_IS_FATAL ANY)
+# The data sits beside the programs, where the game looks first after the
+# current folder.
+foreach(folder pics sounds levels)
+  file(COPY ${DATA}/${folder} DESTINATION ${STAGE})
+endforeach()
+
+# Text files with Windows line ends, so that every editor shows them right.
+function(write_text name text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${STAGE}/${name} "${text}")
+endfunction()
+
+foreach(licence LICENSE LICENSE.GPL-3.0 LICENSE.CC-BY-SA-4.0)
+  file(READ ${SOURCE}/${licence} text)
+  write_text(${licence}.txt "${text}")
+endforeach()
+
+# The controls: README.md's table, as plain text with the keys spelt out.
+file(STRINGS ${SOURCE}/README.md lines ENCODING UTF-8)
+set(in_controls FALSE)
+set(keys "")
+set(actions "")
+set(width 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ")
+    if(line STREQUAL "## Controls")
+      set(in_controls TRUE)
+    else()
+      set(in_controls FALSE)
+    endif()
+  elseif(in_controls AND line MATCHES "^\\| *([^|]*[^ |]) *\\| *([^|]*[^ |]) *\\|$")
+    set(key "${CMAKE_MATCH_1}")
+    set(action "${CMAKE_MATCH_2}")
+    if(NOT key MATCHES "^-+$" AND NOT key STREQUAL "Key")
+      foreach(field key action)
+        string(REPLACE "←" "Left" ${field} "${${field}}")
+        string(REPLACE "→" "Right" ${field} "${${field}}")
+        string(REPLACE "↑" "Up" ${field} "${${field}}")
+        string(REPLACE "↓" "Down" ${field} "${${field}}")
+        string(REPLACE "−" "-" ${field} "${${field}}")
+        string(REPLACE "*" "" ${field} "${${field}}")
+        string(REPLACE "`" "" ${field} "${${field}}")
+      endforeach()
+      string(REPLACE "Left Right" "Left, Right" key "${key}")
+      string(REPLACE "Up Down" "Up, Down" key "${key}")
+      list(APPEND keys "${key}")
+      list(APPEND actions "${action}")
+      string(LENGTH "${key}" len)
+      if(len GREATER width)
+        set(width ${len})
+      endif()
+    endif()
+  endif()
+endforeach()
+list(LENGTH keys count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no controls found in ${SOURCE}/README.md")
+endif()
+set(controls "")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  list(GET keys ${i} key)
+  list(GET actions ${i} action)
+  string(LENGTH "${key}" len)
+  math(EXPR pad "${width} - ${len} + 3")
+  string(REPEAT " " ${pad} spaces)
+  string(APPEND controls "  ${key}${spaces}${action}\n")
+endforeach()
+
+write_text(README.txt "Mirkvault ${VERSION} for Windows
+==========================
+
+A small single-screen platform game: nineteen dark vaults, every one locked
+until you have taken all of its keys. You walk, fall, climb ladders and ride
+lifts; crawling slimes and drops from the ceiling cost a life. There is no
+jumping. Three spare lives; a game over sends you back to the main menu.
+
+Start mirkvault.exe. Keep the folders pics, sounds and levels and the two
+DLLs beside it: the game reads its pictures, sounds and levels from there.
+
+Controls
+--------
+
+${controls}
+A gamepad plays as well: the d-pad or the left stick walk and climb, A is
+Return, Start pauses, and Back held for a second quits.
+
+The game remembers fullscreen, the window's size, whether the log shows, the
+volume and the mute in a small text file in your AppData\\Roaming folder.
+
+mirkvault-tool.exe is the level and asset tool, for the command prompt:
+mirkvault-tool --help tells what it does.
+
+Licence
+-------
+
+The program is free software under the GNU General Public License, version 3
+or later (LICENSE.GPL-3.0.txt); the pictures, sounds and levels are under
+Creative Commons Attribution-ShareAlike 4.0 (LICENSE.CC-BY-SA-4.0.txt); the
+text font is drawn from the public-domain X11 misc-fixed face. LICENSE.txt
+says which is which.
+")
+
+# The installer's lists, from what was laid out above.
+file(GLOB_RECURSE files RELATIVE ${STAGE} ${STAGE}/*)
+list(SORT files)
+set(install "")
+set(uninstall "")
+set(folders "")
+set(current_dir "-")
+foreach(f IN LISTS files)
+  get_filename_component(dir "${f}" DIRECTORY)
+  string(REPLACE "/" "\\" wf "${f}")
+  string(REPLACE "/" "\\" wdir "${dir}")
+  if(NOT dir STREQUAL current_dir)
+    if(dir STREQUAL "")
+      string(APPEND install "SetOutPath \"$INSTDIR\"\n")
+    else()
+      string(APPEND install "SetOutPath \"$INSTDIR\\${wdir}\"\n")
+      list(APPEND folders "${wdir}")
+    endif()
+    set(current_dir "${dir}")
+  endif()
+  string(APPEND install "File \"${STAGE}/${f}\"\n")
+  string(APPEND uninstall "Delete \"$INSTDIR\\${wf}\"\n")
+endforeach()
+list(REMOVE_DUPLICATES folders)
+list(SORT folders)
+list(REVERSE folders)
+foreach(d IN LISTS folders)
+  string(APPEND uninstall "RMDir \"$INSTDIR\\${d}\"\n")
+endforeach()
+get_filename_component(parent ${STAGE} DIRECTORY)
+file(WRITE ${parent}/install-files.nsh "${install}")
+file(WRITE ${parent}/uninstall-files.nsh "${uninstall}")

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The portable zip: it holds every DLL its programs load beyond Windows' own;
+# unpacked into a folder whose name has spaces and non-ASCII letters, the
+# game started from elsewhere shows the menu exactly as the native game does,
+# a click on "New game" starts level 1, Escape ends it with status 0, and
+# the settings land in the Wine user's application-data folder.
+# usage: test_zip.sh WINDOWS_BUILD NATIVE_BUILD OUT   (run.sh gives the X and Wine servers)
+set -euo pipefail
+HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WIN=$1; NATIVE=$2
+# shellcheck source=../window/common.sh
+source "$HERE/../window/common.sh" "$NATIVE/mirkvault" "$NATIVE/data" "$3"
+
+zip=$(ls "$WIN"/mirkvault-*-windows-x64.zip)
+folder="$OUT/Spiele für Jürgen – Ærø"
+rm -rf "$folder"; mkdir -p "$folder"
+unzip -q "$zip" -d "$folder"
+game_dir=$(ls -d "$folder"/mirkvault-*)
+for f in mirkvault.exe mirkvault-tool.exe SDL2.dll SDL2_mixer.dll README.txt LICENSE.txt \
+         LICENSE.GPL-3.0.txt LICENSE.CC-BY-SA-4.0.txt pics/art.bmp pics/menu.bmp levels/level19.lev \
+         sounds/win.wav; do
+  [ -f "$game_dir/$f" ] || fail "the zip has no $f"
+done
+grep -q "Escape" "$game_dir/README.txt" || fail "README.txt lists no controls"
+
+# Every DLL named in an import table is shipped or is one that every Windows has.
+system_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll imm32.dll
+  version.dll winmm.dll setupapi.dll msvcrt.dll cfgmgr32.dll"
+shipped=$(cd "$game_dir" && ls -- *.dll | tr 'A-Z' 'a-z')
+for binary in "$game_dir"/*.exe "$game_dir"/*.dll; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | awk '/DLL Name:/ {print tolower($3)}'); do
+    case " $(echo $system_dlls $shipped) " in
+      *" $dll "*) ;;
+      *) fail "$(basename "$binary") needs $dll, which is neither shipped nor part of Windows" ;;
+    esac
+  done
+done
+
+view_shot() {  # the game view of window $1, scaled back to 320 x 240, into $2
+  local shot=$2.window.png x y
+  # Taken from the screen, not the window: under Wine a Direct3D or OpenGL
+  # picture lives in a child window that a window's own image leaves black.
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  x=$X; y=$Y
+  import -window root -crop "640x480+$x+$y" +repage "$shot"
+  convert "$shot" -sample 320x240 "$2"
+}
+# The status line of a view shot $1 (score, level, lives, keys), into $2.
+status_line() { convert "$1" -crop 236x16+80+0 +repage "$2"; }
+
+# The native menu: the reference.
+export MIRKVAULT_SCALE=2 SDL_AUDIODRIVER=dummy
+(cd "$NATIVE/data" && exec "$NATIVE/mirkvault") 2>"$OUT/native.err" &
+pid=$!
+id=$(wait_window "             -= Mirkvault =-")
+sleep 0.8
+xdotool mousemove --window "$id" 300 225
+sleep 0.5
+view_shot "$id" "$OUT/native-menu.png"
+xdotool click 1
+sleep 1.5
+view_shot "$id" "$OUT/native-level.png"
+status_line "$OUT/native-level.png" "$OUT/native-status.png"
+xdotool key Escape
+wait_exit $pid 10
+
+# The same under Wine, from the unpacked zip, started from another folder.
+appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+settings_before=$(find "$appdata" -ipath '*mirkvault*' -type f | wc -l)
+[ "$settings_before" = 0 ] || fail "settings already in $appdata"
+mkdir -p "$OUT/elsewhere"
+(cd "$OUT/elsewhere" && exec "$HERE/wine-run.sh" "$game_dir/mirkvault.exe") >"$OUT/wine.out" 2>"$OUT/wine.err" &
+pid=$!
+id=$(wait_window "             -= Mirkvault =-")
+sleep 1.5
+xdotool mousemove --window "$id" 300 225
+sleep 0.5
+view_shot "$id" "$OUT/wine-menu.png"
+different=$(compare -metric AE "$OUT/native-menu.png" "$OUT/wine-menu.png" "$OUT/menu-difference.png" 2>&1 || true)
+[ "$different" = "0" ] || fail "the menu under Wine differs from the native one in $different pixels (menu-difference.png)"
+
+xdotool click 1
+sleep 1.5
+view_shot "$id" "$OUT/wine-level.png"
+# Level 1 has begun: its status line, as the native game's after the same click.
+status_line "$OUT/wine-level.png" "$OUT/wine-status.png"
+lit=$(brightest "$OUT/wine-status.png" 236x16+0+0)
+awk -v m="$lit" 'BEGIN { exit !(m > 0.9) }' || fail "no status line after the click on New game"
+different=$(compare -metric AE "$OUT/native-status.png" "$OUT/wine-status.png" null: 2>&1 || true)
+[ "$different" = "0" ] || fail "the status line after New game differs from the native one in $different pixels"
+xdotool key Escape
+wait_exit $pid 20
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS under Wine"
+settings=$(find "$appdata" -ipath '*mirkvault*' -type f)
+[ -n "$settings" ] || fail "no settings file under $appdata"
+echo "ok: menu identical to the native one, New game started, Escape ended with 0, settings in ${settings#"$WINEPREFIX"/}"
