@@ -33,6 +33,7 @@
 #include "script_player.h"
 #include "sim_script.h"
 #include "tool_paths.h"
+#include "ndx_file.h"
 #include "trace_fields.h"
 
 static int RunSim(int argc, char** argv);  // argv[0] == "sim"
@@ -51,6 +52,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitClosed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitExpectation = 3;
+constexpr int kExitNotWritten = 4;
 constexpr double kDefaultDt = 0.01;
 constexpr long long kDefaultFrames = 1000;
 
@@ -87,7 +89,8 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 the run ended normally; 1 the game had to close (a level could\n"
     "not be started, or the pictures could not be read); 2 bad arguments or an\n"
-    "unreadable script; 3 what --expect asked for did not happen.\n"
+    "unreadable script; 3 what --expect asked for did not happen; 4 the trace or a\n"
+    "shot could not be written (or the run ended before a shot's frame).\n"
     "\n"
     "Script: one segment a line, '#' starts a comment, blank lines are skipped:\n"
     "    COUNT KEYS [dt=SECONDS] [mouse=X,Y] [button]\n"
@@ -118,6 +121,7 @@ struct Shot {
     long long frame = 0;
     std::string path;
     bool taken = false;
+    bool written = false;
 };
 
 struct Options {
@@ -210,17 +214,6 @@ int ParseArguments(int argc, char** argv, Options* o) {
         return Usage("--expect end plays the whole game from the menu; leave out the level file");
     if (!dataGiven) o->dataDir = DefaultDataDir();
     return -1;
-}
-
-bool ReadFile(const std::string& path, std::string* text) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
 }
 
 // What the game told the player during the current frame.
@@ -331,12 +324,11 @@ void AppendTraceLine(std::string& out, long long frame, double dt) {
 int LoadScript(const Options& o, sim::Script& script, const sim::Script** loaded) {
     *loaded = nullptr;
     if (o.scriptPath.empty()) return -1;
-    std::string text;
-    if (!ReadFile(o.scriptPath, &text)) {
-        std::fprintf(stderr, "%s: cannot read the script: %s\n", o.scriptPath.c_str(), std::strerror(errno));
+    std::string text, error;
+    if (!ndx_file::ReadText(o.scriptPath, ndx_file::kMaxScriptBytes, &text, &error)) {
+        std::fprintf(stderr, "mirkvault-tool sim: cannot read the script: %s\n", error.c_str());
         return kExitUsage;
     }
-    std::string error;
     if (!sim::ParseScript(text, o.scriptPath, &script, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitUsage;
@@ -345,41 +337,33 @@ int LoadScript(const Options& o, sim::Script& script, const sim::Script** loaded
     return -1;
 }
 
-// Opens the trace ('-': standard output) with a large buffer; null without
-// --trace. *error says why it could not be opened.
-FILE* OpenTrace(const std::string& path, std::string* error) {
-    if (path.empty()) return nullptr;
-    FILE* trace = path == "-" ? stdout : std::fopen(path.c_str(), "w");
-    if (!trace) {
-        *error = "cannot write the trace to '" + path + "': " + std::strerror(errno);
-        return nullptr;
-    }
-    static char traceBuffer[1 << 20];
-    std::setvbuf(trace, traceBuffer, _IOFBF, sizeof traceBuffer);
-    return trace;
+// Opens the trace ('-': standard output); false with *error when it cannot
+// be written. Without --trace nothing is opened.
+bool OpenTrace(const std::string& path, ndx_file::Writer* trace, std::string* error) {
+    return path.empty() || trace->Open(path, error);
 }
 
-// Flushes and closes the trace; false when it could not be written whole.
-bool CloseTrace(FILE* trace) {
-    if (!trace) return true;
-    const bool written = std::fflush(trace) == 0 && !std::ferror(trace);
-    if (!written) std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written completely\n");
-    if (trace != stdout) std::fclose(trace);
-    return written;
+// Commits the trace; false when it could not be written whole.
+bool CloseTrace(const std::string& path, ndx_file::Writer* trace) {
+    if (path.empty()) return true;
+    std::string error;
+    if (trace->Close(&error)) return true;
+    std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written: %s\n", error.c_str());
+    return false;
 }
 
 void TakeShots(std::vector<Shot>& shots, long long frame) {
     for (Shot& shot : shots)
         if (shot.frame == frame) {
             shot.taken = true;
-            if (!pScreen->GetBack()->SaveBitmap(shot.path.c_str()))
-                std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
+            shot.written = pScreen->GetBack()->SaveBitmap(shot.path.c_str()) != 0;
+            if (!shot.written) std::fprintf(stderr, "mirkvault-tool sim: cannot write the shot '%s'\n", shot.path.c_str());
         }
 }
 
 // The run itself: each frame played with the script's input, watched,
 // traced and pictured, until the frames are done or the game stops.
-Watch PlayFrames(Options& o, const sim::Script* script, long long frames, FILE* trace) {
+Watch PlayFrames(Options& o, const sim::Script* script, long long frames, ndx_file::Writer* trace) {
     Watch watch;
     std::string line;
     sim::ScriptCursor cursor(script);
@@ -389,7 +373,7 @@ Watch PlayFrames(Options& o, const sim::Script* script, long long frames, FILE* 
         if (trace) {
             line.clear();
             AppendTraceLine(line, frame, dt);
-            std::fwrite(line.data(), 1, line.size(), trace);
+            trace->Write(line);
         }
         g_news.log.clear();
         g_news.boxes.clear();
@@ -426,13 +410,13 @@ static int RunSim(int argc, char** argv) {
     const long long frames = o.frames > 0 ? o.frames : script ? script->TotalFrames() : kDefaultFrames;
 
     std::string traceError;
-    FILE* trace = OpenTrace(o.tracePath, &traceError);
-    if (!traceError.empty()) return Usage(traceError);
+    ndx_file::Writer traceFile;
+    ndx_file::Writer* trace = o.tracePath.empty() ? nullptr : &traceFile;
+    if (!OpenTrace(o.tracePath, &traceFile, &traceError)) return Usage(traceError);
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
     if (chdir(o.dataDir.c_str()) != 0) {
-        if (trace && trace != stdout) std::fclose(trace);
         return Usage("cannot enter the data folder '" + o.dataDir + "': " + std::strerror(errno));
     }
 
@@ -456,7 +440,9 @@ static int RunSim(int argc, char** argv) {
         const Watch watch = PlayFrames(o, script, frames, trace);
         status = RunStatus(o, watch);
     }
-    if (!CloseTrace(trace) && status == kExitOk) status = kExitUsage;
+    bool written = CloseTrace(o.tracePath, &traceFile);
+    for (const Shot& shot : o.shots) written = written && shot.written;
+    if (!written && (status == kExitOk || status == kExitExpectation)) status = kExitNotWritten;
 
     StopHeadless();
     SetLogListener(nullptr);

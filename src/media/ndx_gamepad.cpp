@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "ndx_file.h"
 #include "ndx_input.h"
 #include "ndx_window.h"
 
@@ -17,6 +21,20 @@ uint32_t g_backSince = 0;
 
 // Half the stick's travel: a resting stick that drifts a little is still.
 constexpr int kStickDeadZone = 16384;
+
+// The mapping file's lines for this platform, kept until a pad with their
+// GUID is plugged in: only those are handed to SDL, whose loading of a whole
+// file takes time that grows with the square of its lines (seconds for the
+// large community files, with the window frozen).
+std::vector<std::string> g_mappings;
+std::set<std::string> g_mappedGuids;
+
+void AddMappingsFor(const std::string& guid) {
+    if (!g_mappedGuids.insert(guid).second) return;
+    for (const std::string& line : g_mappings)
+        if (line.compare(0, guid.size(), guid) == 0 && line.size() > guid.size() && line[guid.size()] == ',')
+            SDL_GameControllerAddMapping(line.c_str());
+}
 
 bool Held(SDL_GameController* c, SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; }
 
@@ -38,16 +56,35 @@ void Stop() {
     g_open.clear();
     g_backDown = g_backReported = false;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g_mappings.clear();
+    g_mappedGuids.clear();
     g_started = false;
 }
 
 int AddMappingFile(const char* path) {
     if (!g_started || !path) return 0;
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file) return 0;
-    const int added = SDL_GameControllerAddMappingsFromRW(file, 1);
+    std::string text, error;
+    if (!ndx_file::ReadText(path, ndx_file::kMaxMappingBytes, &text, &error)) {
+        if (ndx_file::WhatIs(path) != "missing") std::fprintf(stderr, "gamepad: mappings refused: %s\n", error.c_str());
+        return 0;
+    }
+    const std::string platform = std::string("platform:") + SDL_GetPlatform() + ",";
+    int kept = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#' || line.find(',') == std::string::npos) continue;
+        if (line.find("platform:") != std::string::npos && line.find(platform) == std::string::npos) continue;
+        g_mappings.push_back(line);
+        ++kept;
+    }
+    g_mappedGuids.clear();
     Refresh();
-    return added > 0 ? added : 0;
+    return kept;
 }
 
 void Refresh() {
@@ -62,6 +99,11 @@ void Refresh() {
         }
     }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!g_mappings.empty()) {
+            char guid[64];
+            SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(i), guid, sizeof guid);
+            AddMappingsFor(guid);
+        }
         if (!SDL_IsGameController(i)) continue;
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
         bool known = false;

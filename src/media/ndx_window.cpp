@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ndx_gamepad.h"
+#include "ndx_number.h"
 #include "ndx_surface.h"
 
 namespace {
@@ -108,6 +109,20 @@ NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool a
 
 NDX_Window::~NDX_Window() { Close(); }
 
+bool NDX_ForcedScale(long long* scale) {
+    const char* forced = SDL_getenv("MIRKVAULT_SCALE");
+    return forced && ndx_number::ParseWhole(forced, 1, kMaxForcedScale, scale);
+}
+
+std::string NDX_EnvironmentProblem() {
+    long long scale = 0;
+    const char* forced = SDL_getenv("MIRKVAULT_SCALE");
+    if (forced && !NDX_ForcedScale(&scale))
+        return "MIRKVAULT_SCALE must be a whole number from 1 to " + std::to_string(kMaxForcedScale) + ", not '" +
+               forced + "'";
+    return "";
+}
+
 int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     if (window_) return 1;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
@@ -125,10 +140,10 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
         width = std::min(width, usable.w);
         height = std::min(height, usable.h);
     }
-    if (const char* forced = SDL_getenv("MIRKVAULT_SCALE")) {
-        const int s = std::max(1, SDL_atoi(forced));
-        width = rules_.viewWidth * s;
-        height = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * s;
+    long long s = 0;
+    if (NDX_ForcedScale(&s)) {
+        width = rules_.viewWidth * int(s);
+        height = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * int(s);
     }
 #ifdef __EMSCRIPTEN__
     // In a page the canvas keeps the unscaled size and the page scales it.

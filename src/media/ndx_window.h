@@ -4,6 +4,7 @@
 // (square, crisp pixels, never stretched), and hands keyboard, mouse, focus
 // and close events to a listener. It can be resized, maximised and switched
 // to fullscreen; ndx_layout.h holds the rules of the placement.
+#include <string>
 #include <vector>
 
 #include "ndx_layout.h"
@@ -72,6 +73,14 @@ enum class NDX_PresentPath { Renderer, Framebuffer };
 NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool accelerated, const char* glRenderer);
 // True for the names of OpenGL drawn by the CPU.
 bool NDX_IsSoftwareGl(const char* glRenderer);
+
+// MIRKVAULT_SCALE: the window's size forced to a whole multiple of the view
+// (screenshots, tests). False when it is not set.
+constexpr long long kMaxForcedScale = 16;
+bool NDX_ForcedScale(long long* scale);
+// What is wrong with the environment variables the game reads; "" when
+// nothing is. The game refuses to start on a wrong one.
+std::string NDX_EnvironmentProblem();
 
 // Which picture SetPicture sets.
 enum NDX_PictureSlot { NDX_PICTURE_VIEW = 0, NDX_PICTURE_STRIP = 1 };

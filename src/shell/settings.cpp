@@ -7,17 +7,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "ndx_file.h"
+#include "ndx_number.h"
+
 namespace {
 
 bool ReadInt(const std::string& text, int low, int high, int* value) {
-    if (text.empty() || text.size() > 6) return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return false;
-    *value = v;
+    long long v = 0;
+    if (!ndx_number::ParseWhole(text, low, high, &v)) return false;
+    *value = int(v);
     return true;
 }
 
@@ -107,16 +105,15 @@ Settings LoadSettings(const std::string& file) {
     if (file.empty()) return s;
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) return s;  // a first run
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, error)) in.open(file, std::ios::binary);
-    std::ostringstream text;
-    if (in.is_open()) text << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
-        std::fprintf(stderr, "mirkvault: cannot read the settings in %s, using the defaults\n", file.c_str());
+    // Through the bounded reader: a FIFO, a device or a huge file is
+    // refused at once instead of holding the game before its window.
+    std::string text, why;
+    if (!ndx_file::ReadText(file, ndx_file::kMaxSettingsBytes, &text, &why)) {
+        std::fprintf(stderr, "mirkvault: cannot read the settings (%s), using the defaults\n", why.c_str());
         return s;
     }
     int line = 0;
-    if (!ParseSettings(text.str(), &s, &line)) {
+    if (!ParseSettings(text, &s, &line)) {
         std::fprintf(stderr, "mirkvault: the settings in %s are damaged (line %d), using the defaults\n",
                      file.c_str(), line);
         return Settings{};
