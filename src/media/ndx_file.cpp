@@ -196,7 +196,11 @@ std::string WhatIs(const std::string& path) {
     return Kind(unsigned(st.st_mode));
 }
 
-bool Read(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, std::string* error) {
+namespace {
+
+// Reads the whole regular file into *out (a string or a byte vector).
+template <typename Bytes>
+bool ReadInto(const std::string& path, size_t maxBytes, Bytes* out, std::string* error) {
     out->clear();
     // Opened without waiting: a FIFO with no writer must not hold the
     // program; it is refused below like any file that is not regular.
@@ -226,12 +230,10 @@ bool Read(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, s
     out->resize(size_t(st.st_size));
     size_t got = 0;
     // A file growing while it is read is read up to the cap and no further.
+    char more[4096];
     for (;;) {
-        if (got == out->size()) {
-            if (out->size() > maxBytes) break;
-            out->resize(std::min(maxBytes + 1, out->size() + 65536));
-        }
-        const long long n = ReadFd(fd, out->data() + got, out->size() - got);
+        const bool inPlace = got < out->size();
+        const long long n = inPlace ? ReadFd(fd, &(*out)[got], out->size() - got) : ReadFd(fd, more, sizeof more);
         if (n < 0) {
             if (errno == EINTR) continue;
             *error = Failed(path, "cannot read");
@@ -240,7 +242,9 @@ bool Read(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, s
             return false;
         }
         if (n == 0) break;
+        if (!inPlace) out->insert(out->end(), more, more + n);
         got += size_t(n);
+        if (got > maxBytes) break;
     }
     CloseFd(fd);
     if (got > maxBytes) {
@@ -252,11 +256,14 @@ bool Read(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, s
     return true;
 }
 
+}  // namespace
+
+bool Read(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, std::string* error) {
+    return ReadInto(path, maxBytes, out, error);
+}
+
 bool ReadText(const std::string& path, size_t maxBytes, std::string* out, std::string* error) {
-    std::vector<uint8_t> bytes;
-    if (!Read(path, maxBytes, &bytes, error)) return false;
-    out->assign(bytes.begin(), bytes.end());
-    return true;
+    return ReadInto(path, maxBytes, out, error);
 }
 
 bool Write(const std::string& path, const void* data, size_t size, std::string* error) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ndx_file.h"
@@ -26,14 +27,15 @@ constexpr int kStickDeadZone = 16384;
 // GUID is plugged in: only those are handed to SDL, whose loading of a whole
 // file takes time that grows with the square of its lines (seconds for the
 // large community files, with the window frozen).
-std::vector<std::string> g_mappings;
+std::string g_mappingText;
+std::vector<std::string_view> g_mappings;  // lines of g_mappingText
 std::set<std::string> g_mappedGuids;
 
 void AddMappingsFor(const std::string& guid) {
     if (!g_mappedGuids.insert(guid).second) return;
-    for (const std::string& line : g_mappings)
-        if (line.compare(0, guid.size(), guid) == 0 && line.size() > guid.size() && line[guid.size()] == ',')
-            SDL_GameControllerAddMapping(line.c_str());
+    for (std::string_view line : g_mappings)
+        if (line.size() > guid.size() && line.compare(0, guid.size(), guid) == 0 && line[guid.size()] == ',')
+            SDL_GameControllerAddMapping(std::string(line).c_str());
 }
 
 bool Held(SDL_GameController* c, SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; }
@@ -57,13 +59,16 @@ void Stop() {
     g_backDown = g_backReported = false;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     g_mappings.clear();
+    g_mappingText.clear();
     g_mappedGuids.clear();
     g_started = false;
 }
 
 int AddMappingFile(const char* path) {
     if (!g_started || !path) return 0;
-    std::string text, error;
+    std::string& text = g_mappingText;
+    std::string error;
+    g_mappings.clear();
     if (!ndx_file::ReadText(path, ndx_file::kMaxMappingBytes, &text, &error)) {
         if (ndx_file::WhatIs(path) != "missing") std::fprintf(stderr, "gamepad: mappings refused: %s\n", error.c_str());
         return 0;
@@ -74,11 +79,12 @@ int AddMappingFile(const char* path) {
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+        std::string_view line(text.data() + start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#' || line.find(',') == std::string::npos) continue;
-        if (line.find("platform:") != std::string::npos && line.find(platform) == std::string::npos) continue;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '#' || line.find(',') == std::string_view::npos) continue;
+        const size_t named = line.find("platform:");
+        if (named != std::string_view::npos && line.find(platform, named) == std::string_view::npos) continue;
         g_mappings.push_back(line);
         ++kept;
     }

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "ndx_file.h"
+#include "ndx_gamepad.h"
 #include "ndx_number.h"
 #include "test_support.h"
 
@@ -373,6 +376,49 @@ TEST(GameFiles, AFifoSettingsFileAndAnEndlessMappingFileDoNotHoldTheStart) {
     EXPECT_EQ(r.status, 124) << r.err;
     EXPECT_NE(r.err.find("settings: is a FIFO"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("gamecontrollerdb.txt: is a device"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Of a large mapping file only the lines of the pads plugged in reach SDL
+// (whose own loading takes the square of the line count).
+TEST(PadMappings, OnlyThePluggedInPadsMappingsAreHandedOver) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(NDX_Gamepad::Start());
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // not a controller SDL knows by itself
+    desc.naxes = 2;
+    desc.nbuttons = 8;
+    desc.name = "Mirkvault unknown pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+
+    TempDir dir("mappings");
+    const fs::path file = dir.path / "gamecontrollerdb.txt";
+    std::string text = "# a community file\n";
+    const std::string other = "03000000aaaaaaaaaaaaaaaaaaaa0000";
+    for (int i = 0; i < 2000; ++i)
+        text += "030000000000000000000000" + std::to_string(10000000 + i) + ",Pad " + std::to_string(i) +
+                ",a:b0,platform:" + SDL_GetPlatform() + ",\n";
+    text += other + ",Elsewhere,a:b0,platform:Nowhere,\n";
+    text += std::string(guid) + ",Ours,a:b0,b:b1,leftx:a0,lefty:a1,platform:" + SDL_GetPlatform() + ",\n";
+    Put(file, text);
+    const int before = SDL_GameControllerNumMappings();
+    EXPECT_EQ(NDX_Gamepad::AddMappingFile(file.c_str()), 2001);  // this platform's lines, kept
+    EXPECT_EQ(SDL_GameControllerNumMappings(), before + 1);       // the plugged-in pad's alone handed over
+    char* unused = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString("03000000000000000000000010000000"));
+    EXPECT_EQ(unused, nullptr) << "a pad not plugged in had its mapping handed over";
+    SDL_free(unused);
+    SDL_JoystickDetachVirtual(device);
+    NDX_Gamepad::Stop();
+    SDL_Quit();
 }
 
 }  // namespace
