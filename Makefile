@@ -2,10 +2,11 @@
 #   make run    installs what the game needs, builds the game and its data, and starts it
 #   make test   installs what the tests need too, builds everything, and runs the whole test suite
 # More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-slow | test-asan
+#       | test-asan-clang
 #       | fuzz | test-fuzz | screenshot | gallery
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
-	test-slow test-asan build-fuzz fuzz test-fuzz screenshot gallery clean web serve-web test-web web-test-deps
+	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery clean web serve-web test-web web-test-deps
 
 LEVEL ?=
 # Seconds each fuzz target runs in `make fuzz`; `make test-fuzz` (CI) runs
@@ -71,6 +72,13 @@ test-asan: test-deps
 	@cmake --build --preset asan
 	ctest --preset asan -L 'unit|leaks|replay|soak' -E SimSpeed
 
+# The same under clang with its stricter checks (floats converted out of
+# range, integer overflow, lossy implicit conversions).
+test-asan-clang: test-deps
+	@cmake --preset asan-clang >/dev/null
+	@cmake --build --preset asan-clang
+	ctest --preset asan-clang -L 'unit|leaks|replay' -E SimSpeed
+
 build-fuzz: test-deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
@@ -112,4 +120,4 @@ test-web: web web-test-deps
 	echo "web: $$pass passed, $$fail failed"; [ $$fail -eq 0 ]
 
 clean:
-	rm -rf build build-asan build-fuzz build-web build-web-test
+	rm -rf build build-asan build-asan-clang build-fuzz build-web build-web-test
