@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -125,11 +124,11 @@ bool SaveSettings(const std::string& file, const Settings& settings) {
     if (file.empty()) return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << FormatSettings(settings);
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "mirkvault: cannot save the settings in %s\n", file.c_str());
+    // Through the one writer: a FIFO in its place is not waited for at the
+    // end of the game, and a full disk leaves the old settings whole.
+    std::string why;
+    if (!ndx_file::WriteText(file, FormatSettings(settings), &why)) {
+        std::fprintf(stderr, "mirkvault: cannot save the settings (%s)\n", why.c_str());
         return false;
     }
     return true;

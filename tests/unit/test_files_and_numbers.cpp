@@ -16,6 +16,7 @@
 #include "ndx_file.h"
 #include "ndx_gamepad.h"
 #include "ndx_number.h"
+#include "settings.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -419,6 +420,25 @@ TEST(PadMappings, OnlyThePluggedInPadsMappingsAreHandedOver) {
     SDL_JoystickDetachVirtual(device);
     NDX_Gamepad::Stop();
     SDL_Quit();
+}
+
+}  // namespace
+
+namespace {
+
+// At the end of a game the settings are saved: a FIFO in their place is not
+// waited for (nobody reads it), and a folder is refused, each with a line.
+TEST(GameFiles, SavingTheSettingsIntoAFifoOrAFolderFailsAtOnce) {
+    TempDir dir("settings-save");
+    const fs::path fifo = dir.path / "settings";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(SaveSettings(fifo.string(), Settings{}));
+    EXPECT_FALSE(SaveSettings(dir.path.string(), Settings{}));
+    const fs::path file = dir.path / "real" / "settings";
+    Settings loud;
+    loud.volume = 100;
+    ASSERT_TRUE(SaveSettings(file.string(), loud));
+    EXPECT_EQ(LoadSettings(file.string()), loud);
 }
 
 }  // namespace
