@@ -89,8 +89,8 @@ fuzz: build-fuzz
 test-fuzz: build-fuzz
 	bash scripts/fuzz.sh build-fuzz $(FUZZ_CI_SECONDS)
 
-screenshot: build
-	bash scripts/screenshot.sh build/mirkvault build/data docs/screenshot.png build/data/levels/level1.lev 1.5 Right Right Right Right Right Right Right
+# docs/screenshot.png is drawn with the gallery, by the simulator.
+screenshot: gallery
 
 gallery: build
 	cmake --build --preset default --target gallery

@@ -12,39 +12,34 @@
 #include "app.h"
 #include "headless.h"
 #include "game_control.h"
-#include "game_globals.h"
 #include "game_object.h"
 #include "media_globals.h"
 #include "menu.h"
 
 namespace {
 
-bool SetUp() {
-    static bool ready = false;
-    if (ready) return true;
-    ResetProgram();
-    if (chdir(MIRKVAULT_DATA_DIR) != 0 || !StartHeadless(0.01)) return false;
-    ready = true;
-    return true;
-}
-
-bool StartLevel(int level) {
-    if (!SetUp()) return false;
-    bLevelTest = 1;
-    sLevelTestPath = std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(level) + ".lev";
-    NewGame();
-    fBannerTime = 0;
-    return pPlayer != nullptr;
+// A level in play after its banner: a headless session started as the
+// tools start theirs, on the shipped data.
+Headless_Session StartLevel(int level) {
+    if (chdir(MIRKVAULT_DATA_DIR) != 0) return nullptr;
+    const std::string path = std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(level) + ".lev";
+    Headless_Session game = StartLevelTest(path, 0.01);
+    if (!game) return nullptr;
+    NewGame(*game);
+    game->fBannerTime = 0;
+    if (!game->pPlayer) return nullptr;
+    return game;
 }
 
 // A whole frame of play: update, check and draw passes, status line and flip.
 void BM_GameFrame(benchmark::State& state) {
-    if (!StartLevel(int(state.range(0)))) return state.SkipWithError("no game data");
+    Headless_Session game = StartLevel(int(state.range(0)));
+    if (!game) return state.SkipWithError("no game data");
     for (auto _ : state) {
-        DoFrame();
+        DoFrame(*game);
         // Keep the level in play: no pause, banner or game over.
-        fPauseTime = fBannerTime = fGameOverTime = 0;
-        nLives = 3;
+        game->fPauseTime = game->fBannerTime = game->fGameOverTime = 0;
+        game->nLives = 3;
     }
     state.SetLabel("level " + std::to_string(state.range(0)));
 }
@@ -55,14 +50,15 @@ BENCHMARK(BM_GameFrame)->Arg(1)->Arg(12)->Arg(19);
 // copy, taken in turns in the same run so both see the same machine, and
 // the ratio between them. Goal: frame/copy at most 1.5.
 void BM_FrameAgainstViewCopy(benchmark::State& state) {
-    if (!StartLevel(19)) return state.SkipWithError("no game data");
+    Headless_Session game = StartLevel(19);
+    if (!game) return state.SkipWithError("no game data");
     std::vector<NDX_Color> from(size_t(NDX_VIEW_WIDTH) * NDX_VIEW_HEIGHT, 0x102030);
     std::vector<NDX_Color> into(from.size());
     using Clock = std::chrono::steady_clock;
     Clock::duration frames{}, copies{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        DoFrame();
+        DoFrame(*game);
         const auto t1 = Clock::now();
         std::memcpy(into.data(), from.data(), from.size() * sizeof(NDX_Color));
         benchmark::DoNotOptimize(into.data());
@@ -70,8 +66,8 @@ void BM_FrameAgainstViewCopy(benchmark::State& state) {
         const auto t2 = Clock::now();
         frames += t1 - t0;
         copies += t2 - t1;
-        fPauseTime = fBannerTime = fGameOverTime = 0;
-        nLives = 3;
+        game->fPauseTime = game->fBannerTime = game->fGameOverTime = 0;
+        game->nLives = 3;
     }
     const double n = double(state.iterations());
     const double frameNs = std::chrono::duration<double, std::nano>(frames).count() / n;
@@ -86,24 +82,27 @@ BENCHMARK(BM_FrameAgainstViewCopy);
 // The map as the level object draws it each frame: made once, then only what
 // the frame before drew over it is copied back (here: nothing).
 void BM_MapDraw(benchmark::State& state) {
-    if (!StartLevel(19)) return state.SkipWithError("no game data");
-    for (auto _ : state) pLevel->Draw();
+    Headless_Session game = StartLevel(19);
+    if (!game) return state.SkipWithError("no game data");
+    for (auto _ : state) game->pLevel->Draw();
 }
 BENCHMARK(BM_MapDraw);
 
 // The same picture by the tile-by-tile cell walk, for comparison.
 void BM_MapCellWalk(benchmark::State& state) {
-    if (!StartLevel(19)) return state.SkipWithError("no game data");
+    Headless_Session game = StartLevel(19);
+    if (!game) return state.SkipWithError("no game data");
     for (auto _ : state)
-        pLevel->level.DrawMap(pScreen->GetBack(), 0, 0, {0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT}, pArtSheet);
+        game->pLevel->level.DrawMap(game->pTarget, 0, 0, {0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT}, pArtSheet);
 }
 BENCHMARK(BM_MapCellWalk);
 
 void BM_MenuFrame(benchmark::State& state) {
-    if (!SetUp()) return state.SkipWithError("no game data");
-    bLevelTest = 0;
-    MenuInit();
-    for (auto _ : state) DoFrame();
+    if (chdir(MIRKVAULT_DATA_DIR) != 0) return state.SkipWithError("no game data");
+    Headless_Session game = StartWholeGame(0.01);
+    if (!game) return state.SkipWithError("no game data");
+    MenuInit(*game);
+    for (auto _ : state) DoFrame(*game);
 }
 BENCHMARK(BM_MenuFrame);
 

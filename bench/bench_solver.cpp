@@ -4,55 +4,58 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "app.h"
 #include "game_control.h"
-#include "game_globals.h"
 #include "game_snapshot.h"
 #include "headless.h"
-#include "main_window.h"
 #include "solver.h"
 
 namespace {
 
+std::string LevelPath(int level) {
+    return std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(level) + ".lev";
+}
+
 // The level in play after its banner, as the solver starts it.
-bool StartSolverLevel(TForm1& form, int level) {
-    if (chdir(MIRKVAULT_DATA_DIR) != 0) return false;
-    const std::string path = std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(level) + ".lev";
-    return solver::StartLevel(form, path, 0.01) > 0;
+Headless_Session StartSolverLevel(int level) {
+    Headless_Session game;
+    if (chdir(MIRKVAULT_DATA_DIR) != 0 || solver::StartLevel(&game, LevelPath(level), 0.01) <= 0) return nullptr;
+    return game;
 }
 
 // A snapshot taken and put back, a few frames on each time (so that the
 // objects in play have moved on, as in the search). Level 19 is the busiest.
 void BM_SnapshotAndRestore(benchmark::State& state) {
-    TForm1 form;
-    if (!StartSolverLevel(form, int(state.range(0)))) return state.SkipWithError("no game data");
-    for (int i = 0; i < 300; ++i) solver::RunFrame(solver::HOLD_RIGHT);
+    Headless_Session game = StartSolverLevel(int(state.range(0)));
+    if (!game) return state.SkipWithError("no game data");
+    for (int i = 0; i < 300; ++i) solver::RunFrame(*game, solver::HOLD_RIGHT);
     Game_Snapshot snapshot;
     for (auto _ : state) {
-        snapshot.Capture();
-        snapshot.Restore();
+        snapshot.Capture(*game);
+        snapshot.Restore(*game);
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel("level " + std::to_string(state.range(0)) + ", snapshot + restore");
-    solver::StopLevel();
 }
 BENCHMARK(BM_SnapshotAndRestore)->Arg(1)->Arg(19);
 
 // The search itself: game frames explored per second (items), each level
 // solved from its start.
 void BM_SolveLevel(benchmark::State& state) {
-    TForm1 form;
     long long frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!StartSolverLevel(form, int(state.range(0)))) return state.SkipWithError("no game data");
+        Headless_Session game = StartSolverLevel(int(state.range(0)));
+        if (!game) return state.SkipWithError("no game data");
         state.ResumeTiming();
-        const solver::Result r = solver::Search(solver::Options());
+        const solver::Result r = solver::Search(*game, solver::Options());
         frames += r.frames;
         state.PauseTiming();
-        solver::StopLevel();
+        game.reset();
         if (!r.Found()) return state.SkipWithError("not solved");
         state.ResumeTiming();
     }
@@ -60,5 +63,55 @@ void BM_SolveLevel(benchmark::State& state) {
     state.SetLabel("level " + std::to_string(state.range(0)) + ", items = frames explored");
 }
 BENCHMARK(BM_SolveLevel)->Arg(4)->Arg(13)->Arg(19)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+// The search on one core and on two, in turns in the same run so that both
+// see the same machine: the wall-clock time of each over a few levels, their
+// ratio, and the load average the run saw (other work on the machine takes
+// the second core away). Goal: jobs1/jobs2 at least 1.7 on a quiet two-core
+// machine, with ways found as short or shorter. The processor time both
+// spent tells what the wall clock cannot on a busy machine: two threads that
+// spend about what one does will take half the time where a core is free.
+void BM_SolveOnTwoCores(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int levels[] = {13, 16, 19};
+    double seconds[3] = {0, 0, 0}, processor[3] = {0, 0, 0};
+    long long wayFrames[3] = {0, 0, 0};
+    double loadBefore[1] = {0}, loadAfter[1] = {0};
+    getloadavg(loadBefore, 1);
+    for (auto _ : state) {
+        for (int level : levels) {
+            for (int jobs : {1, 2}) {
+                Headless_Session game = StartSolverLevel(level);
+                if (!game) return state.SkipWithError("no game data");
+                solver::Options options;
+                options.jobs = jobs;
+                options.maxSeconds = 60;
+                const auto t0 = Clock::now();
+                const solver::Result r = solver::Search(*game, options);
+                seconds[jobs] += std::chrono::duration<double>(Clock::now() - t0).count();
+                processor[jobs] += r.seconds;
+                if (!r.Found()) return state.SkipWithError("not solved");
+                for (const solver::Step& s : r.steps) wayFrames[jobs] += s.frames;
+            }
+        }
+    }
+    getloadavg(loadAfter, 1);
+    state.counters["jobs1_s"] = seconds[1];
+    state.counters["jobs2_s"] = seconds[2];
+    state.counters["jobs1/jobs2"] = seconds[2] > 0 ? seconds[1] / seconds[2] : 0;
+    // Processor time of all threads: what the second thread costs on top.
+    state.counters["jobs1_cpu_s"] = processor[1];
+    state.counters["jobs2_cpu_s"] = processor[2];
+    state.counters["way1_frames"] = double(wayFrames[1]);
+    state.counters["way2_frames"] = double(wayFrames[2]);
+    state.counters["load_before"] = loadBefore[0];
+    state.counters["load_after"] = loadAfter[0];
+    state.SetLabel("levels 13, 16, 19 with --jobs 1 and 2; goal jobs1/jobs2 >= 1.7 on a quiet 2-core machine");
+}
+BENCHMARK(BM_SolveOnTwoCores)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

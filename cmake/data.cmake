@@ -64,12 +64,13 @@ list(APPEND DATA_OUTPUTS ${ICON_OUT})
 
 add_custom_target(game_data ALL DEPENDS ${DATA_OUTPUTS})
 
-# The review gallery in docs/gallery (menu, banner, a death, game over, every
-# level, the sounds' pictures), drawn by the simulator from the solution
-# scripts. Not part of ALL: it writes into the source tree.
+# The README's screenshot and the review gallery in docs/gallery (menu,
+# banner, a death, game over, every level, the sounds' pictures), drawn by the
+# simulator from scripts. Not part of ALL: it writes into the source tree. The
+# test docs.pictures_current draws them again and compares.
 add_custom_target(gallery
-  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/gallery.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/docs/gallery
+  COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/gallery.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/docs
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
   DEPENDS game_data mirkvault-tool
-  COMMENT "Drawing the gallery in docs/gallery"
+  COMMENT "Drawing docs/screenshot.png and the gallery in docs/gallery"
   VERBATIM)

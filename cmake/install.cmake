@@ -51,7 +51,7 @@ else()
 endif()
 
 # The Debian package. Its library dependencies are read from the program
-# (dpkg-shlibdeps); the font is read at run time, so it is named here.
+# (dpkg-shlibdeps).
 set(CPACK_PACKAGE_NAME mirkvault)
 set(CPACK_PACKAGE_VENDOR "The Mirkvault developers")
 set(CPACK_PACKAGE_CONTACT "The Mirkvault developers <mirkvault@example.org>")

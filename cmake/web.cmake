@@ -16,9 +16,7 @@ endif()
 add_library(mirkvault_sdl INTERFACE)
 target_include_directories(mirkvault_sdl SYSTEM INTERFACE ${MIRKVAULT_WEB_DEPS}/include/SDL2)
 target_link_libraries(mirkvault_sdl INTERFACE
-  ${MIRKVAULT_WEB_DEPS}/lib/libSDL2_ttf.a
   ${MIRKVAULT_WEB_DEPS}/lib/libSDL2_mixer.a
-  ${MIRKVAULT_WEB_DEPS}/lib/libfreetype.a
   ${MIRKVAULT_WEB_DEPS}/lib/libSDL2.a)
 
 set(MIRKVAULT_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Draws the review gallery with the headless simulator: the menu, a level's
-# banner with its title, a death, the game-over display and one picture of every
-# level in play (its solution script run to a frame past the banner), each view
-# enlarged 2x, one overview sheet of all levels, and the sounds' waveforms and
-# spectra (mirkvault-tool soundpics). Needs ImageMagick (convert, montage).
-#   gallery.sh BUILD_DIR OUT_DIR        (from the project's root)
+# Draws the pictures of the docs with the headless simulator, so that they
+# come out the same on every machine and a test can draw them again and
+# compare (tests/docs/pictures_current.sh):
+#   DOCS_DIR/screenshot.png   the README's picture: level 1, the player on its
+#                             ladder
+#   DOCS_DIR/gallery/         the menu, a level's banner with its title, a
+#                             death, the game-over display and one picture of
+#                             every level in play (its solution script run to a
+#                             frame past the banner), one overview sheet of all
+#                             levels, and the sounds' waveforms and spectra
+#                             (mirkvault-tool soundpics)
+# Each view is enlarged 2x. Needs ImageMagick (convert, montage).
+#   gallery.sh BUILD_DIR DOCS_DIR        (from the project's root)
 set -euo pipefail
-build=${1:?BUILD_DIR}; out=${2:?OUT_DIR}
+build=${1:?BUILD_DIR}; docs=${2:?DOCS_DIR}
 tool="$build/mirkvault-tool"; data="$build/data"
 [ -x "$tool" ] || { echo "no $tool" >&2; exit 2; }
+out=$docs/gallery
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,6 +24,13 @@ trap 'rm -rf "$work"' EXIT
 png() {  # BMP -> enlarged PNG without smoothing; metadata stripped so rebuilds compare equal
   convert "$1" -filter point -resize 200% -strip "$2"
 }
+
+# Level 1 as its solution plays it to the cellar's right wall, then back left
+# to the ladder and up: three keys taken, the player halfway up.
+printf '110 -\n620 right\n118 left\n100 up\n' > "$work/readme.script"
+"$tool" sim --data "$data" --script "$work/readme.script" --shot 935:"$work/readme.bmp" \
+  "$data/levels/level1.lev" >/dev/null
+png "$work/readme.bmp" "$docs/screenshot.png"
 
 # The menu, then "New game" with Return: frame 40 is the first level's banner.
 printf '30 -\n1 return\n60 -\n' > "$work/menu.script"
@@ -45,4 +60,4 @@ for n in $(seq 1 19); do
 done
 montage $(for n in $(seq 1 19); do [ -f "$work/level$n.bmp" ] && echo "$work/level$n.bmp"; done) \
   -tile 4x -geometry +4+4 -background '#202020' -strip "$out/levels.png"
-echo "gallery in $out"
+echo "pictures in $docs/screenshot.png and $out"

@@ -8,7 +8,7 @@ set -euo pipefail
 # Building and playing.
 PACKAGES=(
   build-essential cmake pkg-config
-  libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-mixer-dev
 )
 
 # Testing and packaging only: the test frameworks, the X server and the tools

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the web build links against (SDL2, SDL2_mixer with WAV
-# alone, SDL2_ttf, FreeType) for emscripten, from Debian's own source packages.
+# Builds the libraries the web build links against (SDL2, and SDL2_mixer with
+# WAV alone) for emscripten, from Debian's own source packages.
 #
 # Debian's emscripten has a frozen cache, so its SDL ports cannot be used; and
 # SDL's own configure step under emscripten runs hundreds of compiler checks.
@@ -80,15 +80,13 @@ fi
 
 V_SDL=$(src_version libsdl2)
 V_MIX=$(src_version libsdl2-mixer)
-V_TTF=$(src_version libsdl2-ttf)
-V_FT=$(src_version freetype)
 V_EM=$(dpkg-query -W -f='${Version}' emscripten)
-for v in V_SDL V_MIX V_TTF V_FT; do
+for v in V_SDL V_MIX; do
   [ -n "${!v}" ] || { say "cannot find the source version for $v"; exit 1; }
 done
 # The recipe is this script less its comments: a reworded comment rebuilds nothing.
 RECIPE=$(grep -v '^[[:space:]]*#' "${BASH_SOURCE[0]}" | sha256sum | cut -c1-8)
-KEY="sdl2-${V_SDL}_mixer-${V_MIX}_ttf-${V_TTF}_freetype-${V_FT}_emscripten-${V_EM}_r${RECIPE}"
+KEY="sdl2-${V_SDL}_mixer-${V_MIX}_emscripten-${V_EM}_r${RECIPE}"
 
 if [ -n "${MIRKVAULT_WEB_CACHE:-}" ]; then
   ROOT=$MIRKVAULT_WEB_CACHE
@@ -122,12 +120,10 @@ mkdir -p "$STAGE/include/SDL2" "$STAGE/lib"
 
 say "fetching sources into $WORK"
 # Fetched as root into our own folder, which apt's sandbox user cannot write.
-(cd "$WORK" && apt-get source -qq -o APT::Sandbox::User=root libsdl2 libsdl2-mixer libsdl2-ttf freetype >&2)
+(cd "$WORK" && apt-get source -qq -o APT::Sandbox::User=root libsdl2 libsdl2-mixer >&2)
 SDL_DIR=$(find "$WORK" -maxdepth 1 -type d -name 'libsdl2-2*' | head -n1)
 MIX_DIR=$(find "$WORK" -maxdepth 1 -type d -name 'libsdl2-mixer-*' | head -n1)
-TTF_DIR=$(find "$WORK" -maxdepth 1 -type d -name 'libsdl2-ttf-*' | head -n1)
-FT_DIR=$(find "$WORK" -maxdepth 1 -type d -name 'freetype-*' | head -n1)
-for d in SDL_DIR MIX_DIR TTF_DIR FT_DIR; do
+for d in SDL_DIR MIX_DIR; do
   [ -n "${!d}" ] || { say "source folder for $d not found"; exit 1; }
 done
 
@@ -173,41 +169,6 @@ say "building SDL2 $V_SDL"
 ) | compile_lib "$WORK/obj/sdl2" "$STAGE/lib/libSDL2.a" -I"$SDL_DIR/include" -DSDL_VIDEO_DRIVER_DUMMY=1
 cp "$SDL_DIR"/include/*.h "$STAGE/include/SDL2/"
 
-# --- FreeType -----------------------------------------------------------------
-# Only what a TrueType font needs, drawn in gray levels (smooth) or, as the
-# game's text is, in plain black and white (raster). Our own module list and
-# options header sit in front of the shipped ones, the same way FreeType's own
-# builds override them.
-say "building FreeType $V_FT"
-FTCFG=$WORK/ftcfg/freetype/config
-mkdir -p "$FTCFG"
-cat >"$FTCFG/ftmodule.h" <<'EOF'
-FT_USE_MODULE( FT_Module_Class, autofit_module_class )
-FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
-FT_USE_MODULE( FT_Module_Class, psnames_module_class )
-FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
-FT_USE_MODULE( FT_Renderer_Class, ft_raster1_renderer_class )
-FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )
-EOF
-# No compressed fonts, PNG glyphs or HarfBuzz in the page.
-sed -E 's@^#define (FT_CONFIG_OPTION_(USE_ZLIB|SYSTEM_ZLIB|USE_BZIP2|USE_PNG|USE_HARFBUZZ|USE_BROTLI))@/* \1 */@' \
-  "$FT_DIR/include/freetype/config/ftoption.h" >"$FTCFG/ftoption.h"
-printf '%s\n' \
-  base/ftsystem.c base/ftinit.c base/ftdebug.c base/ftbase.c base/ftbbox.c \
-  base/ftbitmap.c base/ftglyph.c base/ftstroke.c base/ftsynth.c base/ftmm.c \
-  base/ftfstype.c base/ftgasp.c \
-  truetype/truetype.c sfnt/sfnt.c smooth/smooth.c raster/raster.c autofit/autofit.c psnames/psnames.c |
-  sed "s|^|$FT_DIR/src/|" |
-  compile_lib "$WORK/obj/freetype" "$STAGE/lib/libfreetype.a" \
-    -DFT2_BUILD_LIBRARY -I"$WORK/ftcfg" -I"$FT_DIR/include"
-
-# --- SDL2_ttf -----------------------------------------------------------------
-say "building SDL2_ttf $V_TTF"
-echo "$TTF_DIR/SDL_ttf.c" |
-  compile_lib "$WORK/obj/ttf" "$STAGE/lib/libSDL2_ttf.a" \
-    -DTTF_USE_HARFBUZZ=0 -I"$SDL_DIR/include" -I"$WORK/ftcfg" -I"$FT_DIR/include"
-cp "$TTF_DIR/SDL_ttf.h" "$STAGE/include/SDL2/"
-
 # --- SDL2_mixer (WAV alone) ---------------------------------------------------
 # Every codec file is wrapped in its MUSIC_ switch, so all of them compile and
 # only the WAV one has code.
@@ -220,8 +181,6 @@ cp "$MIX_DIR"/include/SDL_mixer.h "$STAGE/include/SDL2/"
 cat >"$STAGE/versions.txt" <<EOF
 libsdl2 $V_SDL
 libsdl2-mixer $V_MIX
-libsdl2-ttf $V_TTF
-freetype $V_FT
 emscripten $V_EM
 recipe $RECIPE
 built in $(( $(date +%s) - START )) s

@@ -3,8 +3,6 @@
 // and asks the solver of each whether the level can still be finished, or
 // else a life can still be lost (which restarts the level: a way out too).
 // A state with neither is a dead end, printed with the script that leads there.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -19,10 +17,9 @@
 
 #include "command_registry.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "game_object.h"
 #include "game_snapshot.h"
-#include "main_window.h"
 #include "ndx_file.h"
 #include "ndx_number.h"
 #include "player.h"
@@ -102,15 +99,15 @@ struct RandomPlay {
 
 // Random play: runs of up to a minute, each a string of held keys that
 // mostly goes on as before, sampled every half second.
-RandomPlay PlayAtRandom(const AuditOptions& o, const Game_Snapshot& start, std::mt19937& random) {
+RandomPlay PlayAtRandom(Game_Session& game, const AuditOptions& o, const Game_Snapshot& start, std::mt19937& random) {
     const double dt = o.search.dt;
-    const int startLives = nLives, startLevel = nLevel;
+    const int startLives = game.nLives, startLevel = game.nLevel;
     const long long runFrames = std::llround(60.0 / dt);
     const long long sampleEvery = std::max(1LL, std::llround(0.5 / dt));
     const int candidatesWanted = o.samplesWanted * 8;
     RandomPlay play;
     for (int run = 0; run < o.samplesWanted * 4 && int(play.candidates.size()) < candidatesWanted; ++run) {
-        start.Restore();
+        start.Restore(game);
         solver::Steps steps;
         uint8_t keysHeld = 0;
         long long frame = 0, nextSample = sampleEvery;
@@ -121,9 +118,9 @@ RandomPlay PlayAtRandom(const AuditOptions& o, const Game_Snapshot& start, std::
             const int length = 4 + int(random() % 37);
             int ran = 0;
             while (ran < length) {
-                solver::RunFrame(keysHeld);
+                solver::RunFrame(game, keysHeld);
                 ++ran;
-                if (nLives < startLives || nLevel != startLevel) {
+                if (game.nLives < startLives || game.nLevel != startLevel) {
                     over = true;
                     break;
                 }
@@ -134,13 +131,13 @@ RandomPlay PlayAtRandom(const AuditOptions& o, const Game_Snapshot& start, std::
                 nextSample = frame + sampleEvery;
                 Sample s;
                 s.snapshot = std::make_unique<Game_Snapshot>();
-                s.snapshot->Capture();
+                s.snapshot->Capture(game);
                 s.run = run;
                 s.steps = steps.size();
                 s.frame = frame;
-                s.x = Trunc(pPlayer->x);
-                s.y = Trunc(pPlayer->y);
-                s.keysTaken = pGameControl->nKeysTaken;
+                s.x = Trunc(game.pPlayer->x);
+                s.y = Trunc(game.pPlayer->y);
+                s.keysTaken = game.pGameControl->nKeysTaken;
                 s.area = ((s.keysTaken * 64 + std::clamp(s.y / 32, 0, 63)) * 64) + std::clamp(s.x / 32, 0, 63);
                 play.candidates.push_back(std::move(s));
             }
@@ -181,7 +178,7 @@ struct Tally {
 };
 
 // False when the script could not be written to --out-dir.
-bool PrintDeadEnd(const AuditOptions& o, const Sample& s, const solver::Result& r, int keys, int number,
+bool PrintDeadEnd(const Game_Session& game, const AuditOptions& o, const Sample& s, const solver::Result& r, int keys, int number,
                   const std::string& script) {
     bool written = true;
     if (!o.outDir.empty()) {
@@ -192,13 +189,13 @@ bool PrintDeadEnd(const AuditOptions& o, const Sample& s, const solver::Result& 
     }
     if (number > kScriptsShown) {
         std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n", number,
-                    s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt);
+                    s.keysTaken, keys, PlayerStateName(game.pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt);
         return written;
     }
     std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play;\n"
                 "  no state reachable from here (%lld tried) finishes the level or loses a life.\n"
                 "  The way there (a script for mirkvault-tool sim):\n",
-                number, s.keysTaken, keys, PlayerStateName(pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt,
+                number, s.keysTaken, keys, PlayerStateName(game.pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt,
                 r.states);
     size_t from = 0;
     while (from < script.size()) {
@@ -212,7 +209,7 @@ bool PrintDeadEnd(const AuditOptions& o, const Sample& s, const solver::Result& 
 
 // Asks the solver of each chosen state; a way out found is known good for
 // every state it passes, and for the earlier states of the same run.
-Tally AskSolver(const AuditOptions& o, const RandomPlay& play, const std::vector<size_t>& chosen, long long prefix,
+Tally AskSolver(Game_Session& game, const AuditOptions& o, const RandomPlay& play, const std::vector<size_t>& chosen, long long prefix,
                 int keys) {
     Tally t;
     std::unordered_set<uint64_t> knownGood;
@@ -220,13 +217,13 @@ Tally AskSolver(const AuditOptions& o, const RandomPlay& play, const std::vector
     for (size_t c : chosen) {
         const Sample& s = play.candidates[c];
         t.areas[s.area] = true;
-        s.snapshot->Restore();
+        s.snapshot->Restore(game);
         if (s.run == goodRun) {
-            knownGood.insert(solver::StateKey());
+            knownGood.insert(solver::StateKey(game));
             ++t.known;
             continue;
         }
-        const solver::Result r = solver::Search(o.search, &knownGood);
+        const solver::Result r = solver::Search(game, o.search, &knownGood);
         if (r.Found()) {
             for (uint64_t k : r.pathKeys) knownGood.insert(k);
             if (r.outcome == solver::Outcome::Finished) ++t.finishes;
@@ -235,13 +232,13 @@ Tally AskSolver(const AuditOptions& o, const RandomPlay& play, const std::vector
             goodRun = s.run;
             continue;
         }
-        s.snapshot->Restore();
+        s.snapshot->Restore(game);
         if (r.outcome == solver::Outcome::Exhausted) {
             const auto& run = play.runs[size_t(s.run)];
             const solver::Steps way(run.begin(), run.begin() + long(s.steps));
             const std::string script =
                 solver::ScriptText(prefix, way, o.search.dt, "the way into a dead end, found by mirkvault-tool audit");
-            if (!PrintDeadEnd(o, s, r, keys, ++t.deadEnds, script)) t.notWritten = true;
+            if (!PrintDeadEnd(game, o, s, r, keys, ++t.deadEnds, script)) t.notWritten = true;
         } else {
             ++t.undecided;
             std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
@@ -289,22 +286,22 @@ static int RunAudit(int argc, char** argv) {
     // keeps what it found.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    TForm1 form;
-    const long long prefix = solver::StartLevel(form, levelPath, options.dt);
+    Headless_Session session;
+    const long long prefix = solver::StartLevel(&session, levelPath, options.dt);
     if (prefix < 0) {
-        solver::StopLevel();
         std::fprintf(stderr, "mirkvault-tool audit: the level cannot be played: %s\n", levelPath.c_str());
         return kExitUsage;
     }
+    Game_Session& game = *session;
     Game_Snapshot start;
-    start.Capture();
-    const int keys = pGameControl->nKeys;
+    start.Capture(game);
+    const int keys = game.pGameControl->nKeys;
 
     std::mt19937 random(o.seed);
-    const RandomPlay play = PlayAtRandom(o, start, random);
+    const RandomPlay play = PlayAtRandom(game, o, start, random);
     const std::vector<size_t> chosen = ChooseSamples(play.candidates, o.samplesWanted, random);
-    const Tally t = AskSolver(o, play, chosen, prefix, keys);
-    solver::StopLevel();
+    const Tally t = AskSolver(game, o, play, chosen, prefix, keys);
+    session.reset();
     std::printf("%zu states from %zu random runs over %zu areas: %d finish, %d lose a life, %d reach a state "
                 "already known to lead out, %d dead ends, %d undecided\n",
                 chosen.size(), play.runs.size(), t.areas.size(), t.finishes, t.deaths, t.known, t.deadEnds,

@@ -8,18 +8,24 @@
 
 #include "sim_script.h"
 
+class TForm1;
+
 namespace sim {
 
+// The game is the one the form shows (form.pGame); the form is the main
+// window's object without its window, for its own handlers of the pointer
+// and of Escape.
+//
 // Hands the game what a segment holds for its next frame: the keys, the
 // button, the pointer (through the window's own handler, as a real mouse
 // move) and the frame time. Null holds nothing, leaves the pointer where it
 // is and takes `dt`. Returns the frame time.
-double HoldInput(const ScriptSegment* segment, double dt);
+double HoldInput(TForm1& form, const ScriptSegment* segment, double dt);
 
 // The game's whole frame with a segment's input. A held Escape reaches the
 // window after the frame, as a key press does between frames in the real
 // window. Returns the frame time.
-double PlayFrame(const ScriptSegment* segment, double dt);
+double PlayFrame(TForm1& form, const ScriptSegment* segment, double dt);
 
 // Walks a script frame by frame; past its end nothing is held.
 class ScriptCursor {
@@ -46,6 +52,7 @@ private:
 // Plays a whole script from the game as it is, calling afterFrame(n) after
 // frame n (counted from 0). Returns false when the game stopped running
 // before the script's end (it stops there).
-bool PlayScript(const Script& script, double dt, const std::function<void(long long)>& afterFrame = {});
+bool PlayScript(TForm1& form, const Script& script, double dt,
+                const std::function<void(long long)>& afterFrame = {});
 
 }  // namespace sim

@@ -1,7 +1,5 @@
 #include "search_command_line.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -83,8 +81,9 @@ int ReadSearchCommandLine(int argc, char** argv, const char* help, const SearchO
         std::fputs(help, stdout);
         return 0;
     }
-    if (problem.empty() && chdir(dataDir.c_str()) != 0)
-        problem = "cannot enter the data folder '" + dataDir + "': " + std::strerror(errno);
+    std::string why;
+    if (problem.empty() && !tool_paths::EnterFolder(dataDir, &why))
+        problem = "cannot enter the data folder '" + dataDir + "': " + why;
     if (problem.empty()) return kSearchGoesOn;
     std::fprintf(stderr, "mirkvault-tool %s: %s\n(see 'mirkvault-tool %s --help')\n", argv[0], problem.c_str(), argv[0]);
     return kSearchExitUsage;

@@ -4,8 +4,6 @@
 // Nothing of the game is redone here: every frame is the game's own
 // DoFrame() with the media layer running without a window and without
 // sound, so what the trace shows is what a player would have seen.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -23,17 +21,15 @@
 #include "game_object.h"
 #include "headless.h"
 #include "main_window.h"
-#include "media_globals.h"
-#include "menu.h"
-#include "message_log.h"
 #include "ndx_dialog.h"
+#include "ndx_file.h"
 #include "ndx_window.h"
 #include "sim_json.h"
 #include "sim_watch.h"
 #include "script_player.h"
 #include "sim_script.h"
+#include "sim_trace.h"
 #include "tool_paths.h"
-#include "ndx_file.h"
 #include "trace_fields.h"
 
 static int RunSim(int argc, char** argv);  // argv[0] == "sim"
@@ -98,8 +94,9 @@ const char kHelp[] =
     "  KEYS       '-' for none, or names joined by '+': left right up down return\n"
     "             escape\n"
     "  dt=        frame time for this segment instead of --dt\n"
-    "  mouse=X,Y  pointer position in game-view pixels (0..319, 0..370 with the log\n"
-    "             strip under the view); it stays until another mouse= moves it\n"
+    "  mouse=X,Y  pointer position in game-view pixels (0..319, 0..239; the window\n"
+    "             holds the pointer to the view's edges); it stays until another\n"
+    "             mouse= moves it\n"
     "  button     the left mouse button is held\n"
     "Example:\n"
     "    40 -                  # let the level banner pass\n"
@@ -216,12 +213,7 @@ int ParseArguments(int argc, char** argv, Options* o) {
     return -1;
 }
 
-// What the game told the player during the current frame.
-struct FrameNews {
-    std::vector<std::string> log;
-    std::vector<std::pair<std::string, std::string>> boxes;
-};
-FrameNews g_news;
+sim::FrameNews g_news;
 
 void OnLogLine(const std::string& line) { g_news.log.push_back(line); }
 
@@ -229,94 +221,6 @@ void OnLogLine(const std::string& line) { g_news.log.push_back(line); }
 // real window, so both are worth seeing in the trace.
 void OnDialog(const char* caption, const char* text, bool) {
     g_news.boxes.emplace_back(caption ? caption : "", text ? text : "");
-}
-
-// Writes an object's trace fields as JSON members, in the order it lists them.
-class JsonFields : public TraceFields {
-public:
-    explicit JsonFields(std::string& out) : out_(out) {}
-    void Int(std::string_view name, long long value) override {
-        Name(name);
-        sim::AppendInt(out_, value);
-    }
-    void Float(std::string_view name, float value) override {
-        Name(name);
-        sim::AppendFloat(out_, value);
-    }
-
-private:
-    // ,"name": in one append (a name is a field's, never longer than a
-    // line of code).
-    void Name(std::string_view name) {
-        char key[64];
-        if (name.size() + 4 > sizeof key) {
-            out_.append(",\"").append(name).append("\":");
-            return;
-        }
-        key[0] = ',';
-        key[1] = '"';
-        std::memcpy(key + 2, name.data(), name.size());
-        key[name.size() + 2] = '"';
-        key[name.size() + 3] = ':';
-        out_.append(key, name.size() + 4);
-    }
-    std::string& out_;
-};
-
-void AppendObject(std::string& out, const Game_Object* o) {
-    out += "{\"class\":";
-    sim::AppendJsonString(out, o->ClassName());
-    JsonFields fields(out);
-    o->ListTraceFields(fields);
-    out += '}';
-}
-
-void AppendTraceLine(std::string& out, long long frame, double dt) {
-    out += "{\"frame\":";
-    sim::AppendInt(out, frame);
-    out += ",\"dt\":";
-    sim::AppendDouble(out, dt);
-    out += ",\"mode\":";
-    sim::AppendInt(out, nGameMode);
-    out += ",\"level\":";
-    sim::AppendInt(out, nLevel);
-    out += ",\"lives\":";
-    sim::AppendInt(out, nLives);
-    out += ",\"score\":";
-    sim::AppendInt(out, nScore);
-    out += ",\"keysTaken\":";
-    sim::AppendInt(out, pGameControl ? pGameControl->nKeysTaken : 0);
-    out += ",\"keys\":";
-    sim::AppendInt(out, pGameControl ? pGameControl->nKeys : 0);
-    out += ",\"gameOverTime\":";
-    sim::AppendDouble(out, fGameOverTime);
-    out += ",\"bannerTime\":";
-    sim::AppendDouble(out, fBannerTime);
-    out += ",\"pauseTime\":";
-    sim::AppendDouble(out, fPauseTime);
-    out += ",\"status\":";
-    sim::AppendJsonString(out, pGameControl ? std::string_view(pGameControl->StatusText) : std::string_view());
-    out += ",\"objects\":[";
-    if (pGameControl)
-        for (int i = 0; i < pGameControl->Count(); ++i) {
-            if (i) out += ',';
-            AppendObject(out, static_cast<Game_Object*>(pGameControl->At(i)));
-        }
-    out += "],\"log\":[";
-    for (size_t i = 0; i < g_news.log.size(); ++i) {
-        if (i) out += ',';
-        sim::AppendJsonString(out, g_news.log[i]);
-    }
-    out += "],\"boxes\":[";
-    for (size_t i = 0; i < g_news.boxes.size(); ++i) {
-        if (i) out += ',';
-        out += "{\"caption\":";
-        sim::AppendJsonString(out, g_news.boxes[i].first);
-        out += ",\"text\":";
-        sim::AppendJsonString(out, g_news.boxes[i].second);
-        out += '}';
-    }
-    out += "]}\n";
 }
 
 // Reads and parses the script; -1 when the run may go on, else the exit
@@ -352,34 +256,35 @@ bool CloseTrace(const std::string& path, ndx_file::Writer* trace) {
     return false;
 }
 
-void TakeShots(std::vector<Shot>& shots, long long frame) {
+void TakeShots(const Game_Session& game, std::vector<Shot>& shots, long long frame) {
     for (Shot& shot : shots)
         if (shot.frame == frame) {
             shot.taken = true;
-            shot.written = pScreen->GetBack()->SaveBitmap(shot.path.c_str()) != 0;
+            shot.written = game.pTarget->SaveBitmap(shot.path.c_str()) != 0;
             if (!shot.written) std::fprintf(stderr, "mirkvault-tool sim: cannot write the shot '%s'\n", shot.path.c_str());
         }
 }
 
 // The run itself: each frame played with the script's input, watched,
 // traced and pictured, until the frames are done or the game stops.
-Watch PlayFrames(Options& o, const sim::Script* script, long long frames, ndx_file::Writer* trace) {
+Watch PlayFrames(TForm1& form, Options& o, const sim::Script* script, long long frames, ndx_file::Writer* trace) {
+    Game_Session& game = *form.pGame;
     Watch watch;
     std::string line;
     sim::ScriptCursor cursor(script);
     for (long long frame = 0; frame < frames; ++frame) {
-        const double dt = sim::PlayFrame(cursor.Current(), o.dt);
-        watch.Observe(frame);
+        const double dt = sim::PlayFrame(form, cursor.Current(), o.dt);
+        watch.Observe(game, frame);
         if (trace) {
             line.clear();
-            AppendTraceLine(line, frame, dt);
+            sim::AppendTraceLine(line, game, g_news, frame, dt);
             trace->Write(line);
         }
         g_news.log.clear();
         g_news.boxes.clear();
-        TakeShots(o.shots, frame);
+        TakeShots(game, o.shots, frame);
         cursor.Advance();
-        if (bRunning != 1) break;
+        if (game.bRunning != 1) break;
     }
     for (const Shot& shot : o.shots)
         if (!shot.taken)
@@ -389,10 +294,10 @@ Watch PlayFrames(Options& o, const sim::Script* script, long long frames, ndx_fi
 }
 
 // The exit status of a run that started.
-int RunStatus(const Options& o, const Watch& watch) {
-    if (bCloseRequested) return kExitClosed;
+int RunStatus(const Game_Session& game, const Options& o, const Watch& watch) {
+    if (game.bCloseRequested) return kExitClosed;
     if (o.expect == Expect::None) return kExitOk;
-    const std::string why = CheckExpectation(o.expect, watch);
+    const std::string why = CheckExpectation(game, o.expect, watch);
     if (why.empty()) return kExitOk;
     std::fprintf(stderr, "mirkvault-tool sim: %s\n", why.c_str());
     return kExitExpectation;
@@ -416,37 +321,33 @@ static int RunSim(int argc, char** argv) {
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
-    if (chdir(o.dataDir.c_str()) != 0) {
-        return Usage("cannot enter the data folder '" + o.dataDir + "': " + std::strerror(errno));
+    if (std::string why; !tool_paths::EnterFolder(o.dataDir, &why)) {
+        return Usage("cannot enter the data folder '" + o.dataDir + "': " + why);
     }
 
-    SetLogListener(OnLogLine);
     NDX_SetDialogHook(OnDialog);
 
-    // The main window's object without its window: the game's own handlers
-    // for escape, the mouse and closing, and level-test mode from the first
-    // argument, as at a real start.
-    TForm1 form1;
-    Form1 = &form1;
-    form1.FormCreate(level);
-
-    int status = kExitOk;
     // No window and no sound device, whatever the environment says: a run
     // must come out the same on every machine.
-    if (!StartHeadless(o.dt)) {
+    Headless_Session game = o.levelPath.empty() ? StartWholeGame(o.dt) : StartLevelTest(level, o.dt);
+    // The main window's object without its window: the game's own handlers
+    // for escape, the mouse and closing.
+    TForm1 form1;
+    int status = kExitOk;
+    if (!game) {
         std::fprintf(stderr, "mirkvault-tool sim: the game's media could not be started in '%s'\n", o.dataDir.c_str());
         status = kExitClosed;
     } else {
-        const Watch watch = PlayFrames(o, script, frames, trace);
-        status = RunStatus(o, watch);
+        form1.pGame = game.get();
+        game->pLogListener = OnLogLine;
+        const Watch watch = PlayFrames(form1, o, script, frames, trace);
+        status = RunStatus(*game, o, watch);
     }
     bool written = CloseTrace(o.tracePath, &traceFile);
     for (const Shot& shot : o.shots) written = written && shot.written;
     if (!written && (status == kExitOk || status == kExitExpectation)) status = kExitNotWritten;
 
-    StopHeadless();
-    SetLogListener(nullptr);
+    game.reset();
     NDX_SetDialogHook(nullptr);
-    Form1 = nullptr;
     return status;
 }

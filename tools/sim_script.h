@@ -15,6 +15,7 @@
 
 #include "ndx_input.h"
 #include "ndx_number.h"
+#include "ndx_types.h"
 
 namespace sim {
 
@@ -22,11 +23,11 @@ namespace sim {
 // table ("left", "right", "up", "down", "return", "escape").
 constexpr int kScanEscape = NDX_KEY_ESCAPE;
 
-// The game view is 320 x 240 at the top of the window; the log strip below it
-// continues the same coordinates down to the window's last row, 370. Those
-// are all the positions the window can ever report.
-constexpr int kMouseMaxX = 319;
-constexpr int kMouseMaxY = 370;
+// The pointer in game-view pixels: the window holds what it reports to the
+// view's edges (NDX_Layout::ToView), over the log strip too, since the menu
+// is drawn in the view and nothing reads the pointer anywhere else.
+constexpr int kMouseMaxX = NDX_VIEW_WIDTH - 1;
+constexpr int kMouseMaxY = NDX_VIEW_HEIGHT - 1;
 
 // Far more frames than anyone will script by hand, small enough that sums of
 // many segments cannot overflow.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 
 namespace sim {
 
@@ -22,8 +22,10 @@ struct Watch {
     long long gameOverFrame = -1;
     long long lastFrame = -1;
 
-    void Observe(long long frame) {
+    void Observe(const Game_Session& g, long long frame) {
         lastFrame = frame;
+        const int nGameMode = g.nGameMode, nLevel = g.nLevel, nLives = g.nLives;
+        const double fGameOverTime = g.fGameOverTime;
         if (!playStarted && nGameMode == MODE_GAME) {
             playStarted = true;
             startLevel = nLevel;
@@ -43,7 +45,9 @@ struct Watch {
 inline std::string Plural(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 // Empty when the expectation was met, else why not.
-inline std::string CheckExpectation(Expect expect, const Watch& w) {
+inline std::string CheckExpectation(const Game_Session& g, Expect expect, const Watch& w) {
+    const Game_Control* pGameControl = g.pGameControl;
+    const int nLevel = g.nLevel, nLives = g.nLives;
     const std::string keys = pGameControl ? std::to_string(pGameControl->nKeysTaken) + "/" +
                                                 std::to_string(pGameControl->nKeys)
                                           : std::string("0/0");

@@ -2,12 +2,9 @@
 // input for as many frames as asked, checking after every frame what the
 // game's rules guarantee. Run under the sanitizers it finds what no scripted
 // replay reaches; run in a release build it shows whether memory stays flat.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -20,10 +17,9 @@
 #include "game_object.h"
 #include "headless.h"
 #include "main_window.h"
-#include "media_globals.h"
 #include "menu.h"
-#include "message_log.h"
 #include "ndx_dialog.h"
+#include "ndx_platform.h"
 #include "player.h"
 #include "script_player.h"
 #include "tool_paths.h"
@@ -57,13 +53,7 @@ const char kHelp[] =
 constexpr long long kMemoryMark = 50000;
 
 // Peak resident memory of this process so far, in kilobytes.
-long PeakKb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-}
+long PeakKb() { return NDX_PeakMemoryKb(); }
 
 // The bounds of the numbers it takes: a trillion frames is years of play.
 constexpr long long kMaxFrames = 1000000000000LL;
@@ -89,15 +79,17 @@ struct Stats {
 
 // What the game's rules guarantee after every frame; the first broken one,
 // or an empty string.
-std::string BrokenInvariant() {
-    if (bRunning != 1) return "the game stopped running";
-    if (nGameMode == MODE_MENU) {
-        if (!pMenuSprites || pMenuSprites->Count() != MenuSpriteCount()) return "the menu does not hold its entries, its title and its pointer";
+std::string BrokenInvariant(const Game_Session& g) {
+    if (g.bRunning != 1) return "the game stopped running";
+    if (g.nGameMode == MODE_MENU) {
+        if (!g.pMenuSprites || g.pMenuSprites->Count() != MenuSpriteCount()) return "the menu does not hold its entries, its title and its pointer";
         return "";
     }
-    if (nGameMode != MODE_GAME) return "";
-    if (!pGameControl) return "a game without its object list";
-    Object_List& list = *pGameControl;
+    if (g.nGameMode != MODE_GAME) return "";
+    if (!g.pGameControl) return "a game without its object list";
+    const Object_List& list = *g.pGameControl;
+    const GO_Player* pPlayer = g.pPlayer;
+    const GO_Level* pLevel = g.pLevel;
     int players = 0, levels = 0;
     bool playerListed = false;
     for (int i = 0; i < list.Count(); ++i) {
@@ -108,14 +100,14 @@ std::string BrokenInvariant() {
         if (object->kind == KIND_LEVEL) ++levels;
         if (object == pPlayer) playerListed = true;
     }
-    if (fGameOverTime == 0 && pLevel) {
+    if (g.fGameOverTime == 0 && pLevel) {
         if (list.Count() == 0 || list.At(0) != pLevel) return "the level is not the list's first entry";
         if (levels != 1) return "not exactly one level object listed";
         if (players != 1 || !pPlayer || !playerListed) return "not exactly one player while a level is played";
     }
     if (list.nKeysTaken < 0 || list.nKeysTaken > list.nKeys) return "more keys taken than the level holds";
-    if (nLives < -1 || nLives > START_LIVES) return "lives out of range";
-    if (nLevel < FIRST_LEVEL || nLevel > LAST_LEVEL + 1) return "level number out of range";
+    if (g.nLives < -1 || g.nLives > START_LIVES) return "lives out of range";
+    if (g.nLevel < FIRST_LEVEL || g.nLevel > LAST_LEVEL + 1) return "level number out of range";
     return "";
 }
 
@@ -181,7 +173,7 @@ private:
         if (Chance(0.03)) input_.keys.push_back(MENU_RETURN_KEY);
         input_.hasMouse = true;
         input_.mouseX = Between(0, 319);
-        input_.mouseY = Between(0, 370);
+        input_.mouseY = Between(0, 239);
         input_.button = Chance(0.3) && !OverExit(input_.mouseX, input_.mouseY);
         const double r = std::uniform_real_distribution<double>(0, 1)(random_);
         input_.hasDt = true;
@@ -199,30 +191,31 @@ private:
 // What happened after a frame: new games (half of them moved to a level of
 // their own), levels now and then counted as done, endings and game overs.
 // Returns what broke, or an empty string.
-std::string AfterFrame(RandomPlayer& player, int lastMode, Stats& stats) {
+std::string AfterFrame(Game_Session& game, RandomPlayer& player, int lastMode, Stats& stats) {
     std::string broken;
-    if (nGameMode == MODE_GAME && lastMode != MODE_GAME) {
+    if (game.nGameMode == MODE_GAME && lastMode != MODE_GAME) {
         ++stats.games;
         // Half the new games start on a level of their own, so that all
         // nineteen are played without finishing the ones before.
         if (player.Chance(0.5)) {
-            nLevel = player.Between(FIRST_LEVEL, LAST_LEVEL);
-            if (!LoadLevel(pGameControl, nLevel)) broken = "a shipped level failed to load";
+            game.nLevel = player.Between(FIRST_LEVEL, LAST_LEVEL);
+            if (!LoadLevel(game, game.nLevel)) broken = "a shipped level failed to load";
             ++stats.warps;
         }
     }
-    if (nGameMode == MODE_GAME && fGameOverTime == 0 && fBannerTime == 0 && fPauseTime == 0 && pLevel) {
-        stats.levelsPlayed.insert(nLevel);
+    if (game.nGameMode == MODE_GAME && game.fGameOverTime == 0 && game.fBannerTime == 0 && game.fPauseTime == 0 &&
+        game.pLevel) {
+        stats.levelsPlayed.insert(game.nLevel);
         // Now and then the level counts as done, as when its last key is
         // taken: the way on to the next level and to the game's end.
         if (player.Chance(1.0 / 1500)) {
-            LevelDone();
+            game.LevelDone();
             ++stats.levelsDone;
         }
     }
-    if (lastMode == MODE_GAME && nGameMode == MODE_END) ++stats.endings;
-    if (lastMode == MODE_GAME && nGameMode == MODE_MENU) ++stats.gameOvers;
-    if (broken.empty()) broken = BrokenInvariant();
+    if (lastMode == MODE_GAME && game.nGameMode == MODE_END) ++stats.endings;
+    if (lastMode == MODE_GAME && game.nGameMode == MODE_MENU) ++stats.gameOvers;
+    if (broken.empty()) broken = BrokenInvariant(game);
     return broken;
 }
 
@@ -232,16 +225,17 @@ struct Run {
     long peakAtMark = -1, peakAtEnd = -1;
 };
 
-Run Play(const Options& o, Stats& stats) {
+Run Play(TForm1& form, const Options& o, Stats& stats) {
+    Game_Session& game = *form.pGame;
     RandomPlayer player(o.seed);
     Run run;
-    int lastMode = nGameMode;
+    int lastMode = game.nGameMode;
     long long frame = 0;
     for (; frame < o.frames && run.broken.empty(); ++frame) {
         const sim::ScriptSegment& input = player.Next();
-        sim::PlayFrame(&input, input.dt);
-        run.broken = AfterFrame(player, lastMode, stats);
-        lastMode = nGameMode;
+        sim::PlayFrame(form, &input, input.dt);
+        run.broken = AfterFrame(game, player, lastMode, stats);
+        lastMode = game.nGameMode;
         if (frame + 1 == kMemoryMark) run.peakAtMark = PeakKb();
     }
     run.frames = frame;
@@ -273,32 +267,28 @@ static int RunSoak(int argc, char** argv) {
     Options o;
     if (const int status = ParseArguments(argc, argv, &o); status >= 0) return status;
     const std::string& dataDir = o.dataDir;
-    if (chdir(dataDir.c_str()) != 0) {
+    if (!tool_paths::EnterFolder(dataDir, nullptr)) {
         std::fprintf(stderr, "mirkvault-tool soak: cannot enter the data folder '%s'\n", dataDir.c_str());
         return 2;
     }
 
-    // Nothing is traced or shown: the log and the boxes are dropped.
-    SetLogListener([](const std::string&) {});
+    // Nothing is traced or shown: the boxes are dropped, the log is not listened to.
     NDX_SetDialogHook([](const char*, const char*, bool) {});
-    TForm1 form1;
-    Form1 = &form1;
-    form1.FormCreate("");
-    Stats stats;
-    static long long* aboutCount = &stats.aboutBoxes;
-    pShowAbout = [] { ++*aboutCount; };
-    if (!StartHeadless(1.0 / 60)) {
+    Headless_Session game = StartWholeGame(1.0 / 60);
+    if (!game) {
         std::fprintf(stderr, "mirkvault-tool soak: the game's media could not be started in '%s'\n", dataDir.c_str());
+        NDX_SetDialogHook(nullptr);
         return 2;
     }
+    TForm1 form1;
+    form1.pGame = game.get();
+    Stats stats;
+    game->pShowAbout = [&stats] { ++stats.aboutBoxes; };
 
-    const Run run = Play(o, stats);
+    const Run run = Play(form1, o, stats);
     const int status = Report(o, stats, run);
 
-    StopHeadless();
-    SetLogListener(nullptr);
+    game.reset();
     NDX_SetDialogHook(nullptr);
-    pShowAbout = nullptr;
-    Form1 = nullptr;
     return status;
 }

@@ -1,7 +1,5 @@
 // `mirkvault-tool solve`: finds inputs that finish a level by searching over
 // the real game, and checks the way it found by replaying it from the start.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -10,11 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "app.h"
 #include "command_registry.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "headless.h"
-#include "main_window.h"
 #include "ndx_file.h"
 #include "ndx_number.h"
 #include "search_command_line.h"
@@ -38,7 +34,7 @@ constexpr long long kMaxStates = 1000000000000LL;
 
 const char kHelp[] =
     "usage: mirkvault-tool solve [--data DIR] [--dt SECONDS] [--max-seconds N] [--max-states N]\n"
-    "                            [--out SCRIPT] [--from SCRIPT] LEVEL.lev\n"
+    "                            [--jobs N] [--out SCRIPT] [--from SCRIPT] LEVEL.lev\n"
     "\n"
     "Searches for a way to take every key of the level without losing a life.\n"
     "The search plays the game itself, frame by frame and without drawing:\n"
@@ -54,6 +50,9 @@ const char kHelp[] =
     "  --dt SECONDS      frame time (default 0.01)\n"
     "  --max-seconds N   give up after N seconds of processor time (default 10)\n"
     "  --max-states N    give up after N distinct states (default 4000000)\n"
+    "  --jobs N          search with N threads, each on a game of its own\n"
+    "                    (default 1); the way found depends on N, never on\n"
+    "                    timing, and --max-seconds counts for each thread\n"
     "  --out SCRIPT      write the script there (default: standard output)\n"
     "  --from SCRIPT     search from where this script leaves the game; the\n"
     "                    script found starts with it\n"
@@ -75,6 +74,10 @@ static int RunSolve(int argc, char** argv) {
         if (name == "--max-states") {
             if (!ndx_number::ParseCount(value, 1, kMaxStates, &options.maxStates))
                 return "--max-states needs a whole number from 1 to " + std::to_string(kMaxStates) + ", not '" + value + "'";
+        } else if (name == "--jobs") {
+            long long jobs = 0;
+            if (!ndx_number::ParseWhole(value, 1, 256, &jobs)) return "--jobs needs a whole number from 1 to 256, not '" + value + "'";
+            options.jobs = int(jobs);
         } else if (name == "--out") {
             outPath = tool_paths::Absolute(value);
         } else if (name == "--from") {
@@ -101,32 +104,28 @@ static int RunSolve(int argc, char** argv) {
         }
     }
 
-    TForm1 form;
+    Headless_Session game;
     long long prefix = 0;
     if (fromPath.empty()) {
-        prefix = solver::StartLevel(form, levelPath, options.dt);
+        prefix = solver::StartLevel(&game, levelPath, options.dt);
         if (prefix < 0) {
-            solver::StopLevel();
             std::fprintf(stderr, "mirkvault-tool solve: the level cannot be played: %s\n", levelPath.c_str());
             return kExitNotFound;
         }
     } else {
-        ResetProgram();
-        Form1 = &form;
-        form.FormCreate(levelPath);
-        if (!StartHeadless(options.dt) || !solver::RunScript(from, options.dt) || nGameMode != MODE_GAME) {
-            solver::StopLevel();
+        game = StartLevelTest(levelPath, options.dt);
+        if (!game || !solver::RunScript(*game, from, options.dt) || game->nGameMode != MODE_GAME) {
             std::fprintf(stderr, "mirkvault-tool solve: the level is not in play after %s\n", fromPath.c_str());
             return kExitNotFound;
         }
     }
 
-    const solver::Result r = solver::Search(options);
+    const solver::Result r = solver::Search(*game, options);
+    game.reset();
     const double rate = r.seconds > 0 ? double(r.frames) / r.seconds : 0;
     std::fprintf(stderr, "searched %lld states, %lld frames in %.2f s (%.0f frames/s); most keys taken %d/%d\n",
                  r.states, r.frames, r.seconds, rate, r.bestKeys, r.keys);
     if (!r.Found()) {
-        solver::StopLevel();
         if (r.outcome == solver::Outcome::Exhausted)
             std::fprintf(stderr, "no way found: every state the level allows was tried; at most %d of %d keys can be taken\n",
                          r.bestKeys, r.keys);
@@ -138,8 +137,7 @@ static int RunSolve(int argc, char** argv) {
     const std::string script =
         fromPath.empty() ? solver::ScriptText(prefix, r.steps, options.dt) : solver::ScriptText(from, r.steps, options.dt);
     std::string why;
-    const bool ok = solver::CheckScript(form, levelPath, options.dt, script, &why);
-    solver::StopLevel();
+    const bool ok = solver::CheckScript(levelPath, options.dt, script, &why);
     if (!ok) {
         std::fprintf(stderr, "mirkvault-tool solve: the way found does not hold up in the replay: %s\n", why.c_str());
         return kExitCheckFailed;

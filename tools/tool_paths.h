@@ -1,38 +1,36 @@
 #pragma once
 // Where the tool's commands find things: paths given on the command line, and
 // the built data folder next to the tool.
-#include <unistd.h>
-
-#include <cerrno>
+#include <filesystem>
 #include <string>
-#include <vector>
+#include <system_error>
+
+#include "ndx_platform.h"
 
 namespace tool_paths {
-
-inline std::string CurrentDir() {
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size())) {
-        if (errno != ERANGE) return ".";
-        buf.resize(buf.size() * 2);
-    }
-    return buf.data();
-}
 
 // Paths given on the command line mean the folder the tool was started in,
 // even though the run itself happens inside the data folder.
 inline std::string Absolute(const std::string& path) {
-    if (path.empty() || path[0] == '/') return path;
-    return CurrentDir() + "/" + path;
+    std::error_code ec;
+    if (path.empty() || std::filesystem::path(path).is_absolute()) return path;
+    const std::filesystem::path current = std::filesystem::current_path(ec);
+    return ((ec ? std::filesystem::path(".") : current) / path).string();
 }
 
 // The built data folder sits next to the tool in the build tree.
 inline std::string DefaultDataDir() {
-    std::vector<char> buf(4096);
-    const ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return "data";
-    std::string exe(buf.data(), size_t(n));
-    const size_t slash = exe.rfind('/');
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "/data";
+    const std::string folder = NDX_ProgramFolder();
+    return folder.empty() ? "data" : (std::filesystem::path(folder) / "data").string();
+}
+
+// Makes the folder the current one; false, with the system's reason in
+// *why, when it cannot.
+inline bool EnterFolder(const std::string& folder, std::string* why) {
+    std::error_code ec;
+    std::filesystem::current_path(folder, ec);
+    if (ec && why) *why = ec.message();
+    return !ec;
 }
 
 }  // namespace tool_paths

@@ -2,7 +2,7 @@
 
 // After the last level the mode leaves the game; the frame loop builds the
 // menu (or, in level-test mode, starts over) at the next frame.
-int EndGame() {
-    nGameMode = MODE_END;
+int EndGame(Game_Session& s) {
+    s.nGameMode = MODE_END;
     return 1;
 }

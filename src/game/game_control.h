@@ -3,12 +3,9 @@
 // display or the end of the last level.
 #include <string>
 
-#include "game_globals.h"
+#include "game_session.h"
 #include "ndx_surface.h"
 
-constexpr int START_LIVES = 3;
-constexpr int FIRST_LEVEL = 1;
-constexpr int LAST_LEVEL = 19;
 constexpr double BANNER_TIME = 1.0;
 constexpr double DEATH_PAUSE = 2.5;
 constexpr double LEVEL_DONE_PAUSE = 3.0;
@@ -30,32 +27,32 @@ public:
     std::string StatusText;
 };
 
-// Whether the player blinks in the pause after a death (drawing only); game
-// snapshots keep and put back this flag with the rest.
-bool DeathBlinkRunning();
-void SetDeathBlinkRunning(bool running);
-
-int NewGame();
+int NewGame(Game_Session& s);
 // The player gives up the level, as stuck players must be able to: a life
 // goes exactly as in a death (its sound, its pause, the level reloaded).
 // Only while the level is played: not during the banner, the pauses or the
 // game-over display. Returns 1 when taken.
-int GiveUp();
-void GameUpdate(double dt);
-void GameDraw();
+int GiveUp(Game_Session& s);
+void GameUpdate(Game_Session& s, double dt);
+void GameDraw(Game_Session& s);
 // The level's title (if its file has one) under the "LEVEL n" banner.
-void DrawLevelTitle(NDX_Surface& target);
+void DrawLevelTitle(const Game_Session& s, NDX_Surface& target);
 // True when GameDraw paints every pixel of the view (the level's map comes
 // first), so the frame need not clear the view before it.
-bool MapCoversView();
-int LoadLevel(Game_Control* list, int level);
+bool MapCoversView(const Game_Session& s);
+// Empties the game's list and fills it from the level's file; 0 (after
+// telling the player) when the level cannot be played.
+int LoadLevel(Game_Session& s, int level);
 void CheckObjects(Game_Control* list);
-void UpdateStatus(Game_Control* list);
-void DrawStatus(Game_Control* list);
+void UpdateStatus(const Game_Session& s, Game_Control* list);
+void DrawStatus(Game_Session& s);
 void ClearObjects(Game_Control* list);
-int EndGame();
+int EndGame(Game_Session& s);
 // Destroys the game's object list and everything still listed in it.
-void FreeGame();
+void FreeGame(Game_Session& s);
+// A new, empty object list for the session (a game start, a snapshot put
+// back into a session that had none).
+void MakeGameControl(Game_Session& s);
 
 // The file a level is read from: the level-test file, or levels/level%d.lev.
-std::string LevelFileName(int level);
+std::string LevelFileName(const Game_Session& s, int level);

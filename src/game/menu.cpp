@@ -3,10 +3,6 @@
 #include "game_control.h"
 #include "media_globals.h"
 
-NDX_SpriteControl* pMenuSprites = nullptr;
-int bMouseDown = 0;
-void (*pShowAbout)() = nullptr;
-
 const MenuEntry kMenuEntries[] = {
     {{120, 100, 196, 128}, {0, 5, 76, 33}, OnNewGame},
     {{120, 140, 194, 168}, {0, 41, 74, 69}, OnExit},
@@ -16,71 +12,76 @@ const int kMenuEntryCount = int(sizeof kMenuEntries / sizeof kMenuEntries[0]);
 
 int MenuSpriteCount() { return kMenuEntryCount + 2; }
 
-Menu_Option::Menu_Option(const NDX_Rect& screen, const NDX_Rect& source, int (*onClick)())
-    : rcScreen(screen), rcSource(source), OnClick(onClick) {}
+Menu_Option::Menu_Option(Game_Session& s, const NDX_Rect& screen, const NDX_Rect& source,
+                         int (*onClick)(Game_Session&))
+    : session(s), rcScreen(screen), rcSource(source), OnClick(onClick) {}
 
 void Menu_Option::Update(double) {
     // All four bounds count, so the reacting area reaches one pixel past the
     // picture on the right and at the bottom.
-    const bool inside = nMouseX >= rcScreen.left && nMouseX <= rcScreen.right && nMouseY >= rcScreen.top &&
-                        nMouseY <= rcScreen.bottom;
+    const int mx = session.nMouseX, my = session.nMouseY;
+    const bool inside = mx >= rcScreen.left && mx <= rcScreen.right && my >= rcScreen.top && my <= rcScreen.bottom;
     if (bOver) {
         if (!inside) bOver = 0;
     } else if (inside) {
         bOver = 1;
     }
-    if (bOver && pInput && pInput->MouseLBPressed) {
+    NDX_Input* input = session.pInput;
+    if (bOver && input && input->MouseLBPressed) {
         // Used up here, so one press acts on one entry at most.
-        pInput->MouseLBPressed = 0;
-        if (OnClick) OnClick();
+        input->MouseLBPressed = 0;
+        if (OnClick) OnClick(session);
     }
 }
 
-void Menu_Option::Draw() { NDX_Surface::StretchRect(pMenuSheet, pScreen->GetBack(), rcSource, rcScreen); }
+void Menu_Option::Draw() { NDX_Surface::StretchRect(pMenuSheet, session.pTarget, rcSource, rcScreen); }
 
-void Menu_Header::Draw() { NDX_Surface::CopyRect(pMenuSheet, pScreen->GetBack(), kX, kY, kSource); }
+void Menu_Header::Draw() { NDX_Surface::CopyRect(pMenuSheet, session.pTarget, kX, kY, kSource); }
 
 void Menu_Cursor::Draw() {
-    NDX_Surface::CopyRect(pMenuSheet, pScreen->GetBack(), nMouseX, nMouseY, bMouseDown ? kSourceDown : kSourceUp);
+    NDX_Surface::CopyRect(pMenuSheet, session.pTarget, session.nMouseX, session.nMouseY,
+                          session.bMouseDown ? kSourceDown : kSourceUp);
 }
 
-void FreeMenu() {
-    if (!pMenuSprites) return;
-    pMenuSprites->DestroyAll();
-    delete pMenuSprites;
-    pMenuSprites = nullptr;
+void FreeMenu(Game_Session& s) {
+    if (!s.pMenuSprites) return;
+    s.pMenuSprites->DestroyAll();
+    delete s.pMenuSprites;
+    s.pMenuSprites = nullptr;
 }
 
-int MenuInit() {
-    if (pMenuSprites)
-        pMenuSprites->DestroyAll();
+int MenuInit(Game_Session& s) {
+    if (s.pMenuSprites)
+        s.pMenuSprites->DestroyAll();
     else
-        pMenuSprites = new NDX_SpriteControl;
-    for (const MenuEntry& o : kMenuEntries) pMenuSprites->Add(new Menu_Option(o.screen, o.source, o.onClick));
-    pMenuSprites->Add(new Menu_Header);
-    pMenuSprites->Add(new Menu_Cursor);
-    bMouseDown = 0;
-    nGameMode = MODE_MENU;
+        s.pMenuSprites = new NDX_SpriteControl;
+    for (const MenuEntry& o : kMenuEntries) s.pMenuSprites->Add(new Menu_Option(s, o.screen, o.source, o.onClick));
+    s.pMenuSprites->Add(new Menu_Header(s));
+    s.pMenuSprites->Add(new Menu_Cursor(s));
+    s.bMouseDown = 0;
+    s.nGameMode = MODE_MENU;
     return 1;
 }
 
-int MenuUpdate(double dt) {
-    bMouseDown = pInput && pInput->MouseLB ? 1 : 0;
-    pMenuSprites->UpdateAll(dt);
-    if (pInput && pInput->Keys[MENU_RETURN_KEY]) NewGame();
+int MenuUpdate(Game_Session& s, double dt) {
+    s.bMouseDown = s.pInput && s.pInput->MouseLB ? 1 : 0;
+    s.pMenuSprites->UpdateAll(dt);
+    if (s.pInput && s.pInput->Keys[MENU_RETURN_KEY]) NewGame(s);
     return 1;
 }
 
-void MenuDraw() { pMenuSprites->DrawAll(); }
+void MenuDraw(Game_Session& s) {
+    if (s.pTarget) s.pMenuSprites->DrawAll();
+}
 
-int OnNewGame() { return NewGame(); }
+int OnNewGame(Game_Session& s) { return NewGame(s); }
 
-int OnExit() {
-    bRunning = 0;
+int OnExit(Game_Session& s) {
+    s.bRunning = 0;
     return 1;
 }
 
-int OnAbout() {
-    if (pShowAbout) pShowAbout();
+int OnAbout(Game_Session& s) {
+    if (s.pShowAbout) s.pShowAbout();
     return 1;
 }

@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "ndx_error.h"
@@ -28,7 +30,9 @@ bool ClipToView(const NDX_Surface* dst, NDX_Rect& rc) {
     return rc.left < rc.right && rc.top < rc.bottom;
 }
 
-unsigned long long g_versions = 0;
+// Shared by every surface of the program, and games on other threads make
+// and draw surfaces of their own (status lines, views): counted atomically.
+std::atomic<unsigned long long> g_versions{0};
 
 // More places than this and the whole backdrop is copied again: cheaper
 // than keeping count of a surface drawn on all over.
@@ -94,7 +98,7 @@ int NDX_Surface::Create(NDX_Screen*, int width, int height, int) {
 }
 
 void NDX_Surface::Touched(const NDX_Rect& rc) {
-    version_ = ++g_versions;
+    version_ = g_versions.fetch_add(1, std::memory_order_relaxed) + 1;
     if (!backdrop_) return;
     if (rc.left <= 0 && rc.top <= 0 && rc.right >= width_ && rc.bottom >= height_) {
         backdrop_ = nullptr;  // nothing of it is left
@@ -259,6 +263,10 @@ void MakeStamp(TextStamp& stamp) {
     }
 }
 
+// The stamps are the program's, and games on other threads draw texts too
+// (their status lines): whoever stamps holds the lock.
+std::mutex g_stampLock;
+
 const TextStamp& StampFor(const char* text, NDX_Color color, const NDX_Color* outline) {
     static std::vector<TextStamp> stamps;
     static unsigned clock = 0;
@@ -292,6 +300,7 @@ const TextStamp& StampFor(const char* text, NDX_Color color, const NDX_Color* ou
 
 void NDX_Surface::StampText(int x, int y, const char* text, NDX_Color color, const NDX_Color* outline) {
     if (!*text) return;
+    std::lock_guard<std::mutex> lock(g_stampLock);
     const TextStamp& stamp = StampFor(text, color, outline);
     if (stamp.blends) {
         DrawWithFont(*this, x, y, text, color, outline);

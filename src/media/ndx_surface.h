@@ -33,11 +33,11 @@ public:
     // surface. A text drawn again in the same colour is stamped from what
     // the font drew the first time rather than rendered anew.
     void DrawText(int x, int y, NDX_Color color, const char* format, ...)
-        __attribute__((format(printf, 5, 6)));
+        NDX_PRINTF_FORMAT(5, 6);
     // The same with a one-pixel outline all round the strokes, so the text
     // reads over any picture; the outline reaches a pixel past the text's box.
     void DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outline, const char* format, ...)
-        __attribute__((format(printf, 6, 7)));
+        NDX_PRINTF_FORMAT(6, 7);
     // Size in pixels that DrawText would cover for this text.
     static void MeasureText(const char* text, int* width, int* height);
 

@@ -2,6 +2,13 @@
 
 #include <SDL.h>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <time.h>
+#endif
+
 NDX_Timer::NDX_Timer() {
     frequency_ = SDL_GetPerformanceFrequency();
     if (frequency_ == 0) frequency_ = 1;
@@ -16,4 +23,17 @@ double NDX_Timer::GetElapsed(double factor) {
     last_ = now;
     if (fixedStep_ > 0) return fixedStep_ * factor;
     return seconds * factor;
+}
+
+double NDX_ProcessSeconds() {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto ticks = [](const FILETIME& t) { return static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+    return double(ticks(kernel) + ticks(user)) * 1e-7;  // 100-nanosecond ticks
+#else
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+#endif
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The frame timer over the high-resolution performance counter.
+// The frame timer over the high-resolution performance counter, and the
+// processor time of the process.
 
 class NDX_Timer {
 public:
@@ -17,3 +18,8 @@ private:
     unsigned long long last_ = 0;
     double fixedStep_ = 0;
 };
+
+// Seconds of processor time this process has used so far (every thread):
+// a bound for long computations that a machine busy with other work does
+// not shorten.
+double NDX_ProcessSeconds();

@@ -2,6 +2,18 @@
 // Small value types shared by the media layer and its users.
 #include <cstdint>
 
+// Marks a function that takes a printf format at argument `formatArg` and
+// its values from argument `firstArg` on (counting `this` as 1), so the compiler
+// checks every call. MinGW's C++ library prints the C99 way, hence its own
+// archetype there.
+#if defined(__MINGW32__)
+#define NDX_PRINTF_FORMAT(formatArg, firstArg) __attribute__((format(gnu_printf, formatArg, firstArg)))
+#elif defined(__GNUC__)
+#define NDX_PRINTF_FORMAT(formatArg, firstArg) __attribute__((format(printf, formatArg, firstArg)))
+#else
+#define NDX_PRINTF_FORMAT(formatArg, firstArg)
+#endif
+
 // A rectangle in pixels; right and bottom are exclusive.
 struct NDX_Rect {
     int left = 0;

@@ -6,29 +6,16 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "ndx_gamepad.h"
 #include "ndx_number.h"
+#include "ndx_platform.h"
 #include "ndx_surface.h"
 
 namespace {
 
 bool Named(const char* value, const char* name) { return value && SDL_strcasecmp(value, name) == 0; }
-
-// A GPU shows itself as a device node: a DRM card or render node, or
-// NVIDIA's own. Without one every OpenGL there is draws in software, and
-// loading it only to read its name would cost a tenth of a second and some
-// eighty megabytes.
-bool HasGpuDevice() {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
-    }
-    return std::filesystem::exists("/dev/nvidia0", ec);
-}
 
 // The GL_RENDERER string of the context an OpenGL renderer made current.
 std::string GlRendererName() {
@@ -95,7 +82,7 @@ bool NDX_IsSoftwareGl(const char* glRenderer) {
     if (!glRenderer) return false;
     std::string name(glRenderer);
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"})
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "gdi generic"})
         if (name.find(soft) != std::string::npos) return true;
     return false;
 }
@@ -110,13 +97,13 @@ NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool a
 NDX_Window::~NDX_Window() { Close(); }
 
 bool NDX_ForcedScale(long long* scale) {
-    const char* forced = SDL_getenv("MIRKVAULT_SCALE");
+    const char* forced = NDX_GetEnv("MIRKVAULT_SCALE");
     return forced && ndx_number::ParseWhole(forced, 1, kMaxForcedScale, scale);
 }
 
 std::string NDX_EnvironmentProblem() {
     long long scale = 0;
-    const char* forced = SDL_getenv("MIRKVAULT_SCALE");
+    const char* forced = NDX_GetEnv("MIRKVAULT_SCALE");
     if (forced && !NDX_ForcedScale(&scale))
         return "MIRKVAULT_SCALE must be a whole number from 1 to " + std::to_string(kMaxForcedScale) + ", not '" +
                forced + "'";
@@ -127,38 +114,51 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     if (window_) return 1;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     rules_ = setup.rules;
+    int width = 0, height = 0;
+    StartSize(setup, &width, &height);
+    if (!MakeWindow(caption, width, height)) return 0;
+    const PathChoice choice = ChoosePath();
+    if (path_ == NDX_PresentPath::Framebuffer && OpenFramebuffer(choice, setup.fullscreen)) return 1;
+    path_ = NDX_PresentPath::Renderer;
+    return OpenRenderer(choice, setup.fullscreen) ? 1 : 0;
+}
 
+// The size to open at: a remembered one cut to the desktop, else the largest
+// that fits it, or the scale MIRKVAULT_SCALE names; in a page the canvas's own.
+void NDX_Window::StartSize(const NDX_WindowSetup& setup, int* width, int* height) {
     // Room for the window's frame and the desktop's panels is left around it.
     SDL_Rect usable{0, 0, 1024, 768};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1024, 768};
     const int fitWidth = usable.w * 9 / 10, fitHeight = usable.h * 9 / 10;
-    int width = setup.width, height = setup.height;
-    if (width <= 0 || height <= 0) {
-        NDX_StartSize(fitWidth, fitHeight, rules_, setup.usualStripHeight, &width, &height);
+    int w = setup.width, h = setup.height;
+    if (w <= 0 || h <= 0) {
+        NDX_StartSize(fitWidth, fitHeight, rules_, setup.usualStripHeight, &w, &h);
     } else {
         // A remembered size from a larger desktop is cut to this one.
-        width = std::min(width, usable.w);
-        height = std::min(height, usable.h);
+        w = std::min(w, usable.w);
+        h = std::min(h, usable.h);
     }
     long long s = 0;
     if (NDX_ForcedScale(&s)) {
-        width = rules_.viewWidth * int(s);
-        height = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * int(s);
+        w = rules_.viewWidth * int(s);
+        h = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * int(s);
     }
 #ifdef __EMSCRIPTEN__
     // In a page the canvas keeps the unscaled size and the page scales it.
     // Keys go to the canvas alone, so the rest of the page keeps its own; and
     // the plain 2D canvas needs no WebGL and can be read back by tests.
-    width = rules_.viewWidth;
-    height = rules_.viewHeight + setup.usualStripHeight;
+    w = rules_.viewWidth;
+    h = rules_.viewHeight + setup.usualStripHeight;
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 #endif
-    width = std::max(width, rules_.viewWidth);
-    height = std::max(height, rules_.viewHeight);
+    *width = std::max(w, rules_.viewWidth);
+    *height = std::max(h, rules_.viewHeight);
+}
+
+bool NDX_Window::MakeWindow(const char* caption, int width, int height) {
     windowedWidth_ = width;
     windowedHeight_ = height;
-
 #ifdef __EMSCRIPTEN__
     // In a page SDL would fit a resizable window's canvas to the element's
     // styled size; the page scales the canvas itself, so it keeps its own size.
@@ -167,57 +167,69 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     const Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
     window_ = SDL_CreateWindow(caption, 176, 40, width, height, flags);
-    if (!window_) return 0;
+    if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, rules_.viewWidth, rules_.viewHeight);
+    return true;
+}
 
-    // The way to the screen: see NDX_ChoosePresentPath.
-    const char* forced = SDL_getenv("MIRKVAULT_PRESENT");
-    const bool gpu = HasGpuDevice();
+// The way to the screen (see NDX_ChoosePresentPath), set in path_. The
+// accelerated renderer tried on the way is kept for the renderer path.
+NDX_Window::PathChoice NDX_Window::ChoosePath() {
+    PathChoice c;
+    c.forced = NDX_GetEnv("MIRKVAULT_PRESENT");
+    c.gpu = NDX_HasGpuDevice();
     bool accelerated = false;
-    std::string gl;
-    if (!Named(forced, "framebuffer") && (gpu || Named(forced, "renderer"))) {
+    if (!Named(c.forced, "framebuffer") && (c.gpu || Named(c.forced, "renderer"))) {
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
         SDL_RendererInfo info;
         if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
             accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
-            if (SDL_strncmp(info.name, "opengl", 6) == 0) gl = GlRendererName();
+            if (SDL_strncmp(info.name, "opengl", 6) == 0) c.gl = GlRendererName();
         }
     }
-    path_ = NDX_ChoosePresentPath(forced, gpu, accelerated, gl.empty() ? nullptr : gl.c_str());
-    if (path_ == NDX_PresentPath::Framebuffer) {
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        renderer_ = nullptr;
-        // Else SDL shows its window surface through a renderer's texture:
-        // the very OpenGL this path is there to avoid.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (setup.fullscreen) SetFullscreen(true);
-        if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
-            SDL_FillRect(surface, nullptr, 0);
-            SDL_UpdateWindowSurface(window_);
-            redrawAll_ = true;
-            std::fprintf(stderr, "display: the window's framebuffer (%s)\n",
-                         Named(forced, "framebuffer") ? "MIRKVAULT_PRESENT"
-                         : !gpu                       ? "no GPU"
-                         : gl.empty()                 ? "no accelerated renderer"
-                                                      : gl.c_str());
-            return 1;
-        }
-        path_ = NDX_PresentPath::Renderer;
-    }
+    path_ = NDX_ChoosePresentPath(c.forced, c.gpu, accelerated, c.gl.empty() ? nullptr : c.gl.c_str());
+    return c;
+}
+
+// False when the window has no surface of its own to draw into.
+bool NDX_Window::OpenFramebuffer(const PathChoice& choice, bool fullscreen) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    // Else SDL shows its window surface through a renderer's texture: the
+    // very OpenGL this path is there to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (fullscreen) SetFullscreen(true);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    SDL_FillRect(surface, nullptr, 0);
+    SDL_UpdateWindowSurface(window_);
+    redrawAll_ = true;
+    std::fprintf(stderr, "display: the window's framebuffer (%s)\n",
+                 Named(choice.forced, "framebuffer") ? "MIRKVAULT_PRESENT"
+                 : !choice.gpu                       ? "no GPU"
+                 : choice.gl.empty()                 ? "no accelerated renderer"
+                                                     : choice.gl.c_str());
+    return true;
+}
+
+// Any renderer at all, the accelerated one first; false (and the window
+// closed) when none can be made.
+bool NDX_Window::OpenRenderer(const PathChoice& choice, bool fullscreen) {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!renderer_) {
         Close();
-        return 0;
+        return false;
     }
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
-        std::fprintf(stderr, "display: the %s renderer%s%s\n", info.name, gl.empty() ? "" : ", ", gl.c_str());
-    if (setup.fullscreen) SetFullscreen(true);
+        std::fprintf(stderr, "display: the %s renderer%s%s\n", info.name, choice.gl.empty() ? "" : ", ",
+                     choice.gl.c_str());
+    if (fullscreen) SetFullscreen(true);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);
-    return 1;
+    return true;
 }
 
 void NDX_Window::Close() {

@@ -60,16 +60,18 @@ struct NDX_WindowSetup {
 
 // How frames reach the screen. The accelerated renderer hands them to the
 // GPU. Without a GPU (no accelerated renderer, or an OpenGL that the CPU
-// draws: llvmpipe, softpipe, swrast) they go straight into the window's own
-// framebuffer, scaled here by the layout's whole number, and only the rows
-// that changed are sent.
+// draws: llvmpipe, softpipe, swrast, Windows's GDI Generic) they go straight
+// into the window's own framebuffer, scaled here by the layout's whole
+// number, and only the rows that changed are sent.
 enum class NDX_PresentPath { Renderer, Framebuffer };
 
 // The choice, made once as the window opens. `forced` is the player's
 // MIRKVAULT_PRESENT ("framebuffer" or "renderer"; anything else chooses
-// nothing), `gpuDevice` whether the machine has a GPU device node at all,
-// `accelerated` whether an accelerated renderer could be made, and
-// `glRenderer` the name its OpenGL gives (null when it is not OpenGL).
+// nothing), `gpuDevice` whether the system shows a GPU at all
+// (NDX_HasGpuDevice: a device node on Linux, a display driver other than
+// Microsoft's basic one on Windows), `accelerated` whether an accelerated
+// renderer could be made (on Windows most often Direct3D), and `glRenderer`
+// the name its OpenGL gives (null when it is not OpenGL).
 NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool accelerated, const char* glRenderer);
 // True for the names of OpenGL drawn by the CPU.
 bool NDX_IsSoftwareGl(const char* glRenderer);
@@ -144,6 +146,19 @@ private:
         std::vector<NDX_Color> shown;
         std::vector<Band> changed;
     };
+    // What chose the way to the screen, for the line that reports it.
+    struct PathChoice {
+        const char* forced = nullptr;  // MIRKVAULT_PRESENT
+        bool gpu = false;
+        std::string gl;  // the OpenGL renderer's name, when it is OpenGL
+    };
+    // The parts of Open, in their order.
+    void StartSize(const NDX_WindowSetup& setup, int* width, int* height);
+    bool MakeWindow(const char* caption, int width, int height);
+    PathChoice ChoosePath();
+    bool OpenFramebuffer(const PathChoice& choice, bool fullscreen);
+    bool OpenRenderer(const PathChoice& choice, bool fullscreen);
+
     void Upload(Picture& slot, const NDX_Surface& picture);
     void UploadToFramebuffer(Picture& slot, const NDX_Surface& picture);
     void PresentFramebuffer();

@@ -23,18 +23,24 @@ bool TouchesPlayer(const Game_Object* object, const Game_Object* player) {
     return RectsOverlap(BoxOf(player), BoxOf(object));
 }
 
+namespace {
+const GO_Level* LevelOf(const Game_Object* o) { return o->world ? o->world->pLevel : nullptr; }
+}  // namespace
+
 bool IsBlockedAt(const Game_Object* o, int px, int py) {
+    const GO_Level* level = LevelOf(o);
     const int right = Clamp(static_cast<long long>(px) + o->width);
     const int bottom = Clamp(static_cast<long long>(py) + o->height - 1);
-    return !IsPassable(pLevel, px, py) || !IsPassable(pLevel, right, py) || !IsPassable(pLevel, px, bottom) ||
-           !IsPassable(pLevel, right, bottom);
+    return !IsPassable(level, px, py) || !IsPassable(level, right, py) || !IsPassable(level, px, bottom) ||
+           !IsPassable(level, right, bottom);
 }
 
 bool IsInsideSolid(const Game_Object* o) { return IsBlockedAt(o, Trunc(o->x), Trunc(o->y)); }
 
 bool HasNoGround(const Game_Object* o) {
+    const GO_Level* level = LevelOf(o);
     const FeetProbes feet = FeetProbesOf(o->x, o->y, o->width, o->height);
-    if (IsStandable(pLevel, feet.leftX, feet.y)) return false;
-    if (IsStandable(pLevel, feet.rightX, feet.y)) return false;
+    if (IsStandable(level, feet.leftX, feet.y)) return false;
+    if (IsStandable(level, feet.rightX, feet.y)) return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // How objects meet the tile map and the player. The tile tests act on the
-// current level object (pLevel).
+// level object of the object's world (world->pLevel); an object without a
+// world meets only blocked tiles.
 #include "game_object.h"
 #include "ndx_types.h"
 

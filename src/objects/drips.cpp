@@ -1,31 +1,35 @@
 #include "drips.h"
 
 #include "collision.h"
-#include "game_random.h"
 #include "player.h"
 #include "world.h"
 #include <cmath>
 #include "search_key.h"
 #include "trace_fields.h"
 
-double NextDropTime() { return (GameRandom() % 40) * 0.1 + 1; }
+double NextDropTime(Game_Random& random) { return (random.Next() % 40) * 0.1 + 1; }
 
 GO_Kaplya_Emiter::GO_Kaplya_Emiter() {
     TakeKind("drip");
-    fDropTime = float(NextDropTime());
+}
+
+void GO_Kaplya_Emiter::Place(const LevelObjectRecord* record) {
+    Game_Object::Place(record);
+    if (world) fDropTime = float(NextDropTime(world->Random()));
 }
 
 void GO_Kaplya_Emiter::Update(double dt) {
     fDropTime = float(double(fDropTime) - dt);
-    if (fDropTime < 0) {
-        fDropTime = float(NextDropTime());
+    if (fDropTime < 0 && world) {
+        fDropTime = float(NextDropTime(world->Random()));
         // Added at the end of the list: this update pass reaches it too.
-        if (Object_List* list = GameObjects()) list->Add(new GO_Kaplya(this));
+        if (Object_List* list = world->Objects()) list->Add(new GO_Kaplya(this));
     }
 }
 
 GO_Kaplya::GO_Kaplya(const Game_Object* emitter) {
     TakeKind("drop");
+    world = emitter->world;
     x = emitter->x;
     y = emitter->y;
     kind = KIND_DROP;
@@ -37,7 +41,8 @@ void GO_Kaplya::Update(double dt) {
 }
 
 void GO_Kaplya::Check() {
-    if (TouchesPlayer(this, pPlayer)) KillPlayer();
+    if (!world) return;
+    if (TouchesPlayer(this, world->pPlayer)) world->KillPlayer();
     if (IsInsideSolid(this)) {
         GameMessage message;
         message.id = GM_HITGROUND;
@@ -48,7 +53,7 @@ void GO_Kaplya::Check() {
 
 void GO_Kaplya::HandleMessage(GameMessage* message) {
     if (message->id != GM_HITGROUND) return;
-    if (Object_List* list = GameObjects()) list->Destroy(this);
+    if (Object_List* list = world ? world->Objects() : nullptr) list->Destroy(this);
 }
 
 void GO_Kaplya_Emiter::ListTraceFields(TraceFields& out) const {

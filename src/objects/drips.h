@@ -4,13 +4,16 @@
 
 constexpr double DROP_GRAVITY = 10;
 
-// Seconds until an emitter's next drop: 1.0 to 4.9 in steps of 0.1.
-double NextDropTime();
+// Seconds until an emitter's next drop: 1.0 to 4.9 in steps of 0.1, drawn
+// from the game's random numbers.
+double NextDropTime(Game_Random& random);
 
 class GO_Kaplya_Emiter : public Game_Object_Of<GO_Kaplya_Emiter> {
 public:
     static constexpr const char kClassName[] = "GO_Kaplya_Emiter";
     GO_Kaplya_Emiter();
+    // Placed in a level, it draws the time to its first drop.
+    void Place(const LevelObjectRecord* record) override;
     void Update(double dt) override;
     void ListTraceFields(TraceFields& out) const override;
     void AddToSearchKey(SearchKey& key) const override;

@@ -2,7 +2,6 @@
 
 #include "collision.h"
 #include "world.h"
-#include "media_globals.h"
 #include "player.h"
 #include "search_key.h"
 
@@ -28,14 +27,14 @@ void GO_Enemy1::Update(double dt) {
 }
 
 void GO_Enemy1::Draw() {
-    if (frame == -1.0f || !pScreen) return;
+    if (frame == -1.0f || !world || !world->pTarget) return;
     int n = Trunc(frame);
     if (n >= frames.Count()) n = 2;
-    frames.DrawFrameKeyed(pScreen->GetBack(), Trunc(x), Trunc(y), n);
+    frames.DrawFrameKeyed(world->pTarget, Trunc(x), Trunc(y), n);
 }
 
 void GO_Enemy1::Check() {
-    if (TouchesPlayer(this, pPlayer)) KillPlayer();
+    if (world && TouchesPlayer(this, world->pPlayer)) world->KillPlayer();
 }
 
 // A crawler within 64 px sideways and 40 px up or down counts with its x in

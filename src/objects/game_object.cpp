@@ -5,15 +5,14 @@
 
 #include "media_globals.h"
 #include "ndx_dialog.h"
-#include "ndx_screen.h"
 #include "object_kinds.h"
 #include "trace_fields.h"
 
 void Game_Object::Draw() {
-    if (frame == -1.0f || !pScreen) return;
+    if (frame == -1.0f || !world || !world->pTarget) return;
     // Without the picture's black background: objects pass over the back wall
     // and the walkways, and a black box round them would read as a hole.
-    frames.DrawFrameKeyed(pScreen->GetBack(), Trunc(x), Trunc(y), Trunc(frame));
+    frames.DrawFrameKeyed(world->pTarget, Trunc(x), Trunc(y), Trunc(frame));
 }
 
 void Game_Object::TakeKind(const char* name) {
@@ -59,8 +58,8 @@ GO_Level& GO_Level::operator=(const GO_Level& from) {
 }
 
 void GO_Level::Draw() {
-    if (!pScreen) return;
-    NDX_Surface* back = pScreen->GetBack();
+    if (!world || !world->pTarget) return;
+    NDX_Surface* back = world->pTarget;
     const int ox = Trunc(x), oy = Trunc(y);
     const NDX_Rect view{0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT};
     if (!pictureReady_ || pictureSheet_ != pArtSheet || pictureX_ != ox || pictureY_ != oy) {

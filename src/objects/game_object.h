@@ -5,6 +5,7 @@
 
 #include "level.h"
 #include "ndx_sprite.h"
+#include "world.h"
 
 class Game_Object;
 class SearchKey;
@@ -40,7 +41,8 @@ public:
     void Update(double dt) override { (void)dt; }
     // Draws frame trunc(frame) at (trunc(x), trunc(y)); nothing at frame -1.
     void Draw() override;
-    // Position and link id from the object's level record.
+    // Position and link id from the object's level record, in the world it
+    // is placed in (a drip emitter draws its first drop time there).
     virtual void Place(const LevelObjectRecord* record);
     // Tests itself against the player, once a frame in normal play.
     virtual void Check() {}
@@ -63,6 +65,10 @@ public:
     // nothing for a thing that never moves and is never taken.
     virtual void AddToSearchKey(SearchKey& key) const { (void)key; }
 
+    // The game the object lives in: its list, map, player, input and the
+    // picture it draws into. Null for an object on its own: then it draws
+    // nothing, reads no keys and asks nothing of game control.
+    Game_World* world = nullptr;
     float x = 0;
     float y = 0;
     int linkId = 0;

@@ -11,17 +11,18 @@ GO_Key::GO_Key() {
 }
 
 void GO_Key::Check() {
-    if (!TouchesPlayer(this, pPlayer)) return;
-    Object_List* list = GameObjects();
+    Game_World* w = world;
+    if (!w || !TouchesPlayer(this, w->pPlayer)) return;
+    Object_List* list = w->Objects();
     if (!list) return;
     list->Destroy(this);
     ++list->nKeysTaken;
-    UpdateStatus();
+    w->UpdateStatus();
     // The last key is heard through the level-done sound instead.
     if (list->nKeysTaken == list->nKeys)
-        LevelDone();
-    else if (pWav2)
-        pWav2->Play(0);
+        w->LevelDone();
+    else
+        w->PlaySound(pWav2);
 }
 
 // Which keys are left: wherever they are.

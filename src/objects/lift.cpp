@@ -4,7 +4,6 @@
 #include <string>
 
 #include "collision.h"
-#include "message_log.h"
 #include "player.h"
 #include "world.h"
 #include "search_key.h"
@@ -20,7 +19,7 @@ bool GO_Lift::SetUpPath() {
     fStartY = y;
     fDist = 0;
     fTargetX = LIFT_NO_TARGET;
-    Object_List* list = GameObjects();
+    Object_List* list = world ? world->Objects() : nullptr;
     if (!list) return false;
     // Every match counts: of several targets the last one listed wins.
     for (int i = 0; i < list->Count(); ++i) {
@@ -31,7 +30,7 @@ bool GO_Lift::SetUpPath() {
         }
     }
     if (fTargetX == LIFT_NO_TARGET) {
-        LogMessage("Level Error: Lift " + std::to_string(linkId) + " without target!");
+        world->Log("Level Error: Lift " + std::to_string(linkId) + " without target!");
         list->Destroy(this);
         return false;
     }
@@ -70,13 +69,14 @@ void GO_Lift::Update(double dt) {
     fOldY = y;
     x = float(double(fStartX) + double(fDist) * double(fDirX));
     y = float(double(fStartY) + double(fDist) * double(fDirY));
-    if (pPlayer && pPlayer->pLift == this) {
+    GO_Player* rider = world ? world->pPlayer : nullptr;
+    if (rider && rider->pLift == this) {
         vx = float(double(x) - fOldX);
         vy = float(double(y) - fOldY);
         GameMessage message;
         message.id = GM_LIFTMOVED;
         message.sender = this;
-        pPlayer->HandleMessage(&message);
+        rider->HandleMessage(&message);
     }
 }
 
@@ -88,7 +88,7 @@ void GO_Lift::HandleMessage(GameMessage* message) {
 }
 
 void GO_Lift::Check() {
-    GO_Player* p = pPlayer;
+    GO_Player* p = world ? world->pPlayer : nullptr;
     if (!p) return;
     const double px = p->x, py = p->y;
     const int pw = p->width, ph = p->height;
@@ -101,7 +101,7 @@ void GO_Lift::Check() {
         p->frame = 0;
         p->bLiftUse = 1;
         p->pLift = this;
-        LogMessage("bLiftUse=true");
+        world->Log("bLiftUse=true");
     }
     if (p->pLift == this) {
         // Exact: the mount puts the player at the lift's y - height, stored
@@ -112,7 +112,7 @@ void GO_Lift::Check() {
         if (!(onTop && reaches)) {
             p->bLiftUse = 0;
             p->pLift = nullptr;
-            LogMessage("Player is out of lift");
+            world->Log("Player is out of lift");
         }
     }
 }

@@ -6,7 +6,6 @@
 #include "world.h"
 #include "lift.h"
 #include "media_globals.h"
-#include "message_log.h"
 #include "search_key.h"
 #include "trace_fields.h"
 
@@ -21,12 +20,15 @@ void GO_Player::SendToSelf(int id) {
     HandleMessage(&message);
 }
 
-void GO_Player::StopSound(NDX_Sample* sample, int voice) {
-    if (sample && sample->IsPlaying(voice)) sample->Stop(voice);
+void GO_Player::Log(const std::string& text) {
+    if (world) world->Log(text);
 }
 
+bool GO_Player::Frozen() const { return world && world->PlayerFrozen(); }
+
 void GO_Player::SnapToLadder() {
-    const int W = pLevel ? pLevel->level.tileWidth : 0;
+    const GO_Level* level = world ? world->pLevel : nullptr;
+    const int W = level ? level->level.tileWidth : 0;
     if (W < 1) return;
     const int r = Trunc(x) % W;
     const int h = W / 2;
@@ -40,25 +42,27 @@ void GO_Player::SnapToLadder() {
 void GO_Player::StartClimb(double speed) {
     if (state != PS_CLIMB) {
         SnapToLadder();
-        StopSound(pWav1, nWav1Voice);
-        StopSound(pWavEmpty, nFallVoice);
+        if (world) {
+            world->StopSound(pWav1, nWav1Voice);
+            world->StopSound(pWavEmpty, nFallVoice);
+        }
     }
     state = PS_CLIMB;
     vy = float(speed);
 }
 
 void GO_Player::Draw() {
-    if (pGameEvents && pGameEvents->PlayerBlinkedOut()) return;
+    if (world && world->PlayerBlinkedOut()) return;
     Game_Object::Draw();
 }
 
-bool GO_Player::Held(int scanCode) const { return pInput && pInput->Keys[scanCode]; }
+bool GO_Player::Held(int scanCode) const { return world && world->pInput && world->pInput->Keys[scanCode]; }
 
 // One frame of the player, in this order; each step reads what the ones
 // before it left.
 void GO_Player::Update(double dt) {
     // Frozen while the game pauses after a death or a finished level.
-    if (PlayerFrozen()) return;
+    if (Frozen()) return;
     Sideways(dt);
     Ground();
     Fall();
@@ -94,7 +98,8 @@ void GO_Player::Fall() {
         // Rows above the map's top are all blocked, so the search stops
         // there; with no clear row the player stays where it is. Rows below
         // the map are blocked too, so the search may start at its bottom edge.
-        const long long mapBottom = pLevel ? static_cast<long long>(pLevel->level.rows) * pLevel->level.tileHeight : 0;
+        const GO_Level* level = world ? world->pLevel : nullptr;
+        const long long mapBottom = level ? static_cast<long long>(level->level.rows) * level->level.tileHeight : 0;
         long long r = std::min<long long>(Trunc(y), mapBottom);
         const int px = Trunc(x);
         while (r >= 0 && IsBlockedAt(this, px, int(r))) --r;
@@ -110,7 +115,7 @@ void GO_Player::Fall() {
 void GO_Player::Climb() {
     const int probeLeft = Trunc(double(x) + 2), probeRight = Trunc(double(x) + width - 2);
     const int bottomRow = Trunc(double(y) + height - 1), belowRow = Trunc(double(y) + height);
-    const CLevel* map = pLevel ? &pLevel->level : nullptr;
+    const CLevel* map = world && world->pLevel ? &world->pLevel->level : nullptr;
     auto ladder = [map](int px, int py) { return map && map->TileAt(px, py) == TILE_LADDER; };
     bOnLadder = ladder(probeLeft, bottomRow) && ladder(probeRight, bottomRow);
     bLadderBelow = ladder(probeLeft, belowRow) && ladder(probeRight, belowRow);
@@ -166,33 +171,35 @@ void GO_Player::Move(double dt) {
         y = fOldY;
         frame = 0;
         state = PS_STAND;
-        LogMessage("Player Message: GM_INTOGROUND");
+        Log("Player Message: GM_INTOGROUND");
     }
 }
 
 void GO_Player::HandleMessage(GameMessage* message) {
-    if (PlayerFrozen()) return;
+    if (Frozen()) return;
     switch (message->id) {
         case GM_NOGROUND:
-            LogMessage("Player Message: GM_NOGROUND");
+            Log("Player Message: GM_NOGROUND");
             state = PS_FALL;
             vx = 0;
             vy = float(PLAYER_FALL_SPEED);
-            StopSound(pWav1, nWav1Voice);
-            if (pWavEmpty) pWavEmpty->Play(0, &nFallVoice);
+            if (world) {
+                world->StopSound(pWav1, nWav1Voice);
+                world->PlaySound(pWavEmpty, &nFallVoice);
+            }
             break;
         case GM_GROUND:
-            LogMessage("Player Message: GM_GROUND");
+            Log("Player Message: GM_GROUND");
             state = PS_STAND;
             vx = 0;
             vy = 0;
             frame = 0;
-            StopSound(pWavEmpty, nFallVoice);
+            if (world) world->StopSound(pWavEmpty, nFallVoice);
             break;
         case GM_LIFTMOVED: {
             const Game_Object* lift = message->sender;
             if (IsBlockedAt(this, Trunc(double(x) + lift->vx), Trunc(double(y) + lift->vy))) {
-                LogMessage("Player can't move with lift");
+                Log("Player can't move with lift");
                 GameMessage answer;
                 answer.id = GM_LIFTBLOCKED;
                 answer.sender = this;

@@ -1,10 +1,11 @@
 #pragma once
 // The figure the player steers: walks, falls, climbs ladders, rides lifts.
+#include <string>
+
 #include "game_object.h"
 #include "ndx_input.h"
 
 class GO_Lift;
-class NDX_Sample;
 
 constexpr int PS_STAND = 100;
 constexpr int PS_WALK = 101;
@@ -58,5 +59,7 @@ private:
     void SendToSelf(int id);
     void StartClimb(double speed);
     void SnapToLadder();
-    void StopSound(NDX_Sample* sample, int voice);
+    // The world's log line; the world's pause after a death or a finished level.
+    void Log(const std::string& text);
+    bool Frozen() const;
 };

@@ -1,21 +1,11 @@
 #include "world.h"
 
-GO_Level* pLevel = nullptr;
-GO_Player* pPlayer = nullptr;
-Game_Events* pGameEvents = nullptr;
+#include "ndx_sound.h"
 
-Object_List* GameObjects() { return pGameEvents ? pGameEvents->Objects() : nullptr; }
-
-void KillPlayer() {
-    if (pGameEvents) pGameEvents->KillPlayer();
+void Game_World::PlaySound(NDX_Sample* sample, int* voice) {
+    if (bSound && sample) sample->Play(0, voice);
 }
 
-void LevelDone() {
-    if (pGameEvents) pGameEvents->LevelDone();
+void Game_World::StopSound(NDX_Sample* sample, int voice) {
+    if (bSound && sample && sample->IsPlaying(voice)) sample->Stop(voice);
 }
-
-void UpdateStatus() {
-    if (pGameEvents) pGameEvents->UpdateStatus();
-}
-
-bool PlayerFrozen() { return pGameEvents && pGameEvents->PlayerFrozen(); }

@@ -1,12 +1,20 @@
 #pragma once
-// The level in play as its objects see it: the object list, the map, the
-// player, and the few things they ask of game control. Game control (one
-// layer up) owns the game and implements Game_Events; the objects never
-// include anything of it.
+// One game as its objects see it: the object list, the map, the player, the
+// input of the frame, the picture the frame draws into, and the few things
+// they ask of game control. Game control (one layer up) implements it for
+// each game it runs (Game_Session); the objects never include anything of it.
+// Every object is attached to the world it lives in (Game_Object::world), so
+// two games can run side by side without touching each other.
+#include <string>
+
+#include "game_random.h"
 #include "ndx_sprite.h"
 
 class GO_Level;
 class GO_Player;
+class NDX_Input;
+class NDX_Sample;
+class NDX_Surface;
 
 // The game's object list with the level's key count. Entry 0 is the level
 // object while a level is played.
@@ -16,13 +24,20 @@ public:
     int nKeysTaken = 0;
 };
 
-extern GO_Level* pLevel;    // the current level's map object, through which every tile test goes
-extern GO_Player* pPlayer;  // the current level's player
-
-// What the objects need of game control.
-class Game_Events {
+class Game_World {
 public:
-    virtual ~Game_Events() = default;
+    virtual ~Game_World() = default;
+
+    GO_Level* pLevel = nullptr;    // the current level's map object, through which every tile test goes
+    GO_Player* pPlayer = nullptr;  // the current level's player
+    // What the frame hands the objects: the input it polled (null: nothing
+    // is held) and the picture it draws into (null: nothing is drawn).
+    NDX_Input* pInput = nullptr;
+    NDX_Surface* pTarget = nullptr;
+    // Whether this game's sounds are heard. A game without a window has no
+    // sound device; its sounds never reach the samples the program shares.
+    int bSound = 0;
+
     // The game's object list; null before the first game.
     virtual Object_List* Objects() = 0;
     // The player touched something deadly.
@@ -36,14 +51,13 @@ public:
     // Drawing only: the player's picture is left out of this frame (it blinks
     // while the game pauses after a death). Its state and frame are untouched.
     virtual bool PlayerBlinkedOut() const { return false; }
+    // The game's random numbers.
+    virtual Game_Random& Random() = 0;
+    // Writes a numbered line to the game's message log.
+    virtual void Log(const std::string& text) = 0;
+
+    // Starts a sample as NDX_Sample::Play does; nothing in a silent game.
+    void PlaySound(NDX_Sample* sample, int* voice = nullptr);
+    // Stops the voice if it still sounds; nothing in a silent game.
+    void StopSound(NDX_Sample* sample, int voice);
 };
-
-// Installed by game control; without it (the objects on their own) the calls
-// below do nothing and there is no list.
-extern Game_Events* pGameEvents;
-
-Object_List* GameObjects();
-void KillPlayer();
-void LevelDone();
-void UpdateStatus();
-bool PlayerFrozen();

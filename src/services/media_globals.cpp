@@ -15,8 +15,6 @@ NDX_Sample* pWav4 = nullptr;
 NDX_Sample* pWavEmpty = nullptr;
 NDX_Sample* pWav6 = nullptr;
 NDX_Sample* pWavWin = nullptr;
-NDX_Timer* pTimer = nullptr;
-NDX_Input* pInput = nullptr;
 NDX_Window* pMainWindow = nullptr;
 
 // pWav1 and pWavWin are loaded though no event plays them: the sound folder
@@ -55,13 +53,6 @@ int InitMedia(NDX_Window* window) {
     // Silent until loaded: the game may play them from its first frame.
     for (const SoundFile& s : kSoundFiles) *s.sample = new NDX_Sample;
     if (!window) StartSound(window);
-
-    pTimer = new NDX_Timer;
-    pInput = new NDX_Input;
-    // Game controllers only for a game with a window: a headless run reads
-    // its script alone.
-    pInput->SetDevices(true, true, window != nullptr);
-    pInput->Create(nullptr, window);
     return 1;
 }
 
@@ -84,8 +75,6 @@ void FreeMedia() {
     Free(pArtSheet);
     Free(pMenuSheet);
     Free(pScreen);
-    Free(pTimer);
-    Free(pInput);
 }
 
 NDX_Window* MainWindowHandle() { return pMainWindow && pMainWindow->IsOpen() ? pMainWindow : nullptr; }

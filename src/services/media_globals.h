@@ -1,13 +1,15 @@
 #pragma once
-// The media objects the whole game shares, made once by InitMedia, and the
-// window that message boxes belong to.
+// The media objects every game of the program shares, made once by InitMedia,
+// and the window that message boxes belong to. They stay globals because
+// there is one of each per program: one window with its screen, one sound
+// device with its samples, and the art sheets every game reads and none
+// changes. What belongs to one game (its input, its clock, the picture it
+// draws into) is the game session's (src/game/game_session.h).
 #include <string>
 
-#include "ndx_input.h"
 #include "ndx_screen.h"
 #include "ndx_sound.h"
 #include "ndx_surface.h"
-#include "ndx_timer.h"
 
 class NDX_Window;
 
@@ -22,8 +24,6 @@ extern NDX_Sample* pWav4;      // the game is over
 extern NDX_Sample* pWavEmpty;  // the fall
 extern NDX_Sample* pWav6;      // a level is finished
 extern NDX_Sample* pWavWin;    // started by no event
-extern NDX_Timer* pTimer;
-extern NDX_Input* pInput;
 
 // Every sound the game loads: the one table of sound files. The data build
 // makes sounds/NAME.wav from assets/sounds/NAME.snd for each row.
@@ -39,10 +39,10 @@ constexpr int kSoundChannels = 1;
 extern const SoundFile kSoundFiles[];
 extern const int kSoundFileCount;
 
-// Creates the screen for the window (none: headless), loads both sheets,
-// makes the seven samples, the timer and the input object. Headless, the
-// sound starts here too; with a window the samples stay silent until
-// StartSound. Returns 1, or 0 after showing why it cannot go on.
+// Creates the screen for the window (none: headless), loads both sheets and
+// makes the seven samples. Headless, the sound starts here too; with a
+// window the samples stay silent until StartSound. Returns 1, or 0 after
+// showing why it cannot go on.
 int InitMedia(NDX_Window* window);
 // Opens the sound device and reads the seven samples into it (once; later
 // calls do nothing). Looking for a device can take a tenth of a second on a

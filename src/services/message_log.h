@@ -1,13 +1,9 @@
 #pragma once
 // The message log under the game view: one numbered line per notable event.
+// Each game numbers its own lines (Game_Session::Log); the window keeps the
+// lines of the game it shows in a memo for the strip under the view.
 #include <deque>
 #include <string>
-
-// Number of the next log line; runs on for the whole program.
-extern int nLogLine;
-
-// Appends "N  text" to the log and raises nLogLine.
-void LogMessage(const std::string& text);
 
 // The lines the strip under the view can show. Only the newest lines are
 // kept, so a long run does not grow without bound.
@@ -25,9 +21,3 @@ private:
     std::deque<std::string> lines_;
     bool changed_ = false;
 };
-
-extern TMessageMemo MessageMemo;
-
-// Headless runs and tests can watch every line as it is written.
-using LogListener = void (*)(const std::string& line);
-void SetLogListener(LogListener listener);

@@ -3,11 +3,6 @@
 #include "media_globals.h"
 #include "ndx_dialog.h"
 
-namespace {
-TForm2 g_aboutBox;  // hidden from program start to end
-}
-TForm2* Form2 = &g_aboutBox;
-
 const char* const TForm2::kCaption = "About Mirkvault";
 const char* const TForm2::kText =
     "Mirkvault - a small platform game in nineteen dark vaults.\n"
@@ -19,6 +14,6 @@ const char* const TForm2::kText =
     "F11 or Alt+Return: fullscreen and back. L hides and shows the log.\n"
     "M mutes the sound, - and + set its volume.\n"
     "A gamepad plays too: Start pauses, Back held a second quits.\n"
-    "Written in C++ on Simple DirectMedia Layer 2, its mixer and its fonts.";
+    "Written in C++ on Simple DirectMedia Layer 2 and its mixer.";
 
 void TForm2::ShowModal() { NDX_InfoBox(MainWindowHandle(), kText, kCaption); }

@@ -1,5 +1,6 @@
 #pragma once
-// The About box: a small modal box the menu opens.
+// The About box: a small modal box the menu opens. It holds nothing of its
+// own, so each opening makes one.
 
 class TForm2 {
 public:
@@ -8,5 +9,3 @@ public:
     // Shows the box and returns when the player closes it.
     void ShowModal();
 };
-
-extern TForm2* Form2;

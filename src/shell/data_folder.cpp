@@ -1,9 +1,10 @@
 #include "data_folder.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "ndx_platform.h"
 
 namespace fs = std::filesystem;
 
@@ -24,15 +25,15 @@ std::string Normal(const fs::path& p) {
 }  // namespace
 
 std::vector<Candidate> Candidates(const char* environment, const std::string& currentFolder,
-                                  const std::string& executable) {
+                                  const std::string& programFolder) {
     std::vector<Candidate> all;
     if (environment && *environment) all.push_back({Normal(fs::absolute(environment)), "MIRKVAULT_DATA"});
     all.push_back({Normal(currentFolder), "the current folder"});
-    if (!executable.empty()) {
-        const fs::path programFolder = fs::path(executable).parent_path();
-        all.push_back({Normal(programFolder), "the program's folder"});
-        all.push_back({Normal(programFolder / "data"), "data beside the program"});
-        all.push_back({Normal(programFolder / ".." / "share" / "games" / "mirkvault"), "the installed data"});
+    if (!programFolder.empty()) {
+        const fs::path folder(programFolder);
+        all.push_back({Normal(folder), "the program's folder"});
+        all.push_back({Normal(folder / "data"), "data beside the program"});
+        all.push_back({Normal(folder / ".." / "share" / "games" / "mirkvault"), "the installed data"});
     }
     std::vector<Candidate> unique;
     for (const Candidate& c : all) {
@@ -74,20 +75,21 @@ std::string Report(const Search& search) {
     return text;
 }
 
-std::string ExecutablePath(const char* argv0) {
+std::string ProgramFolder(const char* argv0) {
+    const std::string folder = NDX_ProgramFolder();
+    if (!folder.empty()) return folder;
+    // Where the platform cannot tell, the name the program was started by
+    // still holds its folder when it holds one; a bare name was found on the
+    // PATH and says nothing.
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && !self.empty()) return self.string();
-    // Without /proc, the name the program was started by still holds its
-    // folder when it holds a slash; a bare name was found on PATH and says nothing.
-    if (argv0 && std::string(argv0).find('/') != std::string::npos) return fs::absolute(argv0, ec).string();
+    if (argv0 && fs::path(argv0).has_parent_path()) return fs::absolute(argv0, ec).parent_path().string();
     return "";
 }
 
 bool Enter(const char* argv0) {
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
-    const Search search = Find(Candidates(std::getenv("MIRKVAULT_DATA"), current.string(), ExecutablePath(argv0)));
+    const Search search = Find(Candidates(NDX_GetEnv("MIRKVAULT_DATA"), current.string(), ProgramFolder(argv0)));
     if (search.found.empty()) {
         std::fputs(Report(search).c_str(), stderr);
         return false;

@@ -19,7 +19,7 @@ struct Candidate {
 // the program (an installation, wherever its root is). A folder met twice is
 // listed once, where first met.
 std::vector<Candidate> Candidates(const char* environment, const std::string& currentFolder,
-                                  const std::string& executable);
+                                  const std::string& programFolder);
 
 // The first file the game cannot start without that the folder lacks, or an
 // empty string when the folder holds them all.
@@ -36,9 +36,9 @@ Search Find(const std::vector<Candidate>& candidates);
 // every folder searched.
 std::string Report(const Search& search);
 
-// The running program's own file: /proc/self/exe, or argv0 when that
-// cannot be read.
-std::string ExecutablePath(const char* argv0);
+// The running program's own folder, as the platform tells it, or the
+// folder argv0 names when it cannot.
+std::string ProgramFolder(const char* argv0);
 
 // Finds the data and changes into its folder. When none holds it, stays
 // where it is (the loads then fail with the game's own boxes) after writing

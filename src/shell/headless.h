@@ -1,11 +1,28 @@
 #pragma once
-// The game without a window or a sound device, for tools and benchmarks that
-// drive it frame by frame: data from the current folder, a fixed frame time,
-// scripted input.
+// Games without a window or a sound device, for the tools, the benchmarks,
+// the fuzzers and the tests that drive them frame by frame: data from the
+// current folder, a fixed frame time, scripted input. This is the one way
+// they all start a game.
+#include <memory>
+#include <string>
 
-// Call after the program's state is reset (ResetProgram, or TForm1::FormCreate for
-// a run that takes a command-line argument). Returns 1, or 0 when the media
-// could not be started (the reason went to standard error).
-int StartHeadless(double dt);
-// Frees the game, the menu and the media, and stops the platform.
-void StopHeadless();
+#include "game_session.h"
+
+// Frees a headless session; the shared media go with the last one.
+struct HeadlessSessionEnd {
+    void operator()(Game_Session* s) const;
+};
+using Headless_Session = std::unique_ptr<Game_Session, HeadlessSessionEnd>;
+
+// A session that plays the level file `path` as every level (level-test
+// mode, as `mirkvault FILE` does); its first frame starts the game.
+// Null when the media could not be started (the reason went to standard
+// error or the dialog hook).
+Headless_Session StartLevelTest(const std::string& path, double dt);
+// A session of the whole game: its first frame builds the main menu.
+Headless_Session StartWholeGame(double dt);
+
+// Makes a reset session run headless on the media in place (the ones the
+// two calls above start, or a test's own): a scripted input and a view of
+// its own, the fixed frame time dt, silent, running.
+void AttachHeadless(Game_Session& s, double dt);

@@ -12,12 +12,14 @@
 
 namespace {
 
-// The form outlives main: in a browser the frames run after main returns.
+// The form and its game outlive main: in a browser the frames run after
+// main returns.
+Game_Session game;
 TForm1 form1;
 int g_status = 0;
 
 void Shutdown() {
-    g_status = ExitStatus();
+    g_status = ExitStatus(game);
     form1.FormDestroy();
     form1.window.Close();
     Form1 = nullptr;
@@ -37,6 +39,7 @@ int Run(int argc, char** argv) {
     data_folder::Enter(argv[0]);
     if (!NDX_StartVideo()) return 1;
     Form1 = &form1;
+    form1.pGame = &game;
     form1.FormCreate(line.levelFile);
     form1.Create();
     // Natively the whole game runs inside; in a browser only its start.

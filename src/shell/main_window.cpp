@@ -6,17 +6,12 @@
 #include "game_control.h"
 #include "menu.h"
 #include "media_globals.h"
-#include "message_log.h"
 #include "ndx_dialog.h"
 #include "ndx_font.h"
 #include "ndx_gamepad.h"
 #include "ndx_system.h"
 
 TForm1* Form1 = nullptr;
-
-void ProcessMessages() {
-    if (Form1) Form1->window.ProcessMessages(Form1);
-}
 
 int TForm1::MinLogHeight() { return kMinLogLines * NDX_Font::LineHeight() + 3; }
 
@@ -42,9 +37,11 @@ bool TForm1::Create() {
 }
 
 void TForm1::FormCreate(const std::string& firstArgument) {
-    ResetProgram();
-    sLevelTestPath = firstArgument;
-    if (!firstArgument.empty()) bLevelTest = 1;
+    Game_Session& game = *pGame;
+    ResetProgram(game);
+    game.sLevelTestPath = firstArgument;
+    if (!firstArgument.empty()) game.bLevelTest = 1;
+    game.pLogListener = [this](const std::string& line) { MessageMemo.Add(line); };
 }
 
 void TForm1::FormPaint(void (*afterClose)()) {
@@ -52,14 +49,24 @@ void TForm1::FormPaint(void (*afterClose)()) {
     if (!bStarted) {
         if (InitMedia(&window)) {
             bStarted = 1;
+            // The game draws into the screen's back buffer, hears its
+            // sounds and reads the window's keyboard, mouse and pads.
+            Game_Session& game = *pGame;
+            game.pScreen = pScreen;
+            game.pTarget = pScreen->GetBack();
+            game.bSound = 1;
+            game.ownInput = std::make_unique<NDX_Input>();
+            game.ownInput->SetDevices(true, true, true);
+            game.ownInput->Create(nullptr, &window);
+            game.pInput = game.ownInput.get();
             // A player's own controller database (the community's file)
             // for pads the platform does not know by itself.
             if (const std::string folder = SettingsFolder(); !folder.empty())
                 NDX_Gamepad::AddMappingFile((folder + "/gamecontrollerdb.txt").c_str());
             window.HideCursor(true);
-            bRunning = 1;
+            game.bRunning = 1;
             MessageMemo.Touch();  // show the empty strip from the first frame
-            pTimer->Reset();
+            game.timer.Reset();
             NDX_RunFrames(&TForm1::RunFrame, &TForm1::AfterLastFrame, this);
             return;
         }
@@ -72,18 +79,23 @@ void TForm1::FormPaint(void (*afterClose)()) {
 // flag drops is completed, flip included.
 bool TForm1::RunFrame(void* self) {
     TForm1* form = static_cast<TForm1*>(self);
+    Game_Session& game = *form->pGame;
     ++form->frames_;
-    PlayFrame();
+    PlayFrame(game);
+    // The log strip first: with the strip hidden, a notice is drawn over
+    // the view, and the flip shows it.
+    form->ShowLog();
+    if (game.pScreen) game.pScreen->Flip(0);
     // The first frame only clears the view and sets the mode; the second
     // shows the menu or the level. Only then the sound, so that a slow
     // search for a device never keeps the window empty; the time it took
     // is no frame's.
     if (form->frames_ == 2) {
         StartSound(&form->window);
-        pTimer->Reset();
+        game.timer.Reset();
     }
-    ProcessMessages();
-    return bRunning == 1;
+    form->window.ProcessMessages(form);
+    return game.bRunning == 1;
 }
 
 void TForm1::AfterLastFrame(void* self) {
@@ -95,18 +107,19 @@ void TForm1::AfterLastFrame(void* self) {
 void TForm1::FormKeyDown(int key) {
     const bool alt = (key & NDX_VK_ALT) != 0;
     key &= ~NDX_VK_ALT;
+    Game_Session& game = *pGame;
     if (key == NDX_VK_ESCAPE) {
-        bRunning = 0;
+        game.bRunning = 0;
     } else if (key == NDX_VK_NUMPAD1) {
-        if (pInput) pInput->ReAcquire();
+        if (game.pInput) game.pInput->ReAcquire();
     } else if (key == NDX_VK_F11 || (key == NDX_VK_RETURN && alt)) {
         window.SetFullscreen(!window.Fullscreen());
     } else if (key == kLogKey) {
         window.ShowStrip(!window.StripShown());
     } else if (key == kPauseKey) {
-        SetPaused(!bPaused);
-    } else if ((key == kGiveUpKey || key == NDX_VK_BACK) && !bPaused) {
-        GiveUp();
+        SetPaused(game, !game.bPaused);
+    } else if ((key == kGiveUpKey || key == NDX_VK_BACK) && !game.bPaused) {
+        GiveUp(game);
     } else if (key == kMuteKey) {
         settings.muted = !settings.muted;
         ApplySound();
@@ -143,15 +156,15 @@ void TForm1::FormFocusChange(bool focused) {
     // Play does not run on behind another window; what was held when the
     // focus went is let go.
     if (focused) return;
-    SetPaused(true);
-    if (pInput) pInput->Forget();
+    SetPaused(*pGame, true);
+    if (pGame->pInput) pGame->pInput->Forget();
 }
 
-void TForm1::FormCloseQuery() { bRunning = 0; }
+void TForm1::FormCloseQuery() { pGame->bRunning = 0; }
 
 void TForm1::FormMouseMove(int x, int y) {
-    nMouseX = x;
-    nMouseY = y;
+    pGame->nMouseX = x;
+    pGame->nMouseY = y;
 }
 
 void TForm1::FormDestroy() {
@@ -161,8 +174,14 @@ void TForm1::FormDestroy() {
         settings.logShown = window.StripShown();
         SaveSettings(SettingsFile(), settings);
     }
-    FreeGame();
-    FreeMenu();
+    Game_Session& game = *pGame;
+    FreeGame(game);
+    FreeMenu(game);
+    // The input and the picture go with the media they belong to.
+    game.pInput = nullptr;
+    game.ownInput.reset();
+    game.pTarget = nullptr;
+    game.pScreen = nullptr;
     FreeMedia();
     if (pMainWindow == &window) pMainWindow = nullptr;
 }

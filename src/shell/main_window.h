@@ -3,6 +3,8 @@
 // events that start the game, stop it and carry the mouse position.
 #include <string>
 
+#include "game_session.h"
+#include "message_log.h"
 #include "ndx_surface.h"
 #include "ndx_window.h"
 #include "settings.h"
@@ -29,6 +31,8 @@ public:
 
     // Opens the window. Returns false when no window can be made.
     bool Create();
+    // Resets the session the window shows (pGame) and turns on level-test
+    // mode when a file is named.
     void FormCreate(const std::string& firstArgument);
     // The first paint: starts the media and runs the frame loop until the
     // running flag drops, then closes the window and calls afterClose. In a
@@ -49,6 +53,11 @@ public:
     void ShowLog();
     void ShowNotice(const std::string& text);
     const std::string& Notice() const { return notice_; }
+
+    // The game the window shows and steers; the one who makes the form sets it.
+    Game_Session* pGame = nullptr;
+    // The log lines of that game, for the strip under the view.
+    TMessageMemo MessageMemo;
 
     // What is remembered between runs: read as the window opens, written as
     // the program ends.
@@ -79,7 +88,6 @@ private:
     bool closed_ = false;
 };
 
+// The program's one main window, while it runs (the browser page asks it
+// where the game is).
 extern TForm1* Form1;
-
-// Handles every waiting window message.
-void ProcessMessages();

@@ -1,13 +1,13 @@
 #include "settings.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
 
 #include "ndx_file.h"
 #include "ndx_number.h"
+#include "ndx_platform.h"
 
 namespace {
 
@@ -56,18 +56,11 @@ bool Settings::operator==(const Settings& o) const {
            logShown == o.logShown && volume == o.volume && muted == o.muted;
 }
 
-std::string SettingsFolder() {
-    // The XDG rule: a relative XDG_CONFIG_HOME counts as not set.
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/mirkvault";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/mirkvault";
-    return "";
-}
+std::string SettingsFolder() { return NDX_SettingsFolder("mirkvault"); }
 
 std::string SettingsFile() {
     const std::string folder = SettingsFolder();
-    return folder.empty() ? folder : folder + "/settings";
+    return folder.empty() ? folder : (std::filesystem::path(folder) / "settings").string();
 }
 
 bool ParseSettings(const std::string& text, Settings* settings, int* badLine) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the player chose, kept between runs: a small text file of
-// "name=value" lines in $XDG_CONFIG_HOME/mirkvault/ (~/.config/mirkvault/
-// when that is not set).
+// "name=value" lines in the player's settings folder: on Linux
+// $XDG_CONFIG_HOME/mirkvault/ (~/.config/mirkvault/ when that is not set),
+// on Windows %APPDATA%\mirkvault\ (see NDX_SettingsFolder).
 #include <string>
 
 struct Settings {
@@ -20,8 +21,8 @@ struct Settings {
     bool operator!=(const Settings& o) const { return !(*this == o); }
 };
 
-// The folder of the settings file; empty when neither XDG_CONFIG_HOME nor
-// HOME says where it is.
+// The folder of the settings file; empty when the platform cannot say (on
+// Linux: neither XDG_CONFIG_HOME nor HOME says where it is).
 std::string SettingsFolder();
 // The settings file in that folder; empty when there is none.
 std::string SettingsFile();

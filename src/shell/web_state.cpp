@@ -8,7 +8,7 @@
 
 #include "app.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "main_window.h"
 #include "player.h"
 
@@ -27,11 +27,15 @@ void AppendEscaped(std::string& out, const std::string& text) {
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
+    static Game_Session none;
+    const Game_Session& g = Form1 && Form1->pGame ? *Form1->pGame : none;
+    const Game_Control* pGameControl = g.pGameControl;
+    const GO_Player* pPlayer = g.pPlayer;
     char numbers[256];
     std::snprintf(numbers, sizeof numbers,
                   "{\"frames\":%ld,\"running\":%d,\"mode\":%d,\"level\":%d,\"lives\":%d,\"score\":%d,\"keysTaken\":%d,\"keys\":%d,"
                   "\"player\":%s",
-                  Form1 ? Form1->Frames() : 0L, bRunning, nGameMode, nLevel, nLives, nScore, pGameControl ? pGameControl->nKeysTaken : 0,
+                  Form1 ? Form1->Frames() : 0L, g.bRunning, g.nGameMode, g.nLevel, g.nLives, g.nScore, pGameControl ? pGameControl->nKeysTaken : 0,
                   pGameControl ? pGameControl->nKeys : 0, pPlayer ? "" : "null");
     g_text = numbers;
     if (pPlayer) {

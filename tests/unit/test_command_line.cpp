@@ -116,7 +116,6 @@ TEST(DataFolder, SearchOrderEnvironmentCurrentProgramDataInstalled) {
     const fs::path installed = root / "usr/share/games/mirkvault";
     fs::create_directories(games);
     fs::create_directories(cwd);
-    const std::string exe = (games / "mirkvault").string();
 
     // Which folders hold the data, and which one is taken.
     const struct {
@@ -141,7 +140,7 @@ TEST(DataFolder, SearchOrderEnvironmentCurrentProgramDataInstalled) {
         if (c.inInstalled) MakeData(installed);
         const std::string envText = env.string();
         const auto candidates =
-            data_folder::Candidates(c.setEnv ? envText.c_str() : nullptr, cwd.string(), exe);
+            data_folder::Candidates(c.setEnv ? envText.c_str() : nullptr, cwd.string(), games.string());
         const data_folder::Search s = data_folder::Find(candidates);
         EXPECT_EQ(s.found, c.expected.string()) << c.what;
     }
@@ -153,7 +152,7 @@ TEST(DataFolder, ReportNamesTheMissingFileAndEveryFolderSearched) {
     const fs::path cwd = root / "cwd", games = root / "opt/games";
     fs::create_directories(games);
     MakeData(cwd, true, false);  // a half-made data folder: the menu sheet is missing
-    const auto candidates = data_folder::Candidates("", cwd.string(), (games / "mirkvault").string());
+    const auto candidates = data_folder::Candidates("", cwd.string(), games.string());
     // An empty MIRKVAULT_DATA counts as unset.
     ASSERT_EQ(candidates.size(), 4u);
     const data_folder::Search s = data_folder::Find(candidates);
@@ -170,7 +169,7 @@ TEST(DataFolder, ReportNamesTheMissingFileAndEveryFolderSearched) {
 
 TEST(DataFolder, AFolderMetTwiceIsSearchedOnce) {
     // Started as ./mirkvault from its own folder, with MIRKVAULT_DATA naming it too.
-    const auto candidates = data_folder::Candidates("/opt/mv/", "/opt/mv", "/opt/mv/mirkvault");
+    const auto candidates = data_folder::Candidates("/opt/mv/", "/opt/mv", "/opt/mv/");
     ASSERT_EQ(candidates.size(), 3u);
     EXPECT_EQ(candidates[0].folder, "/opt/mv");
     EXPECT_EQ(candidates[0].why, "MIRKVAULT_DATA");

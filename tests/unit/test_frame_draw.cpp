@@ -10,7 +10,7 @@
 
 #include "app.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "media_globals.h"
 #include "ndx_font.h"
 #include "sim_script.h"
@@ -63,12 +63,12 @@ TEST_P(SolutionFrames, QuickFrameEqualsClearedAndDrawnFrame) {
 
     Headless h;
     UseShippedArt();
-    bLevelTest = 1;
-    sLevelTestPath = std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(level) + ".lev";
-    NewGame();  // the banner stays: its text is one of the pictures checked
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(level) + ".lev";
+    NewGame(h.game);  // the banner stays: its text is one of the pictures checked
 
     const long long total = script.TotalFrames();
-    NDX_Surface* back = pScreen->GetBack();
+    NDX_Surface* back = h.game.pTarget;
     long long frame = 0;
     int compared = 0;
     for (const sim::ScriptSegment& segment : script.segments) {
@@ -77,14 +77,14 @@ TEST_P(SolutionFrames, QuickFrameEqualsClearedAndDrawnFrame) {
         for (long long i = 0; i < segment.count; ++i, ++frame) {
             const bool poison = frame % 101 == 30;
             const bool sample = poison || frame % 11 == 0 || frame == total - 1;
-            const bool playing = nGameMode == MODE_GAME;
+            const bool playing = h.game.nGameMode == MODE_GAME;
             if (poison) back->Fill(kPoison);
-            pTimer->SetFixedStep(segment.hasDt ? segment.dt : 0.01);
-            DoFrame();
+            h.game.timer.SetFixedStep(segment.hasDt ? segment.dt : 0.01);
+            DoFrame(h.game);
             if (!sample || !playing) continue;
             const std::vector<NDX_Color> quick = Snapshot(*back);
             back->Fill(0);
-            GameDraw();
+            GameDraw(h.game);
             const std::string diff = FirstDifference(quick, Snapshot(*back), back->Width());
             EXPECT_EQ(diff, "") << "level " << level << " frame " << frame;
             ++compared;
@@ -99,12 +99,12 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, SolutionFrames, ::testing::Range(1, 20));
 // cleared: nothing of an earlier picture may stay.
 TEST(QuickFrame, ViewWithoutMapIsCleared) {
     Headless h;
-    bLevelTest = 1;
-    sLevelTestPath = (testing_support::ScratchDir() / "no-such-level.lev").string();
-    NewGame();
-    ASSERT_EQ(nGameMode, MODE_GAME);
-    EXPECT_FALSE(MapCoversView());
-    NDX_Surface* back = pScreen->GetBack();
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = (testing_support::ScratchDir() / "no-such-level.lev").string();
+    NewGame(h.game);
+    ASSERT_EQ(h.game.nGameMode, MODE_GAME);
+    EXPECT_FALSE(MapCoversView(h.game));
+    NDX_Surface* back = h.game.pTarget;
     back->Fill(kPoison);
     h.Frames(1);
     for (int y = 0; y < back->Height(); ++y)

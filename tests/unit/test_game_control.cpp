@@ -4,7 +4,7 @@
 #include "app.h"
 #include "enemy.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "key.h"
 #include "lift.h"
 #include "media_globals.h"
@@ -30,16 +30,16 @@ TinyLevel Playable() {
     return t;
 }
 
-std::vector<std::string> Classes() {
+std::vector<std::string> Classes(const Game_Session& g) {
     std::vector<std::string> names;
-    for (int i = 0; i < pGameControl->Count(); ++i)
-        names.push_back(static_cast<Game_Object*>(pGameControl->At(i))->ClassName());
+    for (int i = 0; i < g.pGameControl->Count(); ++i)
+        names.push_back(static_cast<Game_Object*>(g.pGameControl->At(i))->ClassName());
     return names;
 }
 
 // Puts the player on the key: the level is finished in the next check.
-void TakeTheKey() {
-    pPlayer->x = 118;
+void TakeTheKey(Game_Session& g) {
+    g.pPlayer->x = 118;
 }
 
 }  // namespace
@@ -50,13 +50,13 @@ TEST(Factory, OneObjectPerKnownRecordInFileOrder) {
     t.Add(OBJ_LIFT_TARGET, 10, 10, 1).Add(OBJ_PLAYER, 20, 65).Add(99, 0, 0).Add(OBJ_ENEMY, 60, 66).Add(OBJ_PLAYER, 90, 65).Add(OBJ_DRIP_EMITTER, 40, 16).Add(OBJ_KEY, 120, 70)
         .Add(OBJ_LIFT, 30, 30, 1).Add(OBJ_KEY, 130, 70).Add(0, 5, 5);
     h.Play(t);
-    EXPECT_EQ(Classes(), (std::vector<std::string>{"GO_Level", "GO_Lift_Target", "GO_Player", "GO_Enemy1",
+    EXPECT_EQ(Classes(h.game), (std::vector<std::string>{"GO_Level", "GO_Lift_Target", "GO_Player", "GO_Enemy1",
                                                    "GO_Kaplya_Emiter", "GO_Key", "GO_Lift", "GO_Key"}));
-    EXPECT_EQ(pPlayer->x, 20.0f);  // the first player record counts
-    EXPECT_EQ(pGameControl->nKeys, 2);
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/2");
+    EXPECT_EQ(h.game.pPlayer->x, 20.0f);  // the first player record counts
+    EXPECT_EQ(h.game.pGameControl->nKeys, 2);
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/2");
     EXPECT_TRUE(h.boxes.empty());
-    EXPECT_EQ(static_cast<Game_Object*>(pGameControl->At(1))->linkId, 1);
+    EXPECT_EQ(static_cast<Game_Object*>(h.game.pGameControl->At(1))->linkId, 1);
 }
 
 TEST(Factory, LevelsThatCannotStartTellWhyAndCloseTheWindow) {
@@ -84,42 +84,42 @@ TEST(Factory, LevelsThatCannotStartTellWhyAndCloseTheWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Headless h;
-        bLevelTest = 1;
-        sLevelTestPath = c.path;
-        NewGame();
+        h.game.bLevelTest = 1;
+        h.game.sLevelTestPath = c.path;
+        NewGame(h.game);
         EXPECT_EQ(h.boxes, c.boxes);
-        EXPECT_EQ(bCloseRequested, 1);
-        EXPECT_EQ(bRunning, 0);
-        EXPECT_EQ(nGameMode, MODE_GAME);  // the rest of NewGame runs anyway
+        EXPECT_EQ(h.game.bCloseRequested, 1);
+        EXPECT_EQ(h.game.bRunning, 0);
+        EXPECT_EQ(h.game.nGameMode, MODE_GAME);  // the rest of NewGame runs anyway
     }
 }
 
 TEST(Factory, NormalModeReadsNumberedLevelFiles) {
     Headless h;
-    bLevelTest = 0;
-    EXPECT_EQ(LevelFileName(3), "levels/level3.lev");
-    bLevelTest = 1;
-    sLevelTestPath = "my.lev";
-    EXPECT_EQ(LevelFileName(3), "my.lev");
+    h.game.bLevelTest = 0;
+    EXPECT_EQ(LevelFileName(h.game, 3), "levels/level3.lev");
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = "my.lev";
+    EXPECT_EQ(LevelFileName(h.game, 3), "my.lev");
 }
 
 TEST(Phases, BannerFreezesTheWorldForOneSecond) {
     Headless h;
-    bLevelTest = 1;
-    sLevelTestPath = Playable().Write();
-    NewGame();
-    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = Playable().Write();
+    NewGame(h.game);
+    EXPECT_DOUBLE_EQ(h.game.fBannerTime, 1.0);
     h.Hold(KEY_RIGHT);
     h.Frames(99);
-    EXPECT_EQ(pPlayer->x, 20.0f);
+    EXPECT_EQ(h.game.pPlayer->x, 20.0f);
     // The banner shows "LEVEL 1" in white.
     int white = 0;
     for (int y = 100; y < 116; ++y)
-        for (int x = 100; x < 160; ++x) white += pScreen->GetBack()->GetPixel(x, y) == 0xFFFFFF;
+        for (int x = 100; x < 160; ++x) white += h.game.pTarget->GetPixel(x, y) == 0xFFFFFF;
     EXPECT_GT(white, 10);
     h.Frames(3);
-    EXPECT_EQ(fBannerTime, 0.0);
-    EXPECT_GT(pPlayer->x, 20.0f);
+    EXPECT_EQ(h.game.fBannerTime, 0.0);
+    EXPECT_GT(h.game.pPlayer->x, 20.0f);
 }
 
 TEST(Phases, ADeathPausesWithoutChecksThenReloadsTheSameLevel) {
@@ -127,22 +127,22 @@ TEST(Phases, ADeathPausesWithoutChecksThenReloadsTheSameLevel) {
     TinyLevel t = Playable();
     t.Add(OBJ_ENEMY, 60, 66);
     h.Play(t);
-    KillPlayer();
-    EXPECT_EQ(nLives, 2);
+    h.game.KillPlayer();
+    EXPECT_EQ(h.game.nLives, 2);
     GO_Enemy1* enemy = nullptr;
-    for (int i = 0; i < pGameControl->Count(); ++i)
-        if (auto* e = dynamic_cast<GO_Enemy1*>(pGameControl->At(i))) enemy = e;
+    for (int i = 0; i < h.game.pGameControl->Count(); ++i)
+        if (auto* e = dynamic_cast<GO_Enemy1*>(h.game.pGameControl->At(i))) enemy = e;
     ASSERT_NE(enemy, nullptr);
-    pPlayer->x = enemy->x;  // touching it: no check runs during the pause
+    h.game.pPlayer->x = enemy->x;  // touching it: no check runs during the pause
     h.Frames(100);
-    EXPECT_EQ(nLives, 2);
+    EXPECT_EQ(h.game.nLives, 2);
     EXPECT_GT(enemy->x, 60.0f);  // the world moves on
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/1");  // not redrawn yet
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/1");  // not redrawn yet
     h.Frames(151);
-    EXPECT_EQ(nLevel, 1);
-    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);
-    EXPECT_EQ(pPlayer->x, 20.0f);  // every object new
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:2  keys:0/1");
+    EXPECT_EQ(h.game.nLevel, 1);
+    EXPECT_DOUBLE_EQ(h.game.fBannerTime, 1.0);
+    EXPECT_EQ(h.game.pPlayer->x, 20.0f);  // every object new
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:2  keys:0/1");
 }
 
 // After a death the player's picture blinks: some frames of the pause draw it,
@@ -151,29 +151,29 @@ TEST(Phases, ADeathPausesWithoutChecksThenReloadsTheSameLevel) {
 TEST(Phases, ThePlayerBlinksDuringTheDeathPauseOnly) {
     Headless h;
     h.Play(Playable());
-    fBannerTime = 0;
-    ASSERT_FALSE(pGameEvents->PlayerBlinkedOut());
-    KillPlayer();
-    const float frame = pPlayer->frame;
-    const int state = pPlayer->state;
+    h.game.fBannerTime = 0;
+    ASSERT_FALSE(h.game.PlayerBlinkedOut());
+    h.game.KillPlayer();
+    const float frame = h.game.pPlayer->frame;
+    const int state = h.game.pPlayer->state;
     int hidden = 0, shown = 0;
     for (int i = 0; i < 240; ++i) {
         h.Frames(1);
-        (pGameEvents->PlayerBlinkedOut() ? hidden : shown) += 1;
-        EXPECT_EQ(pPlayer->frame, frame);
-        EXPECT_EQ(pPlayer->state, state);
+        (h.game.PlayerBlinkedOut() ? hidden : shown) += 1;
+        EXPECT_EQ(h.game.pPlayer->frame, frame);
+        EXPECT_EQ(h.game.pPlayer->state, state);
     }
     EXPECT_GT(hidden, 60);
     EXPECT_GT(shown, 60);
     h.Frames(20);
-    EXPECT_GT(fBannerTime, 0.0);  // the level started anew
-    EXPECT_FALSE(pGameEvents->PlayerBlinkedOut());
+    EXPECT_GT(h.game.fBannerTime, 0.0);  // the level started anew
+    EXPECT_FALSE(h.game.PlayerBlinkedOut());
     // A finished level pauses as well, without blinking.
-    fBannerTime = 0;
-    LevelDone();
+    h.game.fBannerTime = 0;
+    h.game.LevelDone();
     for (int i = 0; i < 100; ++i) {
         h.Frames(1);
-        EXPECT_FALSE(pGameEvents->PlayerBlinkedOut());
+        EXPECT_FALSE(h.game.PlayerBlinkedOut());
     }
 }
 
@@ -181,95 +181,95 @@ TEST(Phases, TheFourthDeathEndsTheGameAndTheMenuFollows) {
     Headless h;
     h.Play(Playable());
     for (int death = 0; death < 4; ++death) {
-        fBannerTime = 0;
-        KillPlayer();
+        h.game.fBannerTime = 0;
+        h.game.KillPlayer();
         h.Frames(251);
     }
-    EXPECT_EQ(nLives, -1);
-    EXPECT_DOUBLE_EQ(fGameOverTime, 3.5);
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:0  keys:0/1");
+    EXPECT_EQ(h.game.nLives, -1);
+    EXPECT_DOUBLE_EQ(h.game.fGameOverTime, 3.5);
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:0  keys:0/1");
     h.Frames(349);
-    EXPECT_EQ(nGameMode, MODE_GAME);
+    EXPECT_EQ(h.game.nGameMode, MODE_GAME);
     h.Frames(2);
-    EXPECT_EQ(nGameMode, MODE_MENU);
+    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
 }
 
 TEST(Phases, APauseThatEndsOnExactlyZeroStillEnds) {
     Headless h;
     h.Play(Playable());
-    TakeTheKey();
+    TakeTheKey(h.game);
     h.Frames(1, 0.25);
-    EXPECT_DOUBLE_EQ(fPauseTime, 3.0);
+    EXPECT_DOUBLE_EQ(h.game.fPauseTime, 3.0);
     h.Frames(12, 0.25);  // 3.0 - 12 x 0.25 is exactly 0
-    EXPECT_EQ(fPauseTime, 0.0);
-    EXPECT_EQ(nLevel, 2);
-    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);  // the next level came
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:2  lives:3  keys:0/1");
+    EXPECT_EQ(h.game.fPauseTime, 0.0);
+    EXPECT_EQ(h.game.nLevel, 2);
+    EXPECT_DOUBLE_EQ(h.game.fBannerTime, 1.0);  // the next level came
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:2  lives:3  keys:0/1");
 }
 
 TEST(Phases, GameOverThatEndsOnExactlyZeroBuildsTheMenu) {
     Headless h;
     h.Play(Playable());
-    nLives = -1;
-    fGameOverTime = 0.5;
+    h.game.nLives = -1;
+    h.game.fGameOverTime = 0.5;
     h.Frames(2, 0.25);
-    EXPECT_EQ(nGameMode, MODE_MENU);
+    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
 }
 
 TEST(Phases, LevelTestModeReplaysTheFileAndStartsOverAfterTheNineteenth) {
     Headless h;
     h.Play(Playable());
     for (int done = 1; done <= 19; ++done) {
-        fBannerTime = 0;
-        TakeTheKey();
+        h.game.fBannerTime = 0;
+        TakeTheKey(h.game);
         h.Frames(1);
-        ASSERT_EQ(nLevel, done + 1);
+        ASSERT_EQ(h.game.nLevel, done + 1);
         h.Frames(301);  // 3 s and a frame
         if (done < 19) {
-            ASSERT_EQ(nGameMode, MODE_GAME);
-            ASSERT_EQ(pPlayer->x, 20.0f);  // the same file again
+            ASSERT_EQ(h.game.nGameMode, MODE_GAME);
+            ASSERT_EQ(h.game.pPlayer->x, 20.0f);  // the same file again
         }
     }
     // The banner is set before the level number is tested: "LEVEL 20" for one frame.
-    EXPECT_EQ(nGameMode, MODE_END);
-    EXPECT_DOUBLE_EQ(fBannerTime, 1.0);
-    EXPECT_EQ(nLevel, 20);
+    EXPECT_EQ(h.game.nGameMode, MODE_END);
+    EXPECT_DOUBLE_EQ(h.game.fBannerTime, 1.0);
+    EXPECT_EQ(h.game.nLevel, 20);
     int white = 0;  // and that frame drew it
     for (int y = 100; y < 116; ++y)
-        for (int x = 100; x < 160; ++x) white += pScreen->GetBack()->GetPixel(x, y) == 0xFFFFFF;
+        for (int x = 100; x < 160; ++x) white += h.game.pTarget->GetPixel(x, y) == 0xFFFFFF;
     EXPECT_GT(white, 10);
     h.Frames(1);  // the next frame starts over
-    EXPECT_EQ(nGameMode, MODE_GAME);
-    EXPECT_EQ(nLevel, 1);
-    EXPECT_EQ(nLives, 3);
+    EXPECT_EQ(h.game.nGameMode, MODE_GAME);
+    EXPECT_EQ(h.game.nLevel, 1);
+    EXPECT_EQ(h.game.nLives, 3);
 }
 
 TEST(Phases, AfterTheLastLevelNormalModeBuildsTheMenu) {
     Headless h;
     h.Play(Playable());
-    bLevelTest = 0;
-    nLevel = 19;
-    TakeTheKey();
+    h.game.bLevelTest = 0;
+    h.game.nLevel = 19;
+    TakeTheKey(h.game);
     h.Frames(302);
-    EXPECT_EQ(nGameMode, MODE_END);
+    EXPECT_EQ(h.game.nGameMode, MODE_END);
     h.Frames(1);
-    EXPECT_EQ(nGameMode, MODE_MENU);
+    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
 }
 
 TEST(Status, RedrawnOnlyWhenItsTextChanges) {
     Headless h;
     h.Play(Playable());
-    NDX_Surface& s = pGameControl->StatusSurface;
+    NDX_Surface& s = h.game.pGameControl->StatusSurface;
     s.SetPixel(235, 15, 0x123456);  // a mark the renderer would wipe
-    UpdateStatus(pGameControl);
+    UpdateStatus(h.game, h.game.pGameControl);
     EXPECT_EQ(s.GetPixel(235, 15), 0x123456u);
-    pGameControl->nKeysTaken = 1;
-    UpdateStatus(pGameControl);
+    h.game.pGameControl->nKeysTaken = 1;
+    UpdateStatus(h.game, h.game.pGameControl);
     EXPECT_EQ(s.GetPixel(235, 15), 0u);
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:1/1");
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:3  keys:1/1");
     // Copied to (80, 0) every frame.
     h.Frames(1);
     bool text = false;
-    for (int x = 80; x < 316; ++x) text |= pScreen->GetBack()->GetPixel(x, 5) == 0xFFFFFF;
+    for (int x = 80; x < 316; ++x) text |= h.game.pTarget->GetPixel(x, 5) == 0xFFFFFF;
     EXPECT_TRUE(text);
 }

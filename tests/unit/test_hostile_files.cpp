@@ -14,7 +14,7 @@
 
 #include "app.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "media_globals.h"
 #include "ndx_error.h"
 #include "ndx_sound.h"
@@ -157,7 +157,7 @@ TEST(HostileLevel, PlayRefusesALevelWithTooTallTilesThroughTheLoadFailure) {
         t.Add(OBJ_PLAYER, 16, c.tileHeight * 2 - 15).Add(OBJ_KEY, 40, c.tileHeight * 2 - 10);
         h.Play(t);
         h.Frames(3);
-        const bool failed = bCloseRequested == 1;
+        const bool failed = h.game.bCloseRequested == 1;
         EXPECT_EQ(failed, c.refused);
         bool sawLoadError = false, sawExit = false;
         for (const auto& box : h.boxes) {
@@ -183,11 +183,11 @@ TEST(HostileLevel, ThePushUpOutOfTheFloorEndsAtTheTallestAllowedMap) {
     const int bottom = rows * LEVEL_MAX_TILE_SIZE;
     t.Add(OBJ_PLAYER, 16, bottom - 40).Add(OBJ_KEY, 2, 2);
     h.Play(t);
-    ASSERT_EQ(bCloseRequested, 0);
-    ASSERT_NE(pPlayer, nullptr);
-    pPlayer->state = PS_FALL;
+    ASSERT_EQ(h.game.bCloseRequested, 0);
+    ASSERT_NE(h.game.pPlayer, nullptr);
+    h.game.pPlayer->state = PS_FALL;
     h.Frames(1);
-    EXPECT_LT(pPlayer->y, float(LEVEL_MAX_TILE_SIZE));
+    EXPECT_LT(h.game.pPlayer->y, float(LEVEL_MAX_TILE_SIZE));
 }
 
 TEST(HostileSurface, CopiesStartingNearTheIntLimitsDrawNothing) {

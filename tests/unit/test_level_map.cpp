@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "game_object.h"
 #include "media_globals.h"
 #include "test_support.h"
@@ -222,11 +222,12 @@ TEST(MapDrawing, LevelObjectDrawsTheSamePictureAsTheCellWalkEveryFrame) {
     NDX_Surface walk;
     walk.Create(nullptr, 320, 240);
     level.level.DrawMap(&walk, 0, 0, {0, 0, 320, 240}, pArtSheet);
+    level.world = &h.game;
     for (int frame = 0; frame < 2; ++frame) {
-        pScreen->GetBack()->Fill(0);
+        h.game.pTarget->Fill(0);
         level.Draw();
         for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 320; ++x) ASSERT_EQ(pScreen->GetBack()->GetPixel(x, y), walk.GetPixel(x, y));
+            for (int x = 0; x < 320; ++x) ASSERT_EQ(h.game.pTarget->GetPixel(x, y), walk.GetPixel(x, y));
     }
 }
 

@@ -7,7 +7,7 @@
 #include "drips.h"
 #include "enemy.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "game_random.h"
 #include "key.h"
 #include "lift.h"
@@ -29,10 +29,10 @@ TinyLevel Room() {
 }
 
 template <class T>
-std::vector<T*> All() {
+std::vector<T*> All(const Game_Session& g) {
     std::vector<T*> found;
-    for (int i = 0; i < pGameControl->Count(); ++i)
-        if (auto* o = dynamic_cast<T*>(pGameControl->At(i))) found.push_back(o);
+    for (int i = 0; i < g.pGameControl->Count(); ++i)
+        if (auto* o = dynamic_cast<T*>(g.pGameControl->At(i))) found.push_back(o);
     return found;
 }
 
@@ -41,7 +41,7 @@ protected:
     // The player parks in the top-left corner unless a test moves it.
     void Start(TinyLevel level) {
         h.Play(level);
-        ASSERT_NE(pPlayer, nullptr);
+        ASSERT_NE(h.game.pPlayer, nullptr);
         h.TakeLog();
     }
     Headless h;
@@ -53,7 +53,7 @@ TEST_F(ObjectsTest, EnemyTurnsAtAWallWithoutMovingInThatFrame) {
     auto level = Room();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 280, 114);
     Start(level);
-    GO_Enemy1* e = All<GO_Enemy1>().at(0);
+    GO_Enemy1* e = All<GO_Enemy1>(h.game).at(0);
     float before = e->x;
     int guard = 0;
     while (e->vx >= 0 && guard++ < 1000) {
@@ -73,7 +73,7 @@ TEST_F(ObjectsTest, EnemyHangsOverALedgeByNearlyItsWidthBeforeTurning) {
     level.rows[5] = "#.....####.........#";  // platform columns 6-9: x 96..159, top 80
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 100, 66);
     Start(level);
-    GO_Enemy1* e = All<GO_Enemy1>().at(0);
+    GO_Enemy1* e = All<GO_Enemy1>(h.game).at(0);
     float maxX = e->x;
     h.Frames(1);
     for (int i = 0; i < 600 && e->vx > 0; ++i) {
@@ -90,7 +90,7 @@ TEST_F(ObjectsTest, EnemyFrameRulesBothWays) {
     auto level = Room();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 100, 114);
     Start(level);
-    GO_Enemy1* e = All<GO_Enemy1>().at(0);
+    GO_Enemy1* e = All<GO_Enemy1>(h.game).at(0);
     // 14 steps a second: with dt 1/28 the count grows by 0.5 per update.
     std::vector<float> right;
     for (int i = 0; i < 6; ++i) {
@@ -108,9 +108,9 @@ TEST_F(ObjectsTest, EnemyFrameRulesBothWays) {
     EXPECT_EQ(left, (std::vector<float>{3.5f, 4, 2, 2.5f}));
     // At exactly 4 the first left-walking picture shows.
     e->frame = 4;
-    pScreen->GetBack()->Fill(0);
+    h.game.pTarget->Fill(0);
     e->Draw();
-    EXPECT_EQ(pScreen->GetBack()->GetPixel(Trunc(e->x), Trunc(e->y)), SheetColor(24, 81));
+    EXPECT_EQ(h.game.pTarget->GetPixel(Trunc(e->x), Trunc(e->y)), SheetColor(24, 81));
 }
 
 TEST_F(ObjectsTest, TouchingAnEnemyCostsALifeAndPausesTheGame) {
@@ -118,9 +118,9 @@ TEST_F(ObjectsTest, TouchingAnEnemyCostsALifeAndPausesTheGame) {
     level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 104, 114);
     Start(level);
     h.Frames(1);
-    EXPECT_EQ(nLives, 2);
-    EXPECT_DOUBLE_EQ(fPauseTime, 2.5);
-    EXPECT_EQ(All<GO_Enemy1>().size(), 1u);  // the enemy stays
+    EXPECT_EQ(h.game.nLives, 2);
+    EXPECT_DOUBLE_EQ(h.game.fPauseTime, 2.5);
+    EXPECT_EQ(All<GO_Enemy1>(h.game).size(), 1u);  // the enemy stays
 }
 
 TEST_F(ObjectsTest, TwoKeysInOnePassFollowTheRemovalOrder) {
@@ -130,19 +130,19 @@ TEST_F(ObjectsTest, TwoKeysInOnePassFollowTheRemovalOrder) {
     level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 102, 118).Add(OBJ_KEY, 300, 20).Add(OBJ_KEY, 104, 118);
     Start(level);
     h.Frames(1);
-    EXPECT_EQ(pGameControl->nKeysTaken, 1);
-    EXPECT_EQ(All<GO_Key>().size(), 2u);
+    EXPECT_EQ(h.game.pGameControl->nKeysTaken, 1);
+    EXPECT_EQ(All<GO_Key>(h.game).size(), 2u);
     h.Frames(1);
-    EXPECT_EQ(pGameControl->nKeysTaken, 2);
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:2/3");
-    EXPECT_DOUBLE_EQ(fPauseTime, 0);
+    EXPECT_EQ(h.game.pGameControl->nKeysTaken, 2);
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:3  keys:2/3");
+    EXPECT_DOUBLE_EQ(h.game.fPauseTime, 0);
 
     // Both keys taken in one pass when the second is not the moved one.
     auto level2 = Room();
     level2.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 102, 118).Add(OBJ_KEY, 104, 118).Add(OBJ_KEY, 300, 20);
     Start(level2);
     h.Frames(1);
-    EXPECT_EQ(pGameControl->nKeysTaken, 2);
+    EXPECT_EQ(h.game.pGameControl->nKeysTaken, 2);
 }
 
 TEST_F(ObjectsTest, LastKeyAndADeathInOnePassBothCount) {
@@ -150,22 +150,22 @@ TEST_F(ObjectsTest, LastKeyAndADeathInOnePassBothCount) {
     level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_ENEMY, 104, 114).Add(OBJ_KEY, 102, 118);
     Start(level);
     h.Frames(1);
-    EXPECT_EQ(nLevel, 2);
-    EXPECT_EQ(nLives, 2);
-    EXPECT_DOUBLE_EQ(fPauseTime, 3.0);  // the key came last in the list
+    EXPECT_EQ(h.game.nLevel, 2);
+    EXPECT_EQ(h.game.nLives, 2);
+    EXPECT_DOUBLE_EQ(h.game.fPauseTime, 3.0);  // the key came last in the list
     // When the pause ends with lives left, the next level is loaded.
     h.Frames(301);
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:2  lives:2  keys:0/1");
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:2  lives:2  keys:0/1");
 }
 
 TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
     auto level = Room();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 16);
     Start(level);
-    GO_Kaplya_Emiter* emitter = All<GO_Kaplya_Emiter>().at(0);
+    GO_Kaplya_Emiter* emitter = All<GO_Kaplya_Emiter>(h.game).at(0);
     emitter->fDropTime = 0.005f;
     h.Frames(1);
-    auto drops = All<GO_Kaplya>();
+    auto drops = All<GO_Kaplya>(h.game);
     ASSERT_EQ(drops.size(), 1u);
     GO_Kaplya* drop = drops[0];
     EXPECT_EQ(drop->kind, KIND_DROP);
@@ -177,8 +177,8 @@ TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
     EXPECT_EQ(drop->x, 200.0f);
     // On to the floor: removed in the check of the frame it enters it.
     int guard = 0;
-    while (!All<GO_Kaplya>().empty() && guard++ < 500) h.Frames(1);
-    EXPECT_TRUE(All<GO_Kaplya>().empty());
+    while (!All<GO_Kaplya>(h.game).empty() && guard++ < 500) h.Frames(1);
+    EXPECT_TRUE(All<GO_Kaplya>(h.game).empty());
 }
 
 // The drop's speed counts pixels per update: half a second at 100 frames a
@@ -202,51 +202,51 @@ TEST_F(ObjectsTest, DropsDuringThePauseFallThroughFloorsAndOutOfTheMap) {
     auto level = Room();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 16);
     Start(level);
-    All<GO_Kaplya_Emiter>().at(0)->fDropTime = 0.005f;
+    All<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
     h.Frames(1);
-    fPauseTime = 100;  // as after a death: no check pass
+    h.game.fPauseTime = 100;  // as after a death: no check pass
     h.Frames(60);
-    auto drops = All<GO_Kaplya>();
+    auto drops = All<GO_Kaplya>(h.game);
     ASSERT_FALSE(drops.empty());
     EXPECT_GT(drops[0]->y, 144);  // below the map's last row
-    fPauseTime = 0;
+    h.game.fPauseTime = 0;
     h.Frames(1);
-    EXPECT_TRUE(All<GO_Kaplya>().empty());  // the check finds it outside the map
+    EXPECT_TRUE(All<GO_Kaplya>(h.game).empty());  // the check finds it outside the map
 }
 
 TEST_F(ObjectsTest, ADropThatTouchesThePlayerKillsAndAWallEndsIt) {
     auto level = Room();
     level.Add(OBJ_PLAYER, 198, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 120);  // emitter right over the player
     Start(level);
-    All<GO_Kaplya_Emiter>().at(0)->fDropTime = 0.005f;
+    All<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
     h.Frames(1);
-    EXPECT_EQ(nLives, 2);
+    EXPECT_EQ(h.game.nLives, 2);
 }
 
 TEST(DropTimes, OneToFourPointNineInTenthsFromTheGameGenerator) {
-    SetGameRandomState(GAME_RANDOM_START);
+    Game_Random random;
     std::vector<double> first;
     for (int i = 0; i < 400; ++i) {
-        const double t = NextDropTime();
+        const double t = NextDropTime(random);
         EXPECT_GE(t, 1.0);
         EXPECT_LE(t, 4.9 + 1e-9);
         EXPECT_NEAR(t * 10, std::round(t * 10), 1e-9);
         if (i < 5) first.push_back(t);
     }
     // The same start state gives the same sequence; the state can be put back.
-    SetGameRandomState(GAME_RANDOM_START);
-    for (double t : first) EXPECT_EQ(NextDropTime(), t);
-    const uint32_t saved = GameRandomState();
-    const int a = GameRandom();
-    SetGameRandomState(saved);
-    EXPECT_EQ(GameRandom(), a);
+    Game_Random again;
+    for (double t : first) EXPECT_EQ(NextDropTime(again), t);
+    const Game_Random saved = again;
+    const int a = again.Next();
+    again = saved;
+    EXPECT_EQ(again.Next(), a);
 }
 
 namespace {
 
 class LiftTest : public ObjectsTest {
 protected:
-    GO_Lift* LiftOf() { return All<GO_Lift>().at(0); }
+    GO_Lift* LiftOf() { return All<GO_Lift>(h.game).at(0); }
 };
 
 }  // namespace
@@ -285,10 +285,10 @@ TEST_F(LiftTest, MissingTargetIsLoggedAndTheMovedEntrySkipsItsUpdate) {
     auto level = Room();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 100, 100, 7).Add(OBJ_ENEMY, 40, 114);
     Start(level);
-    GO_Enemy1* enemy = All<GO_Enemy1>().at(0);
+    GO_Enemy1* enemy = All<GO_Enemy1>(h.game).at(0);
     h.Frames(1);
     EXPECT_EQ(h.TakeLog(), Log{"Level Error: Lift 7 without target!"});
-    EXPECT_TRUE(All<GO_Lift>().empty());
+    EXPECT_TRUE(All<GO_Lift>(h.game).empty());
     EXPECT_EQ(enemy->vx, 0.0f);  // moved into the lift's place: not updated this frame
     h.Frames(1);
     EXPECT_GT(enemy->vx, 0.0f);
@@ -311,14 +311,14 @@ TEST_F(LiftTest, CarriesThePlayerDownWithoutAFall) {
     level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 120, 1);
     Start(level);
     h.Frames(1);
-    EXPECT_EQ(pPlayer->bLiftUse, 1);
-    EXPECT_EQ(pPlayer->y, 45.0f);
+    EXPECT_EQ(h.game.pPlayer->bLiftUse, 1);
+    EXPECT_EQ(h.game.pPlayer->y, 45.0f);
     EXPECT_EQ(h.TakeLog(), (Log{"Player Message: GM_NOGROUND", "bLiftUse=true"}));
     h.Frames(300 + 60);
     GO_Lift* lift = LiftOf();
     EXPECT_GT(lift->y, 60.0f);
-    EXPECT_EQ(pPlayer->y, float(double(lift->y) - 15));
-    EXPECT_NE(pPlayer->state, PS_FALL);
+    EXPECT_EQ(h.game.pPlayer->y, float(double(lift->y) - 15));
+    EXPECT_NE(h.game.pPlayer->state, PS_FALL);
     EXPECT_TRUE(h.TakeLog().empty());
 }
 
@@ -330,13 +330,13 @@ TEST_F(LiftTest, ARiderOffTheDeckByTheSmallestStepIsLetOff) {
         level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 120, 1);
         Start(level);
         h.Frames(1);
-        ASSERT_EQ(pPlayer->bLiftUse, 1);
+        ASSERT_EQ(h.game.pPlayer->bLiftUse, 1);
         h.Frames(5);  // riding while the lift waits: still on
-        EXPECT_EQ(pPlayer->bLiftUse, 1);
+        EXPECT_EQ(h.game.pPlayer->bLiftUse, 1);
         h.TakeLog();
-        pPlayer->y = std::nextafter(pPlayer->y, toward);
+        h.game.pPlayer->y = std::nextafter(h.game.pPlayer->y, toward);
         h.Frames(1);
-        EXPECT_EQ(pPlayer->bLiftUse, 0) << toward;
+        EXPECT_EQ(h.game.pPlayer->bLiftUse, 0) << toward;
         EXPECT_EQ(h.TakeLog(), Log{"Player is out of lift"});
     }
 }
@@ -347,10 +347,10 @@ TEST_F(LiftTest, ARisingLiftStopsWhenTheRidersHeadMeetsTheCeiling) {
     level.Add(OBJ_PLAYER, 100, 86).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 100, 1).Add(OBJ_LIFT_TARGET, 97, 20, 1);
     Start(level);
     h.Frames(1);
-    ASSERT_EQ(pPlayer->bLiftUse, 1);
+    ASSERT_EQ(h.game.pPlayer->bLiftUse, 1);
     h.Frames(300 + 200);
-    EXPECT_GE(Trunc(pPlayer->y), 48);  // the head stays below the ceiling
-    EXPECT_EQ(pPlayer->y, float(double(LiftOf()->y) - 15));
+    EXPECT_GE(Trunc(h.game.pPlayer->y), 48);  // the head stays below the ceiling
+    EXPECT_EQ(h.game.pPlayer->y, float(double(LiftOf()->y) - 15));
     const Log log = h.TakeLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "Player can't move with lift");
@@ -362,16 +362,16 @@ TEST_F(LiftTest, WalkingOffEitherEndLeavesTheLiftAndFalls) {
         level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 61, 1);
         Start(level);
         h.Frames(1);
-        ASSERT_EQ(pPlayer->bLiftUse, 1);
+        ASSERT_EQ(h.game.pPlayer->bLiftUse, 1);
         h.TakeLog();
         h.Hold(key);
-        float lastOnX = pPlayer->x;
+        float lastOnX = h.game.pPlayer->x;
         int guard = 0;
-        while (pPlayer->bLiftUse && guard++ < 200) {
-            lastOnX = pPlayer->x;
+        while (h.game.pPlayer->bLiftUse && guard++ < 200) {
+            lastOnX = h.game.pPlayer->x;
             h.Frames(1);
         }
-        ASSERT_EQ(pPlayer->bLiftUse, 0);
+        ASSERT_EQ(h.game.pPlayer->bLiftUse, 0);
         // Touching edges still count as on: the frame before, the box reached the lift.
         if (key == KEY_RIGHT)
             EXPECT_LE(double(lastOnX), 97 + 17);
@@ -390,7 +390,7 @@ TEST_F(LiftTest, ALiftSweepingFromTheSideScoopsThePlayerUp) {
     level.Add(OBJ_PLAYER, 150, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 60, 125, 3).Add(OBJ_LIFT_TARGET, 250, 125, 3);
     Start(level);
     int guard = 0;
-    while (!pPlayer->bLiftUse && guard++ < 1000) h.Frames(1);
-    ASSERT_EQ(pPlayer->bLiftUse, 1);
-    EXPECT_EQ(pPlayer->y, float(double(LiftOf()->y) - 15));
+    while (!h.game.pPlayer->bLiftUse && guard++ < 1000) h.Frames(1);
+    ASSERT_EQ(h.game.pPlayer->bLiftUse, 1);
+    EXPECT_EQ(h.game.pPlayer->y, float(double(LiftOf()->y) - 15));
 }

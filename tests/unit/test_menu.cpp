@@ -13,30 +13,30 @@ using namespace testing_support;
 namespace {
 
 int g_clicks = 0;
-int CountClick() {
+int CountClick(Game_Session&) {
     ++g_clicks;
     return 1;
 }
 
-void Frame(int mouseX, int mouseY, bool button) {
-    nMouseX = mouseX;
-    nMouseY = mouseY;
-    pInput->ScriptButton = button ? 1 : 0;
-    DoFrame();
+void Frame(Headless& h, int mouseX, int mouseY, bool button) {
+    h.game.nMouseX = mouseX;
+    h.game.nMouseY = mouseY;
+    h.game.pInput->ScriptButton = button ? 1 : 0;
+    DoFrame(h.game);
 }
 
 }  // namespace
 
 TEST(Menu, BuildsFiveSpritesInOrderAndRebuildsCleanly) {
     Headless h;
-    MenuInit();
-    EXPECT_EQ(nGameMode, MODE_MENU);
-    MenuInit();
-    ASSERT_EQ(pMenuSprites->Count(), 5);
-    for (int i = 0; i < 3; ++i) EXPECT_NE(dynamic_cast<Menu_Option*>(pMenuSprites->At(i)), nullptr);
-    EXPECT_NE(dynamic_cast<Menu_Header*>(pMenuSprites->At(3)), nullptr);
-    EXPECT_NE(dynamic_cast<Menu_Cursor*>(pMenuSprites->At(4)), nullptr);
-    const auto* first = static_cast<Menu_Option*>(pMenuSprites->At(0));
+    MenuInit(h.game);
+    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
+    MenuInit(h.game);
+    ASSERT_EQ(h.game.pMenuSprites->Count(), 5);
+    for (int i = 0; i < 3; ++i) EXPECT_NE(dynamic_cast<Menu_Option*>(h.game.pMenuSprites->At(i)), nullptr);
+    EXPECT_NE(dynamic_cast<Menu_Header*>(h.game.pMenuSprites->At(3)), nullptr);
+    EXPECT_NE(dynamic_cast<Menu_Cursor*>(h.game.pMenuSprites->At(4)), nullptr);
+    const auto* first = static_cast<Menu_Option*>(h.game.pMenuSprites->At(0));
     EXPECT_EQ(first->rcScreen.right, 196);
     EXPECT_EQ(first->rcSource.top, 5);
     EXPECT_EQ(first->OnClick, &OnNewGame);
@@ -44,8 +44,8 @@ TEST(Menu, BuildsFiveSpritesInOrderAndRebuildsCleanly) {
 
 TEST(Menu, HoverAndClickIncludeTheRightAndBottomBounds) {
     Headless h;
-    MenuInit();
-    auto* entry = static_cast<Menu_Option*>(pMenuSprites->At(2));
+    MenuInit(h.game);
+    auto* entry = static_cast<Menu_Option*>(h.game.pMenuSprites->At(2));
     entry->OnClick = CountClick;
     const struct {
         int x, y;
@@ -53,16 +53,16 @@ TEST(Menu, HoverAndClickIncludeTheRightAndBottomBounds) {
     } cases[] = {{196, 207, true}, {120, 180, true}, {197, 190, false}, {150, 208, false}, {119, 190, false}};
     for (const auto& c : cases) {
         g_clicks = 0;
-        Frame(c.x, c.y, false);
-        Frame(c.x, c.y, true);
-        Frame(c.x, c.y, false);
+        Frame(h, c.x, c.y, false);
+        Frame(h, c.x, c.y, true);
+        Frame(h, c.x, c.y, false);
         EXPECT_EQ(g_clicks, c.acts ? 1 : 0) << c.x << "," << c.y;
         EXPECT_EQ(entry->bOver, c.acts ? 1 : 0);
     }
 }
 
 int g_otherClicks = 0;
-int CountOtherClick() {
+int CountOtherClick(Game_Session&) {
     ++g_otherClicks;
     return 1;
 }
@@ -71,33 +71,33 @@ int CountOtherClick() {
 // list, under the same pointer, does not act on it.
 TEST(Menu, OnePressIsUsedUpByTheFirstEntryUnderThePointer) {
     Headless h;
-    MenuInit();
-    auto* first = static_cast<Menu_Option*>(pMenuSprites->At(0));
-    auto* second = static_cast<Menu_Option*>(pMenuSprites->At(1));
+    MenuInit(h.game);
+    auto* first = static_cast<Menu_Option*>(h.game.pMenuSprites->At(0));
+    auto* second = static_cast<Menu_Option*>(h.game.pMenuSprites->At(1));
     first->OnClick = CountClick;
     second->OnClick = CountOtherClick;
     second->rcScreen = first->rcScreen;  // both under the pointer
     g_clicks = g_otherClicks = 0;
-    Frame(150, 110, false);
-    Frame(150, 110, true);
+    Frame(h, 150, 110, false);
+    Frame(h, 150, 110, true);
     EXPECT_EQ(g_clicks, 1);
     EXPECT_EQ(g_otherClicks, 0);
     EXPECT_EQ(second->bOver, 1);  // it is hovered, the press is gone
-    EXPECT_EQ(pInput->MouseLBPressed, 0);
+    EXPECT_EQ(h.game.pInput->MouseLBPressed, 0);
 }
 
 TEST(Menu, AButtonHeldBeforeMovingOntoAnEntryDoesNotAct) {
     Headless h;
-    MenuInit();
-    auto* entry = static_cast<Menu_Option*>(pMenuSprites->At(0));
+    MenuInit(h.game);
+    auto* entry = static_cast<Menu_Option*>(h.game.pMenuSprites->At(0));
     entry->OnClick = CountClick;
     g_clicks = 0;
-    Frame(10, 10, true);
-    Frame(150, 110, true);
-    Frame(150, 110, true);
+    Frame(h, 10, 10, true);
+    Frame(h, 150, 110, true);
+    Frame(h, 150, 110, true);
     EXPECT_EQ(g_clicks, 0);
-    Frame(150, 110, false);
-    Frame(150, 110, true);
+    Frame(h, 150, 110, false);
+    Frame(h, 150, 110, true);
     EXPECT_EQ(g_clicks, 1);
 }
 
@@ -106,16 +106,16 @@ TEST(Menu, ClickOnNewGameAndReturnInOneFrameStartTwoGames) {
     TinyLevel t;
     t.rows = {"#####", "#...#", "#####"};
     t.Add(OBJ_PLAYER, 16, 1).Add(OBJ_KEY, 40, 10);
-    bLevelTest = 1;
-    sLevelTestPath = t.Write();
-    MenuInit();
-    Frame(150, 110, false);
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = t.Write();
+    MenuInit(h.game);
+    Frame(h, 150, 110, false);
     h.Hold(MENU_RETURN_KEY);
-    Frame(150, 110, true);
-    EXPECT_EQ(nGameMode, MODE_GAME);
+    Frame(h, 150, 110, true);
+    EXPECT_EQ(h.game.nGameMode, MODE_GAME);
     // The second NewGame replaced the first one's list: one level, one player, one key.
-    ASSERT_NE(pGameControl, nullptr);
-    EXPECT_EQ(pGameControl->Count(), 3);
+    ASSERT_NE(h.game.pGameControl, nullptr);
+    EXPECT_EQ(h.game.pGameControl->Count(), 3);
 }
 
 TEST(Menu, ReturnHeldWhileTheMenuIsBuiltStartsAGameInItsFirstFrame) {
@@ -123,43 +123,43 @@ TEST(Menu, ReturnHeldWhileTheMenuIsBuiltStartsAGameInItsFirstFrame) {
     TinyLevel t;
     t.rows = {"#####", "#...#", "#####"};
     t.Add(OBJ_PLAYER, 16, 1).Add(OBJ_KEY, 40, 10);
-    sLevelTestPath = t.Write();
-    bLevelTest = 0;
-    nGameMode = MODE_NONE;
+    h.game.sLevelTestPath = t.Write();
+    h.game.bLevelTest = 0;
+    h.game.nGameMode = MODE_NONE;
     h.Hold(MENU_RETURN_KEY);
-    DoFrame();  // builds the menu
-    EXPECT_EQ(nGameMode, MODE_MENU);
-    bLevelTest = 1;  // read the tiny level
-    DoFrame();
-    EXPECT_EQ(nGameMode, MODE_GAME);
+    DoFrame(h.game);  // builds the menu
+    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
+    h.game.bLevelTest = 1;  // read the tiny level
+    DoFrame(h.game);
+    EXPECT_EQ(h.game.nGameMode, MODE_GAME);
 }
 
 TEST(Menu, ExitEndsTheLoopAfterTheFrame) {
     Headless h;
-    MenuInit();
-    Frame(150, 150, false);
-    Frame(150, 150, true);
-    EXPECT_EQ(bRunning, 0);
-    EXPECT_EQ(nGameMode, MODE_MENU);
+    MenuInit(h.game);
+    Frame(h, 150, 150, false);
+    Frame(h, 150, 150, true);
+    EXPECT_EQ(h.game.bRunning, 0);
+    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
 }
 
 TEST(Menu, AboutOpensTheModalBox) {
     Headless h;
-    MenuInit();
-    Frame(150, 190, false);
-    Frame(150, 190, true);
+    MenuInit(h.game);
+    Frame(h, 150, 190, false);
+    Frame(h, 150, 190, true);
     ASSERT_EQ(h.boxes.size(), 1u);
     EXPECT_EQ(h.boxes[0].first, "About Mirkvault");
 }
 
 TEST(Menu, PointerFollowsTheMouseWithTwoPicturesAndIsClippedAtTheEdge) {
     Headless h;
-    MenuInit();
-    Frame(316, 230, false);
-    NDX_Surface* back = pScreen->GetBack();
+    MenuInit(h.game);
+    Frame(h, 316, 230, false);
+    NDX_Surface* back = h.game.pTarget;
     EXPECT_EQ(back->GetPixel(316, 230), SheetColor(0, 120));
     EXPECT_EQ(back->GetPixel(319, 239), SheetColor(3, 129));  // the rest is cut off at the view's edge
-    Frame(316, 230, true);
+    Frame(h, 316, 230, true);
     EXPECT_EQ(back->GetPixel(316, 230), SheetColor(8, 120));
     // Entries, title: opaque copies at their places.
     EXPECT_EQ(back->GetPixel(120, 100), SheetColor(0, 5));

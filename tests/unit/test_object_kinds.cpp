@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "game_object.h"
 #include "object_kinds.h"
 #include "player.h"
@@ -45,8 +45,8 @@ std::string Fields(const Game_Object& o) {
 }
 
 // What the object alone adds to the solver's state key.
-uint64_t KeyPart(const Game_Object& o) {
-    SearchKey key(*pPlayer);
+uint64_t KeyPart(const Game_Session& g, const Game_Object& o) {
+    SearchKey key(*g.pPlayer);
     o.AddToSearchKey(key);
     return key.Value();
 }
@@ -99,21 +99,21 @@ struct KindsInPlay {
         for (int i = 0; i < 600 && !Listed("GO_Kaplya"); ++i) h.Frames(1);
     }
     bool Listed(const std::string& name) const {
-        for (int i = 0; i < pGameControl->Count(); ++i)
+        for (int i = 0; i < h.game.pGameControl->Count(); ++i)
             if (Object(i)->ClassName() == name) return true;
         return false;
     }
-    static Game_Object* Object(int i) { return static_cast<Game_Object*>(pGameControl->At(i)); }
+    Game_Object* Object(int i) const { return static_cast<Game_Object*>(h.game.pGameControl->At(i)); }
 };
 
 }  // namespace
 
 TEST(ObjectKinds, EveryKindIsMadeFromItsRowAndListed) {
     KindsInPlay play;
-    ASSERT_EQ(nGameMode, MODE_GAME);
-    ASSERT_EQ(nLives, START_LIVES) << "nothing in the room may reach the player";
+    ASSERT_EQ(play.h.game.nGameMode, MODE_GAME);
+    ASSERT_EQ(play.h.game.nLives, START_LIVES) << "nothing in the room may reach the player";
     std::set<std::string> listed;
-    for (int i = 0; i < pGameControl->Count(); ++i) listed.insert(KindsInPlay::Object(i)->ClassName());
+    for (int i = 0; i < play.h.game.pGameControl->Count(); ++i) listed.insert(play.Object(i)->ClassName());
     for (const ObjectKind& k : ObjectKinds()) {
         if (!k.make) continue;
         std::unique_ptr<Game_Object> made(k.make());
@@ -134,7 +134,7 @@ TEST(ObjectKinds, ClassNamesAreUniqueAndNotTheBase) {
         const auto found = byName.emplace(name, std::type_index(typeid(o)));
         EXPECT_EQ(found.first->second, std::type_index(typeid(o))) << name << " names two classes";
     };
-    for (int i = 0; i < pGameControl->Count(); ++i) add(*KindsInPlay::Object(i));
+    for (int i = 0; i < play.h.game.pGameControl->Count(); ++i) add(*play.Object(i));
     for (const ObjectKind& k : ObjectKinds())
         if (k.make) add(*std::unique_ptr<Game_Object>(k.make()));
     EXPECT_GE(byName.size(), ObjectKinds().size() + 1);  // every row, the level; the drop has no make of its own
@@ -143,23 +143,23 @@ TEST(ObjectKinds, ClassNamesAreUniqueAndNotTheBase) {
 TEST(ObjectKinds, ACloneKeepsItsClassAndACopyTakesEveryField) {
     KindsInPlay play;
     std::vector<std::unique_ptr<Game_Object>> before;
-    for (int i = 0; i < pGameControl->Count(); ++i) before.emplace_back(KindsInPlay::Object(i)->Clone());
+    for (int i = 0; i < play.h.game.pGameControl->Count(); ++i) before.emplace_back(play.Object(i)->Clone());
     play.h.Frames(37);  // everything that moves moves on
-    const int n = std::min(pGameControl->Count(), int(before.size()));
+    const int n = std::min(play.h.game.pGameControl->Count(), int(before.size()));
     for (int i = 0; i < n; ++i) {
-        const Game_Object& now = *KindsInPlay::Object(i);
+        const Game_Object& now = *play.Object(i);
         if (typeid(now) != typeid(*before[size_t(i)])) continue;  // a drop gone, another in its place
         SCOPED_TRACE(now.ClassName());
         std::unique_ptr<Game_Object> clone(now.Clone());
         EXPECT_EQ(typeid(*clone), typeid(now));
         EXPECT_EQ(Fields(*clone), Fields(now));
-        EXPECT_EQ(KeyPart(*clone), KeyPart(now));
+        EXPECT_EQ(KeyPart(play.h.game, *clone), KeyPart(play.h.game, now));
         // An older copy of the same object takes every field of the newer.
         Game_Object& old = *before[size_t(i)];
         old.CopyFrom(now);
         EXPECT_EQ(typeid(old), typeid(now));
         EXPECT_EQ(Fields(old), Fields(now));
-        EXPECT_EQ(KeyPart(old), KeyPart(now));
+        EXPECT_EQ(KeyPart(play.h.game, old), KeyPart(play.h.game, now));
     }
 }
 
@@ -170,22 +170,22 @@ TEST(ObjectKinds, WhatMovesNearThePlayerMovesTheStateKey) {
     std::map<std::string, std::pair<bool, bool>> moved;
     for (int frame = 0; frame < 500; ++frame) {
         std::map<const Game_Object*, std::pair<std::string, uint64_t>> was;
-        for (int i = 0; i < pGameControl->Count(); ++i) {
-            const Game_Object* o = KindsInPlay::Object(i);
-            was[o] = {Fields(*o), KeyPart(*o)};
+        for (int i = 0; i < play.h.game.pGameControl->Count(); ++i) {
+            const Game_Object* o = play.Object(i);
+            was[o] = {Fields(*o), KeyPart(play.h.game, *o)};
         }
         play.h.Frames(1);
-        for (int i = 0; i < pGameControl->Count(); ++i) {
-            const Game_Object* o = KindsInPlay::Object(i);
+        for (int i = 0; i < play.h.game.pGameControl->Count(); ++i) {
+            const Game_Object* o = play.Object(i);
             const auto it = was.find(o);
             // New this frame (perhaps where an object of another class was).
             if (it == was.end() || it->second.first.rfind(std::string(o->ClassName()) + " ", 0) != 0) continue;
             auto& m = moved[o->ClassName()];
             m.first = m.first || Fields(*o) != it->second.first;
-            m.second = m.second || KeyPart(*o) != it->second.second;
+            m.second = m.second || KeyPart(play.h.game, *o) != it->second.second;
         }
     }
-    ASSERT_EQ(nLives, START_LIVES);
+    ASSERT_EQ(play.h.game.nLives, START_LIVES);
     for (const auto& m : moved) {
         SCOPED_TRACE(m.first);
         if (m.second.first) {

@@ -7,7 +7,7 @@
 
 #include "collision.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "game_object.h"
 #include "media_globals.h"
 #include "test_support.h"
@@ -16,20 +16,23 @@ using namespace testing_support;
 
 namespace {
 
-// A map of 16 x 16 tiles, current as pLevel for the duration of a test.
+// A map of 16 x 16 tiles, the session's level for the duration of a test.
 struct MapFixture {
-    explicit MapFixture(std::vector<std::string> rows) {
+    MapFixture(Game_Session& g, std::vector<std::string> rows) : game(g) {
         TinyLevel t;
         t.rows = std::move(rows);
         level = std::make_unique<GO_Level>(t.Write().c_str());
-        pLevel = level.get();
+        game.pLevel = level.get();
     }
-    ~MapFixture() { pLevel = nullptr; }
+    ~MapFixture() { game.pLevel = nullptr; }
+    Game_Session& game;
     std::unique_ptr<GO_Level> level;
 };
 
-Game_Object Box(float x, float y, int w, int h) {
+// A box in the world of the session, if one is given.
+Game_Object Box(float x, float y, int w, int h, Game_World* world = nullptr) {
     Game_Object o;
+    o.world = world;
     o.x = x;
     o.y = y;
     o.width = w;
@@ -77,7 +80,7 @@ TEST(Overlap, StrictOnEveryEdge) {
 
 TEST(Blocking, RightProbeStandsOnePixelPastTheBox) {
     Headless h;
-    MapFixture map({".#..", "....", "#...", "...."});
+    MapFixture map(h.game, {".#..", "....", "#...", "...."});
     const struct {
         const char* what;
         int px, py, w, h;
@@ -92,14 +95,14 @@ TEST(Blocking, RightProbeStandsOnePixelPastTheBox) {
         {"outside on the left", -1, 16, 4, 4, true},
     };
     for (const auto& c : cases) {
-        Game_Object o = Box(0, 0, c.w, c.h);
+        Game_Object o = Box(0, 0, c.w, c.h, &h.game);
         EXPECT_EQ(IsBlockedAt(&o, c.px, c.py), c.blocked) << c.what;
     }
 }
 
 TEST(Ground, ProbesTheRowBelowAtBothCorners) {
     Headless h;
-    MapFixture map({"....", "#...", "....", ".H.."});
+    MapFixture map(h.game, {"....", "#...", "....", ".H.."});
     const struct {
         float x, y;
         bool noGround;
@@ -114,7 +117,7 @@ TEST(Ground, ProbesTheRowBelowAtBothCorners) {
         {0, 16, true},      // sunk into the floor: the row below it is empty
     };
     for (const auto& c : cases) {
-        Game_Object o = Box(c.x, c.y, 16, 16);
+        Game_Object o = Box(c.x, c.y, 16, 16, &h.game);
         EXPECT_EQ(HasNoGround(&o), c.noGround) << c.x << "," << c.y;
     }
 }
@@ -122,6 +125,7 @@ TEST(Ground, ProbesTheRowBelowAtBothCorners) {
 TEST(DrawByFrame, MinusOneHidesFractionsTruncate) {
     Headless h;
     Game_Object o;
+    o.world = &h.game;
     o.frames.AddFrames(pArtSheet, 0, 48, 16, 16, 3, 1);
     o.x = 10.7f;
     o.y = -0.5f;
@@ -130,10 +134,10 @@ TEST(DrawByFrame, MinusOneHidesFractionsTruncate) {
         int expectFrame;  // -1: nothing drawn
     } cases[] = {{-1, -1}, {-0.5f, 0}, {2.9f, 2}, {0, 0}, {1, 1}};
     for (const auto& c : cases) {
-        pScreen->GetBack()->Fill(0);
+        h.game.pTarget->Fill(0);
         o.frame = c.frame;
         o.Draw();
-        const uint32_t at = pScreen->GetBack()->GetPixel(10, 0);
+        const uint32_t at = h.game.pTarget->GetPixel(10, 0);
         if (c.expectFrame < 0)
             EXPECT_EQ(at, 0u);
         else
@@ -152,7 +156,7 @@ struct Recorder : Game_Object {
     Recorder(std::vector<Recorder*>* seenOut, bool leavesNow) : seen(seenOut), leaves(leavesNow) {}
     void Check() override {
         seen->push_back(this);
-        if (leaves) pGameControl->Remove(this);
+        if (leaves) world->Objects()->Remove(this);
     }
     std::vector<Recorder*>* seen;
     bool leaves;
@@ -163,15 +167,18 @@ struct Recorder : Game_Object {
 TEST(CheckPass, SelfRemovalSkipsTheEntryMovedIntoItsPlace) {
     Headless h;
     std::vector<Recorder*> seen;
-    pGameControl = new Game_Control;
+    h.game.pGameControl = new Game_Control;
     Recorder level(&seen, false), a(&seen, true), b(&seen, false), c(&seen, false);
-    for (Recorder* r : {&level, &a, &b, &c}) pGameControl->Add(r);
-    CheckObjects(pGameControl);
+    for (Recorder* r : {&level, &a, &b, &c}) {
+        r->world = &h.game;
+        h.game.pGameControl->Add(r);
+    }
+    CheckObjects(h.game.pGameControl);
     EXPECT_EQ(seen, (std::vector<Recorder*>{&level, &a, &b}));
-    ASSERT_EQ(pGameControl->Count(), 3);
-    EXPECT_EQ(pGameControl->At(1), &c);
-    EXPECT_EQ(pGameControl->At(2), &b);
-    while (pGameControl->Count()) pGameControl->Remove(pGameControl->At(0));  // stack objects
+    ASSERT_EQ(h.game.pGameControl->Count(), 3);
+    EXPECT_EQ(h.game.pGameControl->At(1), &c);
+    EXPECT_EQ(h.game.pGameControl->At(2), &b);
+    while (h.game.pGameControl->Count()) h.game.pGameControl->Remove(h.game.pGameControl->At(0));  // stack objects
 }
 
 TEST(Messages, IgnoredByClassesWithoutAHandler) {

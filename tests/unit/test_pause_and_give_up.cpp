@@ -8,7 +8,7 @@
 #include "app.h"
 #include "enemy.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "game_random.h"
 #include "main_window.h"
 #include "media_globals.h"
@@ -41,29 +41,29 @@ struct State {
     }
 };
 
-State Now() {
+State Now(const Headless& h) {
     State s{};
-    for (int i = 0; i < pGameControl->Count(); ++i) {
-        const auto* o = static_cast<const Game_Object*>(pGameControl->At(i));
+    for (int i = 0; i < h.game.pGameControl->Count(); ++i) {
+        const auto* o = static_cast<const Game_Object*>(h.game.pGameControl->At(i));
         s.xs.push_back(o->x);
         s.ys.push_back(o->y);
         s.frames.push_back(o->frame);
     }
-    s.banner = fBannerTime;
-    s.pause = fPauseTime;
-    s.gameOver = fGameOverTime;
-    s.lives = nLives;
-    s.level = nLevel;
-    s.random = GameRandomState();
+    s.banner = h.game.fBannerTime;
+    s.pause = h.game.fPauseTime;
+    s.gameOver = h.game.fGameOverTime;
+    s.lives = h.game.nLives;
+    s.level = h.game.nLevel;
+    s.random = h.game.random.state;
     return s;
 }
 
 // Runs frames through the frame loop's step, recording the state after each.
-std::vector<State> Steps(int count) {
+std::vector<State> Steps(Headless& h, int count) {
     std::vector<State> states;
     for (int i = 0; i < count; ++i) {
-        PlayFrame();
-        states.push_back(Now());
+        PlayFrame(h.game);
+        states.push_back(Now(h));
     }
     return states;
 }
@@ -71,9 +71,9 @@ std::vector<State> Steps(int count) {
 // The game from its banner, the player walking into the crawler: banner,
 // play, a death, its pause and the reload all come by within 500 frames.
 void Start(Headless& h) {
-    bLevelTest = 1;
-    sLevelTestPath = Busy().Write();
-    NewGame();
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = Busy().Write();
+    NewGame(h.game);
     h.Hold(KEY_RIGHT);
 }
 
@@ -87,20 +87,20 @@ TEST(Pause, EverythingStandsStillThenGoesOnAsIfNeverPaused) {
         {
             Headless h;
             Start(h);
-            reference = Steps(500);
+            reference = Steps(h, 500);
         }
         Headless h;
         Start(h);
-        std::vector<State> run = Steps(pauseAt);
-        ASSERT_TRUE(SetPaused(true));
-        for (const State& s : Steps(120)) ASSERT_TRUE(s == run.back()) << "moved while paused";
+        std::vector<State> run = Steps(h, pauseAt);
+        ASSERT_TRUE(SetPaused(h.game, true));
+        for (const State& s : Steps(h, 120)) ASSERT_TRUE(s == run.back()) << "moved while paused";
         // The view shows PAUSED: white text over the dimmed picture.
         int white = 0;
         for (int y = 100; y < 140; ++y)
-            for (int x = 120; x < 200; ++x) white += pScreen->GetBack()->GetPixel(x, y) == 0xFFFFFF;
+            for (int x = 120; x < 200; ++x) white += h.game.pTarget->GetPixel(x, y) == 0xFFFFFF;
         EXPECT_GT(white, 20);
-        EXPECT_FALSE(SetPaused(false));
-        const std::vector<State> rest = Steps(500 - pauseAt);
+        EXPECT_FALSE(SetPaused(h.game, false));
+        const std::vector<State> rest = Steps(h, 500 - pauseAt);
         run.insert(run.end(), rest.begin(), rest.end());
         ASSERT_EQ(run.size(), reference.size());
         for (size_t i = 0; i < run.size(); ++i) ASSERT_TRUE(run[i] == reference[i]) << "differs at frame " << i;
@@ -109,32 +109,33 @@ TEST(Pause, EverythingStandsStillThenGoesOnAsIfNeverPaused) {
 
 TEST(Pause, OnlyAGameInPlayPauses) {
     Headless h;
-    MenuInit();
-    EXPECT_FALSE(SetPaused(true));
-    EXPECT_EQ(bPaused, 0);
-    PlayFrame();
-    EXPECT_EQ(nGameMode, MODE_MENU);
+    MenuInit(h.game);
+    EXPECT_FALSE(SetPaused(h.game, true));
+    EXPECT_EQ(h.game.bPaused, 0);
+    PlayFrame(h.game);
+    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
 }
 
 TEST(Pause, PKeyTogglesAndLosingTheFocusPausesAndLetsGoOfKeys) {
     Headless h;
     h.Play(Busy());
     TForm1 form;
+    form.pGame = &h.game;
     form.FormKeyDown(TForm1::kPauseKey);
-    EXPECT_EQ(bPaused, 1);
+    EXPECT_EQ(h.game.bPaused, 1);
     form.FormKeyDown(TForm1::kPauseKey);
-    EXPECT_EQ(bPaused, 0);
-    pInput->Keys[NDX_KEY_RIGHT] = 0x80;
+    EXPECT_EQ(h.game.bPaused, 0);
+    h.game.pInput->Keys[NDX_KEY_RIGHT] = 0x80;
     form.FormFocusChange(false);
-    EXPECT_EQ(bPaused, 1);
-    EXPECT_EQ(pInput->Keys[NDX_KEY_RIGHT], 0);
+    EXPECT_EQ(h.game.bPaused, 1);
+    EXPECT_EQ(h.game.pInput->Keys[NDX_KEY_RIGHT], 0);
     // Back in focus, play stays paused until the player resumes it.
     form.FormFocusChange(true);
-    EXPECT_EQ(bPaused, 1);
+    EXPECT_EQ(h.game.bPaused, 1);
     // Giving up is not taken while paused.
     form.FormKeyDown(TForm1::kGiveUpKey);
-    EXPECT_EQ(nLives, START_LIVES);
-    EXPECT_EQ(fPauseTime, 0.0);
+    EXPECT_EQ(h.game.nLives, START_LIVES);
+    EXPECT_EQ(h.game.fPauseTime, 0.0);
 }
 
 TEST(GiveUp, CostsALifeAndReloadsTheLevelAsADeathDoes) {
@@ -143,16 +144,17 @@ TEST(GiveUp, CostsALifeAndReloadsTheLevelAsADeathDoes) {
         h.Play(Busy());
         h.Hold(KEY_RIGHT);
         h.Frames(20);
-        ASSERT_GT(pPlayer->x, 20.0f);
+        ASSERT_GT(h.game.pPlayer->x, 20.0f);
         TForm1 form;
+    form.pGame = &h.game;
         form.FormKeyDown(key);
-        EXPECT_EQ(nLives, START_LIVES - 1) << key;
-        EXPECT_DOUBLE_EQ(fPauseTime, DEATH_PAUSE);
+        EXPECT_EQ(h.game.nLives, START_LIVES - 1) << key;
+        EXPECT_DOUBLE_EQ(h.game.fPauseTime, DEATH_PAUSE);
         h.ReleaseAll();
         h.Frames(251);
-        EXPECT_DOUBLE_EQ(fBannerTime, BANNER_TIME);
-        EXPECT_EQ(pPlayer->x, 20.0f);  // the level loaded anew
-        EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:2  keys:0/1");
+        EXPECT_DOUBLE_EQ(h.game.fBannerTime, BANNER_TIME);
+        EXPECT_EQ(h.game.pPlayer->x, 20.0f);  // the level loaded anew
+        EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:2  keys:0/1");
     }
 }
 
@@ -164,27 +166,28 @@ TEST(GiveUp, NotDuringTheBannerThePausesOrTheGameOver) {
     for (const auto& c : cases) {
         Headless h;
         h.Play(Busy());
-        fBannerTime = c.banner;
-        fPauseTime = c.pause;
-        fGameOverTime = c.gameOver;
-        EXPECT_EQ(GiveUp(), 0) << c.when;
-        EXPECT_EQ(nLives, START_LIVES) << c.when;
+        h.game.fBannerTime = c.banner;
+        h.game.fPauseTime = c.pause;
+        h.game.fGameOverTime = c.gameOver;
+        EXPECT_EQ(GiveUp(h.game), 0) << c.when;
+        EXPECT_EQ(h.game.nLives, START_LIVES) << c.when;
     }
     Headless h;
-    MenuInit();
-    EXPECT_EQ(GiveUp(), 0) << "menu";
+    MenuInit(h.game);
+    EXPECT_EQ(GiveUp(h.game), 0) << "menu";
     // With the last life given up the game is over, as after a death.
     h.Play(Busy());
-    nLives = 0;
-    EXPECT_EQ(GiveUp(), 1);
+    h.game.nLives = 0;
+    EXPECT_EQ(GiveUp(h.game), 1);
     h.Frames(251);
-    EXPECT_EQ(nLives, -1);
-    EXPECT_GT(fGameOverTime, 0.0);
+    EXPECT_EQ(h.game.nLives, -1);
+    EXPECT_GT(h.game.fGameOverTime, 0.0);
 }
 
 TEST(SoundKeys, MuteAndVolumeStepsShowANotice) {
     Headless h;
     TForm1 form;
+    form.pGame = &h.game;
     const struct {
         int key;
         int volume;

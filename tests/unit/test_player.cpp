@@ -3,7 +3,7 @@
 
 #include "collision.h"
 #include "game_control.h"
-#include "game_globals.h"
+#include "game_session.h"
 #include "player.h"
 #include "test_support.h"
 
@@ -25,12 +25,12 @@ protected:
     void Start(TinyLevel level, float x, float y) {
         level.Add(OBJ_PLAYER, 0, 0).Add(OBJ_KEY, 200, 200);  // the key is far away, outside the room
         h.Play(level);
-        ASSERT_NE(pPlayer, nullptr);
-        pPlayer->x = x;
-        pPlayer->y = y;
+        ASSERT_NE(h.game.pPlayer, nullptr);
+        h.game.pPlayer->x = x;
+        h.game.pPlayer->y = y;
         h.TakeLog();
     }
-    GO_Player* P() { return pPlayer; }
+    GO_Player* P() { return h.game.pPlayer; }
     Headless h;
 };
 
@@ -252,7 +252,7 @@ TEST_F(PlayerTest, ClimbingAlternatesTheWalkAndFallPictures) {
 
 TEST_F(PlayerTest, FrozenDuringThePause) {
     Start(Room(), 50, 20);
-    fPauseTime = 5;
+    h.game.fPauseTime = 5;
     h.Hold(KEY_RIGHT);
     P()->Update(0.01);
     EXPECT_EQ(P()->x, 50.0f);
@@ -261,5 +261,5 @@ TEST_F(PlayerTest, FrozenDuringThePause) {
     P()->HandleMessage(&m);
     EXPECT_EQ(P()->state, PS_STAND);
     EXPECT_TRUE(h.TakeLog().empty());
-    fPauseTime = 0;
+    h.game.fPauseTime = 0;
 }

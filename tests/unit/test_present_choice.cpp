@@ -23,11 +23,12 @@ TEST(PresentPath, ChosenFromTheMachineAndThePlayer) {
         {nullptr, true, true, "softpipe", kFramebuffer},
         {nullptr, true, true, "Software Rasterizer", kFramebuffer},
         {nullptr, true, true, "Mesa DRI swrast", kFramebuffer},
+        {nullptr, true, true, "GDI Generic", kFramebuffer},  // Windows's OpenGL without a driver
         {nullptr, true, true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", kRenderer},
         {nullptr, true, true, "NVIDIA GeForce RTX 3060/PCIe/SSE2", kRenderer},
         // LLVM in the name of a real GPU's driver is no software rasterizer.
         {nullptr, true, true, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", kRenderer},
-        {nullptr, true, true, nullptr, kRenderer},  // accelerated, not OpenGL
+        {nullptr, true, true, nullptr, kRenderer},  // accelerated, not OpenGL (Direct3D on Windows)
         {"framebuffer", true, true, "NVIDIA GeForce RTX 3060/PCIe/SSE2", kFramebuffer},
         {"FrameBuffer", true, true, "NVIDIA GeForce RTX 3060/PCIe/SSE2", kFramebuffer},
         {"renderer", false, true, "llvmpipe (LLVM 15.0.6, 256 bits)", kRenderer},

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game_globals.h"
+#include "game_session.h"
 #include "main_window.h"
 #include "media_globals.h"
 #include "player.h"
@@ -28,7 +28,7 @@ struct Seen {
 TEST(ScriptPlayer, KeysPointerButtonFrameTimeAndEscapeAllReachTheGame) {
     Headless h;
     TForm1 form;
-    Form1 = &form;
+    form.pGame = &h.game;
     TinyLevel level;
     level.rows = {"########", "#......#", "########"};
     level.Add(OBJ_PLAYER, 20, 1).Add(OBJ_KEY, 90, 8);
@@ -39,11 +39,11 @@ TEST(ScriptPlayer, KeysPointerButtonFrameTimeAndEscapeAllReachTheGame) {
     ASSERT_TRUE(sim::ParseScript("2 right mouse=10,200 button dt=0.02\n1 escape\n5 -\n", "s", &script, &error)) << error;
     std::vector<Seen> seen;
     std::vector<double> steps;
-    const bool whole = sim::PlayScript(script, 0.01, [&](long long frame) {
+    const bool whole = sim::PlayScript(form, script, 0.01, [&](long long frame) {
         EXPECT_EQ(frame, static_cast<long long>(seen.size()));
-        seen.push_back({pInput->ScriptKeys[KEY_RIGHT] != 0, pInput->ScriptButton != 0, nMouseX, nMouseY, bRunning});
+        seen.push_back({h.game.pInput->ScriptKeys[KEY_RIGHT] != 0, h.game.pInput->ScriptButton != 0, h.game.nMouseX,
+                        h.game.nMouseY, h.game.bRunning});
     });
-    Form1 = nullptr;
 
     EXPECT_FALSE(whole) << "Escape ends the run";
     ASSERT_EQ(seen.size(), 3u) << "nothing is played after the frame Escape ended";
@@ -75,10 +75,12 @@ TEST(ScriptPlayer, FrameTimeIsTheLinesOrElseTheRunsAndPastTheEndNothingIsHeld) {
     EXPECT_EQ(segments[4], nullptr);
 
     Headless h;
-    EXPECT_EQ(sim::HoldInput(segments[0], 0.01), 0.05);
-    EXPECT_EQ(sim::HoldInput(segments[1], 0.01), 0.01);
-    EXPECT_NE(pInput->ScriptKeys[KEY_UP], 0);
-    EXPECT_EQ(pInput->ScriptKeys[KEY_LEFT], 0);
-    EXPECT_EQ(sim::HoldInput(nullptr, 0.02), 0.02);
-    EXPECT_EQ(pInput->ScriptKeys[KEY_UP], 0);
+    TForm1 form;
+    form.pGame = &h.game;
+    EXPECT_EQ(sim::HoldInput(form, segments[0], 0.01), 0.05);
+    EXPECT_EQ(sim::HoldInput(form, segments[1], 0.01), 0.01);
+    EXPECT_NE(h.game.pInput->ScriptKeys[KEY_UP], 0);
+    EXPECT_EQ(h.game.pInput->ScriptKeys[KEY_LEFT], 0);
+    EXPECT_EQ(sim::HoldInput(form, nullptr, 0.02), 0.02);
+    EXPECT_EQ(h.game.pInput->ScriptKeys[KEY_UP], 0);
 }

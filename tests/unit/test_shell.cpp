@@ -24,17 +24,17 @@ TEST(Dispatch, ModesOutsideGameAndMenuTakeTheOtherBranch) {
                  {MODE_END, 0, MODE_MENU},  {MODE_END, 1, MODE_GAME},  {MODE_MENU, 1, MODE_MENU}};
     for (const auto& c : cases) {
         Headless h;
-        sLevelTestPath = level;
-        bLevelTest = c.levelTest;
-        if (c.mode == MODE_MENU) MenuInit();
-        nGameMode = c.mode;
-        DoFrame();
-        EXPECT_EQ(nGameMode, c.after) << "mode " << c.mode << " level test " << c.levelTest;
+        h.game.sLevelTestPath = level;
+        h.game.bLevelTest = c.levelTest;
+        if (c.mode == MODE_MENU) MenuInit(h.game);
+        h.game.nGameMode = c.mode;
+        DoFrame(h.game);
+        EXPECT_EQ(h.game.nGameMode, c.after) << "mode " << c.mode << " level test " << c.levelTest;
         // A frame that takes the other branch shows the cleared view.
         if (c.mode != MODE_MENU) {
             int lit = 0;
             for (int y = 0; y < 240; ++y)
-                for (int x = 0; x < 320; ++x) lit += pScreen->GetBack()->GetPixel(x, y) != 0;
+                for (int x = 0; x < 320; ++x) lit += h.game.pTarget->GetPixel(x, y) != 0;
             EXPECT_EQ(lit, 0);
         }
     }
@@ -48,10 +48,11 @@ TEST(Window, FirstArgumentTurnsOnLevelTestMode) {
     for (const auto& c : cases) {
         Headless h;
         TForm1 form;
+        form.pGame = &h.game;
         form.FormCreate(c.arg);
-        EXPECT_EQ(bLevelTest, c.levelTest) << "'" << c.arg << "'";
+        EXPECT_EQ(h.game.bLevelTest, c.levelTest) << "'" << c.arg << "'";
         if (c.levelTest) {
-            EXPECT_EQ(LevelFileName(7), c.arg);
+            EXPECT_EQ(LevelFileName(h.game, 7), c.arg);
         }
     }
 }
@@ -59,32 +60,39 @@ TEST(Window, FirstArgumentTurnsOnLevelTestMode) {
 TEST(Window, EscapeAndCloseStopTheLoopOtherKeysDoNot) {
     Headless h;
     TForm1 form;
+    form.pGame = &h.game;
     for (int key : {int('A'), int(NDX_VK_NUMPAD1), int(NDX_VK_END), int(NDX_VK_RETURN)}) {
-        bRunning = 1;
+        h.game.bRunning = 1;
         form.FormKeyDown(key);
-        EXPECT_EQ(bRunning, 1) << key;
+        EXPECT_EQ(h.game.bRunning, 1) << key;
     }
     form.FormKeyDown(NDX_VK_ESCAPE);
-    EXPECT_EQ(bRunning, 0);
-    bRunning = 1;
+    EXPECT_EQ(h.game.bRunning, 0);
+    h.game.bRunning = 1;
     form.Close();
-    EXPECT_EQ(bRunning, 0);
+    EXPECT_EQ(h.game.bRunning, 0);
     EXPECT_TRUE(form.Closed());
     form.FormMouseMove(12, 34);
-    EXPECT_EQ(nMouseX, 12);
-    EXPECT_EQ(nMouseY, 34);
+    EXPECT_EQ(h.game.nMouseX, 12);
+    EXPECT_EQ(h.game.nMouseY, 34);
 }
 
 TEST(Log, NumbersRunOnAcrossGamesAndTheStripStaysBounded) {
     Headless h;
-    const int first = nLogLine;
-    LogMessage("Player Message: GM_GROUND");
-    LogMessage("bLiftUse=true");
-    ASSERT_EQ(h.log.size(), 2u);
-    EXPECT_EQ(h.log[0], std::to_string(first) + "  Player Message: GM_GROUND");
-    EXPECT_EQ(h.log[1], std::to_string(first + 1) + "  bLiftUse=true");
-    for (int i = 0; i < 1000; ++i) LogMessage("x");
-    EXPECT_EQ(nLogLine, first + 1002);
-    EXPECT_LE(MessageMemo.Lines().size(), TMessageMemo::kMaxLines);
-    EXPECT_EQ(MessageMemo.Lines().back(), std::to_string(first + 1001) + "  x");
+    TForm1 form;
+    form.pGame = &h.game;
+    form.FormCreate("");
+    const int first = h.game.nLogLine;
+    h.game.Log("Player Message: GM_GROUND");
+    // A new start of the program's state keeps the numbering going.
+    form.FormCreate("");
+    h.game.Log("bLiftUse=true");
+    const auto& lines = form.MessageMemo.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], std::to_string(first) + "  Player Message: GM_GROUND");
+    EXPECT_EQ(lines[1], std::to_string(first + 1) + "  bLiftUse=true");
+    for (int i = 0; i < 1000; ++i) h.game.Log("x");
+    EXPECT_EQ(h.game.nLogLine, first + 1002);
+    EXPECT_LE(lines.size(), TMessageMemo::kMaxLines);
+    EXPECT_EQ(lines.back(), std::to_string(first + 1001) + "  x");
 }

@@ -323,7 +323,7 @@ TEST(SimScript, ParsesSegments) {
         {"5 - dt=0.02", 5, {}, 0.02, -1, -1, false},
         {"5 - dt=1e-3", 5, {}, 0.001, -1, -1, false},
         {"2 - mouse=0,0", 2, {}, 0, 0, 0, false},
-        {"2 - mouse=319,370 button", 2, {}, 0, 319, 370, true},
+        {"2 - mouse=319,239 button", 2, {}, 0, 319, 239, true},
         {"4 up button mouse=130,150 dt=.5", 4, {200}, 0.5, 130, 150, true},
         {"6 right\r", 6, {205}, 0, -1, -1, false},
     };
@@ -384,7 +384,7 @@ TEST(SimScript, FaultsNameTheLine) {
         {"5 - dt=0.01 dt=0.02\n", "s.txt:1:", "twice"},
         {"5 - mouse=10\n", "s.txt:1:", "mouse="},
         {"5 - mouse=320,10\n", "s.txt:1:", "mouse="},
-        {"5 - mouse=10,371\n", "s.txt:1:", "mouse="},
+        {"5 - mouse=10,240\n", "s.txt:1:", "mouse="},
         {"5 - mouse=-1,10\n", "s.txt:1:", "mouse="},
         {"5 - button button\n", "s.txt:1:", "twice"},
         {"5 - click\n", "s.txt:1:", "'click'"},
@@ -628,8 +628,8 @@ TEST(SimTrace, EveryFieldIsTheGamesOwnState) {
     ASSERT_EQ(trace.size(), 500u);
 
     testing_support::Headless h;
-    bLevelTest = 1;
-    sLevelTestPath = level;
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = level;
     const std::vector<std::string> order = {"frame", "dt", "mode", "level", "lives", "score", "keysTaken", "keys",
                                             "gameOverTime", "bannerTime", "pauseTime", "status", "objects", "log",
                                             "boxes"};
@@ -639,26 +639,26 @@ TEST(SimTrace, EveryFieldIsTheGamesOwnState) {
         for (int i = 0; i < segment.count; ++i, ++f) {
             SCOPED_TRACE("frame " + std::to_string(f));
             HoldOnly(h, segment.keys);
-            pTimer->SetFixedStep(segment.dt);
+            h.game.timer.SetFixedStep(segment.dt);
             h.log.clear();
-            DoFrame();
+            DoFrame(h.game);
             const Json& j = trace[f];
             ASSERT_EQ(j.Keys(), order);
             EXPECT_EQ(j["frame"].Int(), static_cast<long long>(f));
             EXPECT_EQ(j["dt"].Double(), segment.dt);
-            EXPECT_EQ(j["mode"].Int(), nGameMode);
-            EXPECT_EQ(j["level"].Int(), nLevel);
-            EXPECT_EQ(j["lives"].Int(), nLives);
-            EXPECT_EQ(j["score"].Int(), nScore);
-            EXPECT_EQ(j["keysTaken"].Int(), pGameControl->nKeysTaken);
-            EXPECT_EQ(j["keys"].Int(), pGameControl->nKeys);
-            EXPECT_EQ(j["gameOverTime"].Double(), fGameOverTime);
-            EXPECT_EQ(j["bannerTime"].Double(), fBannerTime);
-            EXPECT_EQ(j["pauseTime"].Double(), fPauseTime);
-            EXPECT_EQ(j["status"].text, pGameControl->StatusText);
-            ASSERT_EQ(j["objects"].items.size(), size_t(pGameControl->Count()));
-            for (int k = 0; k < pGameControl->Count(); ++k)
-                ExpectObjectMatches(j["objects"][size_t(k)], static_cast<Game_Object*>(pGameControl->At(k)));
+            EXPECT_EQ(j["mode"].Int(), h.game.nGameMode);
+            EXPECT_EQ(j["level"].Int(), h.game.nLevel);
+            EXPECT_EQ(j["lives"].Int(), h.game.nLives);
+            EXPECT_EQ(j["score"].Int(), h.game.nScore);
+            EXPECT_EQ(j["keysTaken"].Int(), h.game.pGameControl->nKeysTaken);
+            EXPECT_EQ(j["keys"].Int(), h.game.pGameControl->nKeys);
+            EXPECT_EQ(j["gameOverTime"].Double(), h.game.fGameOverTime);
+            EXPECT_EQ(j["bannerTime"].Double(), h.game.fBannerTime);
+            EXPECT_EQ(j["pauseTime"].Double(), h.game.fPauseTime);
+            EXPECT_EQ(j["status"].text, h.game.pGameControl->StatusText);
+            ASSERT_EQ(j["objects"].items.size(), size_t(h.game.pGameControl->Count()));
+            for (int k = 0; k < h.game.pGameControl->Count(); ++k)
+                ExpectObjectMatches(j["objects"][size_t(k)], static_cast<Game_Object*>(h.game.pGameControl->At(k)));
             // The same lines in the same frame; the tool numbers them from 0.
             std::vector<std::string> expected;
             for (const std::string& line : h.log) expected.push_back(line.substr(line.find("  ") + 2));
@@ -723,16 +723,16 @@ TEST(SimShot, IsTheBackBufferAfterThatFrame) {
     ASSERT_EQ(r.status, 0) << r.err;
 
     testing_support::Headless h;
-    bLevelTest = 1;
-    sLevelTestPath = level;
+    h.game.bLevelTest = 1;
+    h.game.sLevelTestPath = level;
     for (int f = 0; f < 300; ++f) {
-        DoFrame();
+        DoFrame(h.game);
         for (int shotFrame : shotFrames) {
             if (shotFrame != f) continue;
             SCOPED_TRACE("frame " + std::to_string(f));
             NDX_Surface shot;
             LoadShot(data + "/shot" + std::to_string(f) + ".bmp", &shot);
-            const NDX_Surface* back = pScreen->GetBack();
+            const NDX_Surface* back = h.game.pTarget;
             int differing = 0;
             for (int y = 0; y < 240; ++y)
                 for (int x = 0; x < 320; ++x) differing += shot.GetPixel(x, y) != back->GetPixel(x, y);

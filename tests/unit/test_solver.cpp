@@ -23,21 +23,21 @@ using namespace testing_support;
 namespace {
 
 // Everything of the game that a frame can change, as text.
-std::string FrameState() {
-    std::string s = std::to_string(nLives) + " " + std::to_string(nLevel) + " " + std::to_string(fPauseTime) + " " +
-                    std::to_string(nLogLine) + " " + std::to_string(GameRandomState()) + " " +
-                    std::to_string(pGameControl->nKeysTaken) + "|";
-    for (int i = 0; i < pGameControl->Count(); ++i) {
-        const auto* o = static_cast<const Game_Object*>(pGameControl->At(i));
+std::string FrameState(const Game_Session& g) {
+    std::string s = std::to_string(g.nLives) + " " + std::to_string(g.nLevel) + " " + std::to_string(g.fPauseTime) + " " +
+                    std::to_string(g.nLogLine) + " " + std::to_string(g.random.state) + " " +
+                    std::to_string(g.pGameControl->nKeysTaken) + "|";
+    for (int i = 0; i < g.pGameControl->Count(); ++i) {
+        const auto* o = static_cast<const Game_Object*>(g.pGameControl->At(i));
         char text[256];
         std::snprintf(text, sizeof text, "%s %.9g %.9g %.9g %.9g %d %.9g;", o->ClassName(), double(o->x), double(o->y),
                       double(o->vx), double(o->vy), o->state, double(o->frame));
         s += text;
-        if (o == pPlayer) {
+        if (o == g.pPlayer) {
             int lift = -1;
-            for (int j = 0; j < pGameControl->Count(); ++j)
-                if (pGameControl->At(j) == pPlayer->pLift) lift = j;
-            s += "lift " + std::to_string(pPlayer->bLiftUse) + " " + std::to_string(lift) + ";";
+            for (int j = 0; j < g.pGameControl->Count(); ++j)
+                if (g.pGameControl->At(j) == g.pPlayer->pLift) lift = j;
+            s += "lift " + std::to_string(g.pPlayer->bLiftUse) + " " + std::to_string(lift) + ";";
         }
     }
     return s;
@@ -50,7 +50,7 @@ std::vector<std::string> Play(Headless& h, int frames) {
         h.ReleaseAll();
         h.Hold((i / 150) % 2 ? KEY_LEFT : KEY_RIGHT);
         h.Frames(1);
-        trace.push_back(FrameState());
+        trace.push_back(FrameState(h.game));
     }
     return trace;
 }
@@ -87,20 +87,20 @@ TEST_P(SnapshotTest, RestoredGameRunsTheSameThousandFramesAgain) {
     h.Play(BusyRoom());
     Play(h, GetParam().framesBefore);
     Game_Snapshot snapshot;
-    ASSERT_TRUE(snapshot.Capture());
-    const std::string before = FrameState();
+    ASSERT_TRUE(snapshot.Capture(h.game));
+    const std::string before = FrameState(h.game);
     const std::vector<std::string> first = Play(h, 1000);
-    snapshot.Restore();
-    EXPECT_EQ(FrameState(), before);
+    snapshot.Restore(h.game);
+    EXPECT_EQ(FrameState(h.game), before);
     const std::vector<std::string> second = Play(h, 1000);
     ASSERT_EQ(first.size(), second.size());
     for (size_t i = 0; i < first.size(); ++i) ASSERT_EQ(first[i], second[i]) << "frame " << i;
     // Links point into the list in play, never into the snapshot.
     bool levelListed = false, playerListed = false;
-    for (int i = 0; i < pGameControl->Count(); ++i) {
-        levelListed = levelListed || pGameControl->At(i) == pLevel;
-        playerListed = playerListed || pGameControl->At(i) == pPlayer;
-        for (const auto& copied : snapshot.Objects()) EXPECT_NE(pGameControl->At(i), copied.get());
+    for (int i = 0; i < h.game.pGameControl->Count(); ++i) {
+        levelListed = levelListed || h.game.pGameControl->At(i) == h.game.pLevel;
+        playerListed = playerListed || h.game.pGameControl->At(i) == h.game.pPlayer;
+        for (const auto& copied : snapshot.Objects()) EXPECT_NE(h.game.pGameControl->At(i), copied.get());
     }
     EXPECT_TRUE(levelListed);
     EXPECT_TRUE(playerListed);
@@ -123,16 +123,16 @@ TEST(Snapshot, RestoreTakesBackALostLifeAndATakenKey) {
     t.Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 60, 40).Add(OBJ_KEY, 120, 40);
     h.Play(t);
     Game_Snapshot snapshot;
-    snapshot.Capture();
-    const int logLine = nLogLine;
+    snapshot.Capture(h.game);
+    const int logLine = h.game.nLogLine;
     h.Hold(KEY_RIGHT);
     h.Frames(80);
-    ASSERT_EQ(pGameControl->nKeysTaken, 1);
-    snapshot.Restore();
-    EXPECT_EQ(pGameControl->nKeysTaken, 0);
-    EXPECT_EQ(pGameControl->Count(), 4);
-    EXPECT_EQ(nLogLine, logLine);
-    EXPECT_EQ(pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/2");
+    ASSERT_EQ(h.game.pGameControl->nKeysTaken, 1);
+    snapshot.Restore(h.game);
+    EXPECT_EQ(h.game.pGameControl->nKeysTaken, 0);
+    EXPECT_EQ(h.game.pGameControl->Count(), 4);
+    EXPECT_EQ(h.game.nLogLine, logLine);
+    EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/2");
 }
 
 // ---------------------------------------------------------------- the tool
@@ -203,6 +203,25 @@ TEST_P(SolveTest, FindsTheOneWayAndItReplays) {
         << "the straight way must not work";
     ASSERT_EQ(RunTool(Tool() + "solve " + Data() + "--max-seconds 20 --out " + found + " " + level + " 2>/dev/null"), 0);
     EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + found + " --expect finish " + level), 0);
+}
+
+// Two threads, each on a session of its own: the way found does not depend
+// on which thread got which state first, and it holds up in the replay.
+TEST_P(SolveTest, WithTwoJobsTheSameWayEveryTimeAndItReplays) {
+    TempDir dir(std::string("solve-jobs-") + GetParam().name);
+    const std::string level = GetParam().level.Write();
+    std::string ways[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string found = (dir.path / ("found" + std::to_string(run) + ".script")).string();
+        ASSERT_EQ(RunTool(Tool() + "solve " + Data() + "--jobs 2 --max-seconds 20 --out " + found + " " + level +
+                          " 2>/dev/null"),
+                  0);
+        ways[run] = Slurp(found);
+    }
+    EXPECT_EQ(ways[0], ways[1]);
+    EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + (dir.path / "found0.script").string() +
+                      " --expect finish " + level),
+              0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, SolveTest, testing::ValuesIn(OneWayLevels()),

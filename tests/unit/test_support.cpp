@@ -13,7 +13,7 @@
 #include "level_file.h"
 #include "media_globals.h"
 #include "menu.h"
-#include "message_log.h"
+#include "headless.h"
 #include "ndx_dialog.h"
 
 namespace testing_support {
@@ -121,11 +121,6 @@ Headless::Headless() {
     NDX_SetDialogHook([](const char* caption, const char* text, bool) {
         if (g_current) g_current->boxes.emplace_back(caption, text);
     });
-    SetLogListener([](const std::string& line) {
-        if (g_current) g_current->log.push_back(line);
-    });
-    pScreen = new NDX_Screen;
-    pScreen->CreateWindowed(0, nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
     pArtSheet = new NDX_Surface;
     pArtSheet->Create(nullptr, 256, 128);
     for (int y = 0; y < 128; ++y)
@@ -134,37 +129,33 @@ Headless::Headless() {
     pMenuSheet->Create(nullptr, 256, 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) pMenuSheet->SetPixel(x, y, SheetColor(x, y));
-    pTimer = new NDX_Timer;
-    pTimer->SetFixedStep(0.01);
-    pInput = new NDX_Input;
-    pInput->SetScripted(true);
 
-    ResetProgram();
+    ResetProgram(game);
+    AttachHeadless(game, 0.01);
+    game.pLogListener = [this](const std::string& line) { log.push_back(line); };
     bStarted = 1;
-    bRunning = 1;
 }
 
 Headless::~Headless() {
-    FreeGame();
-    FreeMenu();
+    FreeGame(game);
+    FreeMenu(game);
     FreeMedia();
     NDX_SetDialogHook(nullptr);
-    SetLogListener(nullptr);
     g_current = nullptr;
 }
 
-void Headless::Hold(int scanCode, bool down) { pInput->ScriptKeys[scanCode] = down ? 0x80 : 0; }
+void Headless::Hold(int scanCode, bool down) { game.pInput->ScriptKeys[scanCode] = down ? 0x80 : 0; }
 
 void Headless::Play(const TinyLevel& level) {
-    bLevelTest = 1;
-    sLevelTestPath = level.Write();
-    NewGame();
-    fBannerTime = 0;
+    game.bLevelTest = 1;
+    game.sLevelTestPath = level.Write();
+    NewGame(game);
+    game.fBannerTime = 0;
 }
 
 void Headless::Frames(int count, double dt) {
-    pTimer->SetFixedStep(dt);
-    for (int i = 0; i < count; ++i) DoFrame();
+    game.timer.SetFixedStep(dt);
+    for (int i = 0; i < count; ++i) DoFrame(game);
 }
 
 std::vector<std::string> Headless::TakeLog() {
@@ -175,8 +166,8 @@ std::vector<std::string> Headless::TakeLog() {
 }
 
 void Headless::ReleaseAll() {
-    for (auto& k : pInput->ScriptKeys) k = 0;
-    pInput->ScriptButton = 0;
+    for (auto& k : game.pInput->ScriptKeys) k = 0;
+    game.pInput->ScriptButton = 0;
 }
 
 }  // namespace testing_support

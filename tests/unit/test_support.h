@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_session.h"
 #include "level.h"
 
 namespace testing_support {
@@ -31,14 +32,18 @@ std::vector<unsigned char> LevelBytes(int tileWidth, int tileHeight, int tilesPe
                                       const std::vector<int8_t>& tiles, const std::vector<LevelObjectRecord>& objects);
 std::string WriteTempFile(const std::string& stem, const std::vector<unsigned char>& bytes);
 
-// Media for headless runs: a back buffer, an art sheet whose every pixel
-// encodes its own position (so copies can be checked), a menu sheet,
-// scripted input, a fixed-step timer, no sound. Also resets the game state
-// and captures log lines and message boxes.
+// Media for headless runs: an art sheet whose every pixel encodes its own
+// position (so copies can be checked) and a menu sheet, and a game session
+// on them started as the tools start theirs (AttachHeadless): scripted
+// input, a view of its own, a fixed-step clock, no sound. Captures the
+// session's log lines and the message boxes.
 class Headless {
 public:
     Headless();
     ~Headless();
+    Headless(const Headless&) = delete;
+    Headless& operator=(const Headless&) = delete;
+    Game_Session game;
     void Hold(int scanCode, bool down = true);
     void ReleaseAll();
     // Starts a game in level-test mode on this level and skips the banner.

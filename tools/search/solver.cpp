@@ -1,23 +1,26 @@
 #include "solver.h"
 
 #include <algorithm>
-#include <ctime>
+#include <atomic>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <queue>
+#include <thread>
 #include <typeinfo>
 
 #include "app.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "game_snapshot.h"
-#include "headless.h"
 #include "key.h"
 #include "main_window.h"
-#include "media_globals.h"
+#include "ndx_timer.h"
 #include "player.h"
 #include "script_player.h"
 #include "search_key.h"
@@ -45,21 +48,23 @@ const uint8_t kActions[] = {
 };
 const int kActionCount = int(sizeof kActions / sizeof kActions[0]);
 
-void RunFrame(uint8_t keys) {
-    pInput->ScriptKeys[KEY_LEFT] = keys & HOLD_LEFT ? 0x80 : 0;
-    pInput->ScriptKeys[KEY_RIGHT] = keys & HOLD_RIGHT ? 0x80 : 0;
-    pInput->ScriptKeys[KEY_UP] = keys & HOLD_UP ? 0x80 : 0;
-    pInput->ScriptKeys[KEY_DOWN] = keys & HOLD_DOWN ? 0x80 : 0;
-    DoFrameUndrawn();
+void RunFrame(Game_Session& game, uint8_t keys) {
+    uint8_t* held = game.pInput->ScriptKeys;
+    held[KEY_LEFT] = keys & HOLD_LEFT ? 0x80 : 0;
+    held[KEY_RIGHT] = keys & HOLD_RIGHT ? 0x80 : 0;
+    held[KEY_UP] = keys & HOLD_UP ? 0x80 : 0;
+    held[KEY_DOWN] = keys & HOLD_DOWN ? 0x80 : 0;
+    DoFrameUndrawn(game);
 }
 
 // Two states are taken for the same when every object adds the same to the
 // key: what each adds, and how near counts, is its class's own
 // (AddToSearchKey; search_key.h says what is kept and why).
-uint64_t StateKey(bool* phased) {
+uint64_t StateKey(const Game_Session& game, bool* phased) {
     if (phased) *phased = false;
-    if (!pGameControl || !pPlayer) return 0;
-    SearchKey key(*pPlayer);
+    const Game_Control* pGameControl = game.pGameControl;
+    if (!pGameControl || !game.pPlayer) return 0;
+    SearchKey key(*game.pPlayer);
     const int n = pGameControl->Count();
     for (int i = 0; i < n; ++i) static_cast<const Game_Object*>(pGameControl->At(i))->AddToSearchKey(key);
     if (phased) *phased = key.Phased();
@@ -95,16 +100,13 @@ Steps PathTo(const std::vector<Node>& nodes, int node) {
 
 // The processor time of this process: the bound of a search, so that a
 // machine busy with other work does not cut it short.
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+double ProcessSeconds() { return NDX_ProcessSeconds(); }
 
 // A guess of the pixels still to go: to the nearest key left, straight
 // across and straight up or down. It only orders the search.
-double PixelsToNearestKey() {
-    const GO_Player* p = pPlayer;
+double PixelsToNearestKey(const Game_Session& game) {
+    const GO_Player* p = game.pPlayer;
+    const Game_Control* pGameControl = game.pGameControl;
     double best = 0;
     bool any = false;
     const int n = pGameControl->Count();
@@ -120,10 +122,10 @@ double PixelsToNearestKey() {
 
 // Whether a ladder tile lies within a tile of the player: elsewhere up and
 // down do nothing, so their moves are not tried.
-bool LadderNear() {
-    const GO_Player* p = pPlayer;
-    if (!pLevel) return false;
-    const CLevel& map = pLevel->level;
+bool LadderNear(const Game_Session& game) {
+    const GO_Player* p = game.pPlayer;
+    if (!game.pLevel) return false;
+    const CLevel& map = game.pLevel->level;
     const int step = std::max(1, std::min(map.tileWidth, map.tileHeight) / 2);
     const int x0 = Trunc(p->x) - map.tileWidth, x1 = Trunc(double(p->x) + p->width) + map.tileWidth;
     const int y0 = Trunc(p->y) - map.tileHeight, y1 = Trunc(double(p->y) + p->height) + map.tileHeight;
@@ -135,23 +137,168 @@ bool LadderNear() {
 
 }  // namespace
 
-Result Search(const Options& options, const std::unordered_set<uint64_t>* knownGood) {
+namespace {
+
+// One state's moves, worked out on some session: for each move tried, in
+// the order of kActions, how it ended, the merged state it reached and,
+// when that state was not known before the round, a snapshot of it.
+struct Move {
+    uint8_t keys = 0;
+    int ran = 0;
+    Outcome ended = Outcome::Exhausted;  // Exhausted: the level goes on
+    uint64_t key = 0;
+    int taken = 0;
+    double guess = 0;  // frames still to go, as the search guesses them
+    std::unique_ptr<Game_Snapshot> snapshot;
+};
+
+struct Expansion {
+    std::vector<Move> moves;
+    long long frames = 0;
+};
+
+// What every expansion of one search reads and nothing changes while a
+// round runs.
+struct SearchSetup {
+    const Options* options = nullptr;
+    const std::unordered_set<uint64_t>* seen = nullptr;
+    int startLevel = 0, startLives = 0;
+    double framesPerPixel = 0;
+};
+
+// Tries every move from one state on the session. Pure: the same state
+// gives the same moves on any session, so expansions may run anywhere.
+void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& from, uint64_t fromKey,
+            Expansion* out) {
+    const Options& options = *setup.options;
+    out->moves.clear();
+    out->frames = 0;
+    // One frame with `keys` held: a life lost in it, the level finished,
+    // or neither (Exhausted).
+    auto frameEnds = [&](uint8_t keys) {
+        RunFrame(game, keys);
+        if (game.nLives < setup.startLives) return Outcome::LifeLost;
+        if (game.nLevel != setup.startLevel) return Outcome::Finished;
+        return Outcome::Exhausted;
+    };
+    from.Restore(game);
+    const bool ladder = LadderNear(game);
+    std::unordered_set<uint64_t> mine;
+    for (int a = 0; a < kActionCount; ++a) {
+        const uint8_t keys = kActions[a];
+        const int length = options.stepFrames;
+        if (!ladder && (keys & (HOLD_UP | HOLD_DOWN))) continue;
+        if (a > 0) from.Restore(game);
+        Move move;
+        move.keys = keys;
+        while (move.ran < length && move.ended == Outcome::Exhausted) {
+            move.ended = frameEnds(keys);
+            ++move.ran;
+        }
+        out->frames += move.ran;
+        if (move.ended == Outcome::Exhausted) {
+            bool phased = false;
+            move.key = StateKey(game, &phased);
+            // Holding nothing waits: on while only the phases near the
+            // player are still in the same buckets, so that a wait always
+            // gets somewhere (with nothing near moving it is a state seen
+            // before).
+            if (keys == 0 && move.key == fromKey && phased) {
+                const int most = std::max(length, int(std::lround(kLongestWait / options.dt)));
+                while (move.ran < most && move.key == fromKey) {
+                    move.ended = frameEnds(keys);
+                    ++move.ran;
+                    ++out->frames;
+                    if (move.ended != Outcome::Exhausted) break;
+                    move.key = StateKey(game);
+                }
+            }
+        }
+        const Outcome ended = move.ended;
+        if (ended == Outcome::Exhausted && !setup.seen->count(move.key) && mine.insert(move.key).second) {
+            move.taken = game.pGameControl->nKeysTaken;
+            move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
+            move.snapshot = std::make_unique<Game_Snapshot>();
+            move.snapshot->Capture(game);
+        }
+        out->moves.push_back(std::move(move));
+        // Whatever comes after these is never looked at.
+        if (ended == Outcome::Finished || (ended == Outcome::LifeLost && options.lifeLostIsWayOut)) break;
+    }
+}
+
+// The helpers of a search with more than one job: each runs its share of a
+// round's expansions on a session of its own, then waits for the next round.
+class Crew {
+public:
+    Crew(int helpers, std::function<void(int)> work) : work_(std::move(work)) {
+        for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i + 1); });
+    }
+    ~Crew() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_) t.join();
+    }
+    // Runs the work on every helper and on this thread (as job 0), and
+    // returns when all are done.
+    void Round() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ++round_;
+            busy_ = int(threads_.size());
+        }
+        wake_.notify_all();
+        work_(0);
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    void Serve(int job) {
+        long long seenRound = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] { return stop_ || round_ != seenRound; });
+                if (stop_) return;
+                seenRound = round_;
+            }
+            work_(job);
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                --busy_;
+            }
+            done_.notify_one();
+        }
+    }
+
+    std::function<void(int)> work_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    long long round_ = 0;
+    int busy_ = 0;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+Result Search(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood) {
     const double started = ProcessSeconds();
+    const int jobs = std::max(1, options.jobs);
+    // The bound counts for each job.
+    auto spent = [&] { return (ProcessSeconds() - started) / jobs; };
     Result result;
-    if (!pGameControl || !pPlayer || nGameMode != MODE_GAME) {
+    if (!game.pGameControl || !game.pPlayer || game.nGameMode != MODE_GAME) {
         result.outcome = Outcome::Exhausted;
         return result;
     }
-    std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
-    pInput->ScriptButton = 0;
-    pTimer->SetFixedStep(options.dt);
-
-    const int startLevel = nLevel;
-    const int startLives = nLives;
-    result.keys = pGameControl->nKeys;
-    result.keysAtStart = result.bestKeys = pGameControl->nKeysTaken;
-    // Frames to walk a pixel.
-    const double framesPerPixel = 1.0 / (PLAYER_WALK_SPEED * options.dt);
+    std::memset(game.pInput->ScriptKeys, 0, sizeof game.pInput->ScriptKeys);
+    game.pInput->ScriptButton = 0;
+    game.timer.SetFixedStep(options.dt);
 
     std::vector<Node> nodes(1);
     std::vector<uint64_t> nodeKeys;
@@ -162,11 +309,21 @@ Result Search(const Options& options, const std::unordered_set<uint64_t>* knownG
     std::priority_queue<Open> open;
     long long order = 0;
 
-    const uint64_t rootKey = StateKey();
+    SearchSetup setup;
+    setup.options = &options;
+    setup.seen = &seen;
+    setup.startLevel = game.nLevel;
+    setup.startLives = game.nLives;
+    // Frames to walk a pixel.
+    setup.framesPerPixel = 1.0 / (PLAYER_WALK_SPEED * options.dt);
+    result.keys = game.pGameControl->nKeys;
+    result.keysAtStart = result.bestKeys = game.pGameControl->nKeysTaken;
+
+    const uint64_t rootKey = StateKey(game);
     seen.insert(rootKey);
     nodeKeys.push_back(rootKey);
     snapshots.push_back(std::make_unique<Game_Snapshot>());
-    snapshots.back()->Capture();
+    snapshots.back()->Capture(game);
 
     auto finish = [&](Outcome outcome, int node, Steps extra) {
         result.outcome = outcome;
@@ -180,81 +337,77 @@ Result Search(const Options& options, const std::unordered_set<uint64_t>* knownG
     };
 
     if (knownGood && knownGood->count(rootKey)) return finish(Outcome::KnownGood, 0, {});
-    open.push({pGameControl->nKeysTaken, PixelsToNearestKey() * framesPerPixel * kGuessWeight, order++, 0});
+    open.push({game.pGameControl->nKeysTaken, PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight, order++, 0});
 
-    // One frame with `keys` held: a life lost in it, the level finished,
-    // or neither (Exhausted).
-    auto frameEnds = [&](uint8_t keys) {
-        RunFrame(keys);
-        if (nLives < startLives) return Outcome::LifeLost;
-        if (nLevel != startLevel) return Outcome::Finished;
-        return Outcome::Exhausted;
+    // With more than one job: a session for each helper, on the same media
+    // and the same game (a snapshot carries the game into it).
+    const int batchSize = jobs == 1 ? 1 : jobs * kBatchPerJob;
+    std::vector<std::unique_ptr<Game_Session>> helpers;
+    for (int j = 1; j < jobs; ++j) {
+        helpers.push_back(std::make_unique<Game_Session>());
+        Game_Session& h = *helpers.back();
+        h.bLevelTest = game.bLevelTest;
+        h.sLevelTestPath = game.sLevelTestPath;
+        AttachHeadless(h, options.dt);
+    }
+    std::vector<Game_Session*> sessions{&game};
+    for (auto& h : helpers) sessions.push_back(h.get());
+
+    std::vector<Open> batch;
+    std::vector<Expansion> expansions(static_cast<size_t>(batchSize));
+    std::atomic<int> next{0};
+    auto work = [&](int job) {
+        for (int i = next++; i < int(batch.size()); i = next++)
+            Expand(*sessions[size_t(job)], setup, *snapshots[size_t(batch[size_t(i)].node)],
+                   nodeKeys[size_t(batch[size_t(i)].node)], &expansions[size_t(i)]);
     };
+    std::unique_ptr<Crew> crew;
+    if (jobs > 1) crew = std::make_unique<Crew>(jobs - 1, work);
 
-    long long expansions = 0;
+    long long expanded = 0;
     while (!open.empty()) {
-        const Open current = open.top();
-        open.pop();
-        if ((++expansions & 63) == 0) {
-            const double elapsed = ProcessSeconds() - started;
-            if (elapsed > options.maxSeconds || static_cast<long long>(seen.size()) > options.maxStates) {
-                result.outcome = Outcome::OutOfBounds;
-                result.states = static_cast<long long>(seen.size());
-                result.seconds = elapsed;
-                return result;
-            }
-        }
-        std::unique_ptr<Game_Snapshot> from = std::move(snapshots[size_t(current.node)]);
-        from->Restore();
-        const bool ladder = LadderNear();
-        for (int a = 0; a < kActionCount; ++a) {
-            const uint8_t keys = kActions[a];
-            const int length = options.stepFrames;
-            if (!ladder && (keys & (HOLD_UP | HOLD_DOWN))) continue;
-            if (a > 0) from->Restore();
-            int ran = 0;
-            Outcome ended = Outcome::Exhausted;  // for "neither": the level goes on
-            while (ran < length && ended == Outcome::Exhausted) {
-                ended = frameEnds(keys);
-                ++ran;
-            }
-            result.frames += ran;
-            uint64_t key = 0;
-            if (ended == Outcome::Exhausted) {
-                bool phased = false;
-                key = StateKey(&phased);
-                // Holding nothing waits: on while only the phases near the
-                // player are still in the same buckets, so that a wait always
-                // gets somewhere (with nothing near moving it is a state seen
-                // before).
-                if (keys == 0 && key == nodeKeys[size_t(current.node)] && phased) {
-                    const int most = std::max(length, int(std::lround(kLongestWait / options.dt)));
-                    while (ran < most && key == nodeKeys[size_t(current.node)]) {
-                        ended = frameEnds(keys);
-                        ++ran;
-                        ++result.frames;
-                        if (ended != Outcome::Exhausted) break;
-                        key = StateKey();
-                    }
+        batch.clear();
+        while (!open.empty() && int(batch.size()) < batchSize) {
+            batch.push_back(open.top());
+            open.pop();
+            if ((++expanded & 63) == 0) {
+                const double elapsed = spent();
+                if (elapsed > options.maxSeconds || static_cast<long long>(seen.size()) > options.maxStates) {
+                    result.outcome = Outcome::OutOfBounds;
+                    result.states = static_cast<long long>(seen.size());
+                    result.seconds = ProcessSeconds() - started;
+                    return result;
                 }
             }
-            if (ended == Outcome::Finished) return finish(Outcome::Finished, current.node, {{keys, ran}});
-            if (ended == Outcome::LifeLost) {
-                if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, current.node, {{keys, ran}});
-                continue;
+        }
+        next = 0;
+        if (crew)
+            crew->Round();
+        else
+            work(0);
+        // The results in one fixed order: the batch's, then the moves'.
+        for (size_t b = 0; b < batch.size(); ++b) {
+            const int parent = batch[b].node;
+            Expansion& e = expansions[b];
+            result.frames += e.frames;
+            snapshots[size_t(parent)].reset();
+            for (Move& m : e.moves) {
+                if (m.ended == Outcome::Finished) return finish(Outcome::Finished, parent, {{m.keys, m.ran}});
+                if (m.ended == Outcome::LifeLost) {
+                    if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
+                    continue;
+                }
+                if (!m.snapshot || !seen.insert(m.key).second) continue;
+                nodes.push_back({parent, m.keys, m.ran});
+                nodeKeys.push_back(m.key);
+                const double frames = nodeFrames[size_t(parent)] + m.ran;
+                nodeFrames.push_back(frames);
+                const int id = int(nodes.size()) - 1;
+                if (knownGood && knownGood->count(m.key)) return finish(Outcome::KnownGood, id, {});
+                if (m.taken > result.bestKeys) result.bestKeys = m.taken;
+                snapshots.push_back(std::move(m.snapshot));
+                open.push({m.taken, frames + m.guess, order++, id});
             }
-            if (!seen.insert(key).second) continue;
-            nodes.push_back({current.node, keys, ran});
-            nodeKeys.push_back(key);
-            const double frames = nodeFrames[size_t(current.node)] + ran;
-            nodeFrames.push_back(frames);
-            const int id = int(nodes.size()) - 1;
-            if (knownGood && knownGood->count(key)) return finish(Outcome::KnownGood, id, {});
-            const int taken = pGameControl->nKeysTaken;
-            if (taken > result.bestKeys) result.bestKeys = taken;
-            snapshots.push_back(std::make_unique<Game_Snapshot>());
-            snapshots.back()->Capture();
-            open.push({taken, frames + PixelsToNearestKey() * framesPerPixel * kGuessWeight, order++, id});
         }
     }
     result.outcome = Outcome::Exhausted;
@@ -263,30 +416,27 @@ Result Search(const Options& options, const std::unordered_set<uint64_t>* knownG
     return result;
 }
 
-long long StartLevel(TForm1& form, const std::string& levelPath, double dt) {
-    ResetProgram();
-    Form1 = &form;
-    form.FormCreate(levelPath);
-    if (!StartHeadless(dt)) return -1;
-    std::memset(pInput->ScriptKeys, 0, sizeof pInput->ScriptKeys);
+long long StartLevel(Headless_Session* game, const std::string& levelPath, double dt) {
+    *game = StartLevelTest(levelPath, dt);
+    if (!*game) return -1;
+    Game_Session& g = **game;
+    std::memset(g.pInput->ScriptKeys, 0, sizeof g.pInput->ScriptKeys);
     long long frames = 0;
     // The first frame starts the game; the banner then counts down.
-    while (bRunning == 1 && frames < 100000) {
-        DoFrame();
+    while (g.bRunning == 1 && frames < 100000) {
+        DoFrame(g);
         ++frames;
-        if (nGameMode == MODE_GAME && fBannerTime == 0 && pPlayer) return frames;
+        if (g.nGameMode == MODE_GAME && g.fBannerTime == 0 && g.pPlayer) return frames;
     }
     return -1;
 }
 
-void StopLevel() {
-    StopHeadless();
-    Form1 = nullptr;
-}
-
-bool RunScript(const sim::Script& script, double dt) {
-    if (!sim::PlayScript(script, dt)) return false;
-    pTimer->SetFixedStep(dt);
+bool RunScript(Game_Session& game, const sim::Script& script, double dt) {
+    // The window's own handlers for the pointer and Escape, without a window.
+    TForm1 form;
+    form.pGame = &game;
+    if (!sim::PlayScript(form, script, dt)) return false;
+    game.timer.SetFixedStep(dt);
     return true;
 }
 
@@ -352,22 +502,21 @@ std::string ScriptText(const sim::Script& prefix, const Steps& steps, double dt)
     return out;
 }
 
-bool CheckScript(TForm1& form, const std::string& levelPath, double dt, const std::string& scriptText, std::string* why) {
+bool CheckScript(const std::string& levelPath, double dt, const std::string& scriptText, std::string* why) {
     sim::Script script;
     if (!sim::ParseScript(scriptText, "found", &script, why)) return false;
-    StopLevel();
-    ResetProgram();
-    Form1 = &form;
-    form.FormCreate(levelPath);
-    if (!StartHeadless(dt)) {
+    Headless_Session game = StartLevelTest(levelPath, dt);
+    if (!game) {
         *why = "the game's media could not be started";
         return false;
     }
     // Every word of the script counts, the pointer, the button and Escape
     // too, as in `sim`.
+    TForm1 form;
+    form.pGame = game.get();
     sim::Watch watch;
-    sim::PlayScript(script, dt, [&watch](long long frame) { watch.Observe(frame); });
-    *why = sim::CheckExpectation(sim::Expect::Finish, watch);
+    sim::PlayScript(form, script, dt, [&](long long frame) { watch.Observe(*game, frame); });
+    *why = sim::CheckExpectation(*game, sim::Expect::Finish, watch);
     return why->empty();
 }
 

@@ -8,9 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "headless.h"
 #include "sim_script.h"
-
-class TForm1;
 
 namespace solver {
 
@@ -31,8 +30,8 @@ struct Step {
 };
 using Steps = std::vector<Step>;
 
-// Holds the keys and runs one frame of the game without drawing it.
-void RunFrame(uint8_t keys);
+// Holds the keys and runs one frame of the session without drawing it.
+void RunFrame(Game_Session& game, uint8_t keys);
 
 struct Options {
     double dt = 0.01;
@@ -40,7 +39,13 @@ struct Options {
     double maxSeconds = 10;      // bound in seconds of processor time
     long long maxStates = 4000000;  // distinct states bound
     bool lifeLostIsWayOut = false;  // the audit: a lost life also ends the search well
+    // Threads, each on a session of its own. With more than one, the search
+    // expands a batch of the best states at a time (kBatchPerJob for each
+    // job), all of them in parallel, and takes their results in one fixed
+    // order: the answer depends on the number of jobs, never on timing.
+    int jobs = 1;
 };
+constexpr int kBatchPerJob = 16;
 
 enum class Outcome {
     Finished,     // every key taken without losing a life
@@ -59,7 +64,7 @@ struct Result {
     int bestKeys = 0;                 // most keys taken in any state found
     int keysAtStart = 0;
     int keys = 0;                     // keys in the level
-    double seconds = 0;               // processor time spent
+    double seconds = 0;               // processor time spent, by all jobs together
     bool Found() const { return outcome == Outcome::Finished || outcome == Outcome::LifeLost || outcome == Outcome::KnownGood; }
 };
 
@@ -67,23 +72,23 @@ struct Result {
 // the same (see StateKey in solver.cpp for what is kept and why).
 // *phased (when given) tells whether the phase of anything near the player
 // went into it.
-uint64_t StateKey(bool* phased = nullptr);
+uint64_t StateKey(const Game_Session& game, bool* phased = nullptr);
 
-// Searches from the game in play (which it leaves in some later state).
-// States whose key is in knownGood count as a way out.
-Result Search(const Options& options, const std::unordered_set<uint64_t>* knownGood = nullptr);
+// Searches from the session's game in play (which it leaves in some later
+// state). States whose key is in knownGood count as a way out. The bound on
+// processor time counts for each job: N jobs may spend N times as much.
+Result Search(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood = nullptr);
 
-// The program started headless on a level file in level-test mode, as the
-// simulator starts it, run until the level's banner is gone and play
-// begins. Returns the frames that took (the script's first segment), or -1
-// when the level cannot be played. The data folder is the current folder.
-long long StartLevel(TForm1& form, const std::string& levelPath, double dt);
-// Stops what StartLevel started.
-void StopLevel();
+// A headless session on a level file in level-test mode, as the simulator
+// starts it, run until the level's banner is gone and play begins. Returns
+// the frames that took (the script's first segment), or -1 when the level
+// cannot be played (*game may then be null). The data folder is the current
+// folder.
+long long StartLevel(Headless_Session* game, const std::string& levelPath, double dt);
 
 // Runs a script's frames with the game's whole frame (as `sim` does).
 // Returns false when the game stopped before the script's end.
-bool RunScript(const sim::Script& script, double dt);
+bool RunScript(Game_Session& game, const sim::Script& script, double dt);
 
 // The script that waits `prefixFrames` frames and then holds the steps.
 std::string ScriptText(long long prefixFrames, const Steps& steps, double dt,
@@ -94,6 +99,6 @@ std::string ScriptText(const sim::Script& prefix, const Steps& steps, double dt)
 // Replays a script from the program's start on the level, with the game's
 // whole frames, and tells whether it finishes the level without losing a
 // life; *why says what went wrong.
-bool CheckScript(TForm1& form, const std::string& levelPath, double dt, const std::string& scriptText, std::string* why);
+bool CheckScript(const std::string& levelPath, double dt, const std::string& scriptText, std::string* why);
 
 }  // namespace solver

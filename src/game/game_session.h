@@ -1,0 +1,112 @@
+#pragma once
+// One game, whole: what the program was once spread over in globals. The
+// plain values of play (Game_State) are one struct, so a snapshot copies
+// them in one assignment; the session adds the object list, the level-test
+// file, the mouse, the menu, the pause, and what the frame needs (its input,
+// its clock, the picture it draws into). The objects see it as their world
+// (Game_World). Two sessions never share anything but the read-only art and
+// the sound samples, so they can run side by side, even on two threads.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game_random.h"
+#include "ndx_input.h"
+#include "ndx_sprite.h"
+#include "ndx_surface.h"
+#include "ndx_timer.h"
+#include "world.h"
+
+// Game modes, read once a frame by the frame loop.
+constexpr int MODE_NONE = 0;
+constexpr int MODE_GAME = 10;
+constexpr int MODE_MENU = 20;
+constexpr int MODE_END = 30;
+
+constexpr int START_LIVES = 3;
+constexpr int FIRST_LEVEL = 1;
+constexpr int LAST_LEVEL = 19;
+
+class Game_Control;
+class NDX_Screen;
+
+// The plain values of a game: everything a snapshot keeps besides the
+// objects. A new value of play goes here and snapshots take it with them.
+struct Game_State {
+    int nGameMode = MODE_NONE;
+    int bRunning = 0;         // the frame loop runs while this is 1
+    int bCloseRequested = 0;  // set once the game asked the program to end
+    int nLevel = FIRST_LEVEL;
+    int nLives = START_LIVES;
+    int nScore = 0;
+    // Countdowns in seconds; each runs while it is not exactly 0.
+    double fGameOverTime = 0;
+    double fBannerTime = 0;
+    double fPauseTime = 0;
+    // Drawing only: the pause after a death runs, so the player blinks.
+    bool bDeathBlink = false;
+    int nLogLine = 0;  // number of the next log line
+    Game_Random random;
+};
+
+class Game_Session : public Game_World, public Game_State {
+public:
+    Game_Session() = default;
+    // Frees the game and the menu.
+    ~Game_Session() override;
+    Game_Session(const Game_Session&) = delete;
+    Game_Session& operator=(const Game_Session&) = delete;
+
+    Game_Control* pGameControl = nullptr;  // the game's object list; null before the first game
+    int bLevelTest = 0;                    // a level file was named on the command line
+    std::string sLevelTestPath;            // that file
+    int nMouseX = 0;  // the mouse over the game view, in game pixels
+    int nMouseY = 0;
+
+    // The menu: its own sprite list, and whether the left button was held
+    // at the start of this menu frame.
+    NDX_SpriteControl* pMenuSprites = nullptr;
+    int bMouseDown = 0;
+    // Opens the About box; the shell, which owns the box, sets it.
+    std::function<void()> pShowAbout;
+
+    // Set while play is paused, and the view as it was then, dimmed.
+    int bPaused = 0;
+    NDX_Surface pausedView;
+
+    // The frame's clock (a fixed step in headless runs).
+    NDX_Timer timer;
+    // The screen the frames are shown on, for the session of the window;
+    // null for a session without one (its picture stays in pTarget).
+    NDX_Screen* pScreen = nullptr;
+    // What the session owns of its own: its input and its view, when it
+    // is not the window's.
+    std::unique_ptr<NDX_Input> ownInput;
+    std::unique_ptr<NDX_Surface> ownView;
+
+    // Every log line, numbered ("N  text"), as it is written.
+    std::function<void(const std::string& line)> pLogListener;
+
+    // The game's plain values, for snapshots.
+    Game_State& State() { return *this; }
+    const Game_State& State() const { return *this; }
+
+    // Game_World
+    Object_List* Objects() override;
+    void KillPlayer() override;
+    void LevelDone() override;
+    void UpdateStatus() override;
+    bool PlayerFrozen() const override { return fPauseTime != 0; }
+    bool PlayerBlinkedOut() const override;
+    Game_Random& Random() override { return random; }
+    void Log(const std::string& text) override;
+};
+
+// Puts every piece of the session back to how a fresh start finds it (no
+// game, no menu, mode none, not yet running, the gameplay random numbers at
+// their start). The game, the tests, the benchmark and the tools all start
+// from here.
+void ResetGame(Game_Session& s);
+
+// Asks the program to end: the frame loop stops after this frame.
+void RequestMainWindowClose(Game_Session& s);

@@ -1,0 +1,97 @@
+#include "ndx_platform.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+// K32GetProcessMemoryInfo lives in kernel32 itself: no psapi.dll to ship.
+#include <psapi.h>
+#endif
+
+namespace {
+
+std::string Owned(char* sdlText) {
+    if (!sdlText) return "";
+    std::string text(sdlText);
+    SDL_free(sdlText);
+    return text;
+}
+
+}  // namespace
+
+std::string NDX_ProgramFolder() { return Owned(SDL_GetBasePath()); }
+
+std::string NDX_SettingsFolder(const char* program) {
+#if defined(_WIN32) || defined(__APPLE__)
+    // No organisation folder above the program's own: %APPDATA%\<program>\.
+    std::string folder = Owned(SDL_GetPrefPath("", program));
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+    return folder;
+#else
+    // SDL's own choice here would be the XDG data folder; settings belong in
+    // the config one, where the game has always kept them. A relative
+    // XDG_CONFIG_HOME counts as not set (the XDG rule).
+    const char* config = NDX_GetEnv("XDG_CONFIG_HOME");
+    if (config && config[0] == '/') return std::string(config) + "/" + program;
+    const char* home = NDX_GetEnv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/" + program;
+    return "";
+#endif
+}
+
+const char* NDX_GetEnv(const char* name) { return SDL_getenv(name); }
+
+bool NDX_SetEnv(const char* name, const char* value) { return SDL_setenv(name, value, 1) == 0; }
+
+long NDX_PeakMemoryKb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return long(counters.PeakWorkingSetSize / 1024);
+#else
+    // Linux keeps it in the process's status; where that file is missing
+    // (other systems, the browser) nothing is known.
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+    return -1;
+#endif
+}
+
+bool NDX_HasGpuDevice() {
+#if defined(_WIN32)
+    // Without a GPU driver Windows draws through its basic display adapter
+    // in software; Direct3D still makes an "accelerated" renderer on it.
+    DISPLAY_DEVICEA device{};
+    device.cb = sizeof device;
+    for (DWORD i = 0; EnumDisplayDevicesA(nullptr, i, &device, 0); ++i) {
+        if (!(device.StateFlags & DISPLAY_DEVICE_PRIMARY_DEVICE)) continue;
+        return SDL_strncasecmp(device.DeviceString, "Microsoft Basic", 15) != 0;
+    }
+    return true;
+#elif defined(__linux__)
+    // A GPU shows itself as a device node: a DRM card or render node, or
+    // NVIDIA's own. Without one every OpenGL there is draws in software, and
+    // loading it only to read its name would cost a tenth of a second and
+    // some eighty megabytes.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#elif defined(__EMSCRIPTEN__)
+    // The page's plain 2D canvas: the window's own pixels are the way in.
+    return false;
+#else
+    return true;
+#endif
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What differs from one operating system to the next, answered once here so
+// that nothing above the media layer needs to know which one it runs on:
+// where the program and the player's settings live, the environment, the
+// process's own memory, and whether the machine has a GPU at all.
+#include <string>
+
+// The folder the program's file is in, ending in the platform's separator;
+// empty when the platform cannot tell.
+std::string NDX_ProgramFolder();
+
+// The folder for the player's settings of the named program, without a
+// separator at the end. On Linux and the other Unix systems it is the XDG
+// one: $XDG_CONFIG_HOME/<program> when that is an absolute path, else
+// ~/.config/<program>; empty when neither is known. On Windows and macOS it
+// is the per-user folder the system keeps for programs (on Windows under
+// %APPDATA%).
+std::string NDX_SettingsFolder(const char* program);
+
+// The environment: a variable's value (null when unset), and setting one
+// (replacing what was there). Set variables are seen by the platform's own
+// libraries started afterwards.
+const char* NDX_GetEnv(const char* name);
+bool NDX_SetEnv(const char* name, const char* value);
+
+// The most memory this process has held at once, in kilobytes (the peak of
+// its resident set); -1 when the platform does not tell.
+long NDX_PeakMemoryKb();
+
+// Whether the machine shows a GPU before any renderer is made: false only
+// where the system itself says there is none (Linux: no DRM or NVIDIA device
+// node; Windows: only Microsoft's basic display driver; a browser: always, its
+// canvas is drawn by the CPU). Elsewhere true, and the renderer that can be
+// made decides.
+bool NDX_HasGpuDevice();
