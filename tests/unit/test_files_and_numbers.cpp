@@ -319,6 +319,8 @@ TEST(ToolNumbers, OutOfRangeIsRefusedNeverClampedOrWrapped) {
         {"solve --max-states 0" + level, "--max-states"},
         {"solve --max-states 2.5" + level, "--max-states"},
         {"solve --dt 1e-5" + level, "--dt"},
+        {"solve --jobs 0" + level, "--jobs"},
+        {"solve --jobs 257" + level, "--jobs"},
         {"solve --max-seconds inf" + level, "--max-seconds"},
         {"audit --dt 1e-5" + level, "--dt"},
         {"audit --seed 4294967296" + level, "--seed"},
