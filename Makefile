@@ -4,9 +4,10 @@
 # More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-slow | test-asan
 #       | test-asan-clang
 #       | fuzz | test-fuzz | screenshot | gallery
+#       | docs (writes the table of controls into README.md, the manual page and web/index.html)
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
-	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery clean web serve-web test-web web-test-deps
+	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps
 
 LEVEL ?=
 # Seconds each fuzz target runs in `make fuzz`; `make test-fuzz` (CI) runs
@@ -94,6 +95,9 @@ screenshot: gallery
 
 gallery: build
 	cmake --build --preset default --target gallery
+
+docs: build-game
+	@cmake --build --preset default --target docs
 
 # The web libraries are built once per machine into a cache outside the clone;
 # scripts/web-deps.sh prints where. The data packed is the native build's.

@@ -1,5 +1,6 @@
 #include "menu.h"
 
+#include "controls.h"
 #include "game_control.h"
 #include "media_globals.h"
 
@@ -66,7 +67,7 @@ int MenuInit(Game_Session& s) {
 int MenuUpdate(Game_Session& s, double dt) {
     s.bMouseDown = s.pInput && s.pInput->MouseLB ? 1 : 0;
     s.pMenuSprites->UpdateAll(dt);
-    if (s.pInput && s.pInput->Keys[MENU_RETURN_KEY]) NewGame(s);
+    if (Held(s.pInput, Action::Confirm)) NewGame(s);
     return 1;
 }
 

@@ -5,6 +5,8 @@
 #include "ndx_input.h"
 #include "ndx_sprite.h"
 
+// Return's scan code, as input scripts hold it; the menu itself asks for the
+// confirm action (controls.h).
 constexpr int MENU_RETURN_KEY = NDX_KEY_RETURN;
 
 class Menu_Option : public NDX_Sprite {

@@ -9,16 +9,15 @@
 #include <vector>
 
 #include "ndx_file.h"
-#include "ndx_input.h"
-#include "ndx_window.h"
 
 namespace {
 
 std::vector<SDL_GameController*> g_open;
 bool g_started = false;
-bool g_backDown = false;
-bool g_backReported = false;
-uint32_t g_backSince = 0;
+// Per button: held at the last LongHolds, since when, and already reported.
+uint32_t g_holdDown = 0;
+uint32_t g_holdReported = 0;
+uint32_t g_holdSince[NDX_PAD_COUNT] = {};
 
 // Half the stick's travel: a resting stick that drifts a little is still.
 constexpr int kStickDeadZone = 16384;
@@ -38,7 +37,44 @@ void AddMappingsFor(const std::string& guid) {
             SDL_GameControllerAddMapping(std::string(line).c_str());
 }
 
-bool Held(SDL_GameController* c, SDL_GameControllerButton b) { return SDL_GameControllerGetButton(c, b) != 0; }
+// SDL's button for each of ours up to the d-pad; the stick's directions
+// come from its axes.
+const SDL_GameControllerButton kSdlButtons[] = {
+    SDL_CONTROLLER_BUTTON_A,           SDL_CONTROLLER_BUTTON_B,          SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,           SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_GUIDE,
+    SDL_CONTROLLER_BUTTON_START,       SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_DPAD_UP,
+    SDL_CONTROLLER_BUTTON_DPAD_DOWN,   SDL_CONTROLLER_BUTTON_DPAD_LEFT,  SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+};
+constexpr int kSdlButtonCount = int(sizeof kSdlButtons / sizeof kSdlButtons[0]);
+static_assert(kSdlButtonCount == NDX_PAD_STICK_UP, "one SDL button for each button before the stick's directions");
+
+const char* const kNames[NDX_PAD_COUNT] = {
+    "A",          "B",           "X",          "Y",          "Back",        "Guide",     "Start",
+    "Left stick", "Right stick", "Left shoulder", "Right shoulder", "D-pad up", "D-pad down", "D-pad left",
+    "D-pad right", "Stick up",   "Stick down", "Stick left", "Stick right",
+};
+const char kLongPrefix[] = "hold ";
+
+// What is held on one controller, a bit for each NDX_PadButton.
+uint32_t HeldOn(SDL_GameController* c) {
+    uint32_t held = 0;
+    for (int b = 0; b < kSdlButtonCount; ++b)
+        if (SDL_GameControllerGetButton(c, kSdlButtons[b])) held |= 1u << b;
+    const int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+    const int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
+    if (y <= -kStickDeadZone) held |= 1u << NDX_PAD_STICK_UP;
+    if (y >= kStickDeadZone) held |= 1u << NDX_PAD_STICK_DOWN;
+    if (x <= -kStickDeadZone) held |= 1u << NDX_PAD_STICK_LEFT;
+    if (x >= kStickDeadZone) held |= 1u << NDX_PAD_STICK_RIGHT;
+    return held;
+}
+
+uint32_t HeldOnAny() {
+    uint32_t held = 0;
+    for (SDL_GameController* c : g_open) held |= HeldOn(c);
+    return held;
+}
 
 }  // namespace
 
@@ -56,7 +92,7 @@ void Stop() {
     if (!g_started) return;
     for (SDL_GameController* c : g_open) SDL_GameControllerClose(c);
     g_open.clear();
-    g_backDown = g_backReported = false;
+    g_holdDown = g_holdReported = 0;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     g_mappings.clear();
     g_mappingText.clear();
@@ -122,41 +158,45 @@ void Refresh() {
 
 int Count() { return int(g_open.size()); }
 
-void AddKeys(uint8_t keys[256]) {
-    for (SDL_GameController* c : g_open) {
-        const int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
-        const int y = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY);
-        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x <= -kStickDeadZone) keys[NDX_KEY_LEFT] = 0x80;
-        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x >= kStickDeadZone) keys[NDX_KEY_RIGHT] = 0x80;
-        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_UP) || y <= -kStickDeadZone) keys[NDX_KEY_UP] = 0x80;
-        if (Held(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y >= kStickDeadZone) keys[NDX_KEY_DOWN] = 0x80;
-        if (Held(c, SDL_CONTROLLER_BUTTON_A)) keys[NDX_KEY_RETURN] = 0x80;
-        if (Held(c, SDL_CONTROLLER_BUTTON_START)) keys[NDX_KEY_P] = 0x80;
-    }
+void AddHeld(uint8_t pad[NDX_PAD_COUNT]) {
+    const uint32_t held = HeldOnAny();
+    for (int b = 0; b < NDX_PAD_COUNT; ++b)
+        if (held & (1u << b)) pad[b] = 1;
 }
 
-int VirtualKeyOfButton(int sdlButton) {
-    switch (sdlButton) {
-        case SDL_CONTROLLER_BUTTON_A: return NDX_VK_RETURN;
-        case SDL_CONTROLLER_BUTTON_START: return 'P';
-        default: return 0;
-    }
+int ButtonOfSdl(int sdlButton) {
+    for (int b = 0; b < kSdlButtonCount; ++b)
+        if (kSdlButtons[b] == sdlButton) return b;
+    return -1;
 }
 
-bool BackHeldLong(uint32_t now) {
-    bool down = false;
-    for (SDL_GameController* c : g_open) down = down || Held(c, SDL_CONTROLLER_BUTTON_BACK);
-    if (!down) {
-        g_backDown = g_backReported = false;
-        return false;
+uint32_t LongHolds(uint32_t now) {
+    const uint32_t held = HeldOnAny();
+    uint32_t reached = 0;
+    for (int b = 0; b < NDX_PAD_COUNT; ++b) {
+        const uint32_t bit = 1u << b;
+        if (!(held & bit)) continue;
+        if (!(g_holdDown & bit)) g_holdSince[b] = now;
+        if (!(g_holdReported & bit) && now - g_holdSince[b] >= kHoldMs) reached |= bit;
     }
-    if (!g_backDown) {
-        g_backDown = true;
-        g_backSince = now;
-    }
-    if (g_backReported || now - g_backSince < kBackHoldMs) return false;
-    g_backReported = true;
-    return true;
+    g_holdDown = held;
+    g_holdReported = (g_holdReported | reached) & held;
+    return reached;
+}
+
+std::string ButtonName(int button) {
+    const int bare = button & ~NDX_PAD_HELD_LONG;
+    if (bare < 0 || bare >= NDX_PAD_COUNT) return std::string();
+    return (button & NDX_PAD_HELD_LONG) ? kLongPrefix + std::string(kNames[bare]) : std::string(kNames[bare]);
+}
+
+int ButtonByName(const std::string& name) {
+    const std::string prefix = kLongPrefix;
+    const bool held = name.compare(0, prefix.size(), prefix) == 0;
+    const std::string bare = held ? name.substr(prefix.size()) : name;
+    for (int b = 0; b < NDX_PAD_COUNT; ++b)
+        if (bare == kNames[b]) return held ? b | NDX_PAD_HELD_LONG : b;
+    return -1;
 }
 
 }  // namespace NDX_Gamepad

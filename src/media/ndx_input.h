@@ -3,9 +3,18 @@
 //
 // The keyboard table is indexed by the classic keyboard scan codes
 // (1 Escape, 28 Return, 200 up, 203 left, 205 right, 208 down, ...):
-// non-zero while the key is held.
+// non-zero while the key is held. The game controllers' buttons and sticks
+// have a table of their own, indexed by NDX_PadButton (ndx_gamepad.h).
+//
+// Keys are named to players (and to a bindings file) by their virtual-key
+// code (NDX_VK_..., ndx_window.h): the code the window reports when the key
+// goes down. One table in ndx_input.cpp holds, for every key, SDL's scancode,
+// the classic scan code, the virtual-key code and the names.
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "ndx_gamepad.h"
 
 class NDX_Window;
 
@@ -47,6 +56,8 @@ public:
     uint8_t ScriptButton = 0;
 
     uint8_t Keys[256] = {};
+    // Non-zero while a button or stick direction is held on any controller.
+    uint8_t Pad[NDX_PAD_COUNT] = {};
     uint8_t MouseLB = 0;         // left button held
     uint8_t MouseLBPressed = 0;  // left button went down in the last poll; users may clear it
 
@@ -56,6 +67,17 @@ public:
     // and the scan code for such a name (0 when none has it).
     static int ScanCodeByName(const char* name);
     static std::vector<const char*> KeyNames();
+
+    // The classic scan code of the key a virtual-key code names (NDX_VK_ALT
+    // ignored); 0 when no key has it.
+    static int ScanCodeOfKey(int virtualKey);
+    // The virtual-key code of the key at an SDL scancode (0 when none).
+    static int VirtualKeyOfScanCode(int sdlScancode);
+    // A key's name for players ("Left", "Return", "F11", "Keypad 1",
+    // "Alt+Return" with NDX_VK_ALT); empty for a code no key has.
+    static std::string KeyName(int virtualKey);
+    // The virtual-key code for such a name (0 when none has it).
+    static int KeyByName(const std::string& name);
 
 private:
     bool useMouse_ = true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ndx_gamepad.h"
+#include "ndx_input.h"
 #include "ndx_number.h"
 #include "ndx_platform.h"
 #include "ndx_surface.h"
@@ -442,7 +443,9 @@ int VirtualKeyOf(const SDL_Keysym& key) {
     }
     if (key.sym >= SDLK_a && key.sym <= SDLK_z) return 'A' + (key.sym - SDLK_a);
     if (key.sym >= SDLK_0 && key.sym <= SDLK_9) return '0' + (key.sym - SDLK_0);
-    return 0;
+    // Letters, digits and the keys above follow the keyboard's layout; the
+    // rest are known by where they sit.
+    return NDX_Input::VirtualKeyOfScanCode(key.scancode);
 }
 }  // namespace
 
@@ -487,10 +490,13 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED: NDX_Gamepad::Refresh(); break;
             case SDL_CONTROLLERBUTTONDOWN:
-                if (int key = NDX_Gamepad::VirtualKeyOfButton(e.cbutton.button)) listener->OnKeyDown(key);
+                if (int button = NDX_Gamepad::ButtonOfSdl(e.cbutton.button); button >= 0) listener->OnPadButton(button);
                 break;
             default: break;
         }
     }
-    if (listener && NDX_Gamepad::BackHeldLong(SDL_GetTicks())) listener->OnKeyDown(NDX_VK_ESCAPE);
+    if (!listener) return;
+    const uint32_t held = NDX_Gamepad::LongHolds(SDL_GetTicks());
+    for (int b = 0; b < NDX_PAD_COUNT; ++b)
+        if (held & (1u << b)) listener->OnPadButton(b | NDX_PAD_HELD_LONG);
 }

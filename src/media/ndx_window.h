@@ -15,17 +15,25 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
-// Virtual-key codes the window reports for key presses.
+// Virtual-key codes the window reports for key presses: these, letters and
+// digits as their capital ASCII, and the other keys' codes in the key table
+// (ndx_input.cpp).
 enum NDX_VirtualKey {
     NDX_VK_BACK = 0x08,
     NDX_VK_RETURN = 0x0D,
     NDX_VK_ESCAPE = 0x1B,
     NDX_VK_END = 0x23,
+    NDX_VK_LEFT = 0x25,
+    NDX_VK_UP = 0x26,
+    NDX_VK_RIGHT = 0x27,
+    NDX_VK_DOWN = 0x28,
     NDX_VK_NUMPAD1 = 0x61,
     NDX_VK_ADD = 0x6B,       // keypad +
     NDX_VK_SUBTRACT = 0x6D,  // keypad -
     NDX_VK_F2 = 0x71,
     NDX_VK_F11 = 0x7A,
+    NDX_VK_LEFT_ALT = 0xA4,
+    NDX_VK_RIGHT_ALT = 0xA5,
     NDX_VK_PLUS = 0xBB,   // the = / + key
     NDX_VK_MINUS = 0xBD,  // the - key
     // Added to the code while an Alt key is held.
@@ -38,6 +46,9 @@ public:
     // The key's NDX_VirtualKey code (letters and digits as their capital
     // ASCII), NDX_VK_ALT added while Alt is held.
     virtual void OnKeyDown(int virtualKey) = 0;
+    // A controller's button went down (an NDX_PadButton, ndx_gamepad.h), or
+    // was held for a second (the button plus NDX_PAD_HELD_LONG).
+    virtual void OnPadButton(int /*button*/) {}
     // Mouse positions are in pixels of the game view, held to its edges.
     virtual void OnMouseMove(int x, int y) = 0;
     // A close was asked for (close box, window manager).

@@ -56,7 +56,7 @@ void GO_Player::Draw() {
     Game_Object::Draw();
 }
 
-bool GO_Player::Held(int scanCode) const { return world && world->pInput && world->pInput->Keys[scanCode]; }
+bool GO_Player::Held(Action action) const { return world && ::Held(world->pInput, action); }
 
 // One frame of the player, in this order; each step reads what the ones
 // before it left.
@@ -71,11 +71,11 @@ void GO_Player::Update(double dt) {
     Move(dt);
 }
 
-// The arrow keys: a step sideways, refused whole when the new position is
+// Walking left or right: a step sideways, refused whole when the new position is
 // blocked. Falling, the keys only steer a little.
 void GO_Player::Sideways(double dt) {
     vx = 0;
-    const bool left = Held(KEY_LEFT), right = Held(KEY_RIGHT);
+    const bool left = Held(Action::WalkLeft), right = Held(Action::WalkRight);
     if (left == right) return;
     const double speed = state == PS_FALL ? PLAYER_FALL_STEER : PLAYER_WALK_SPEED;
     vx = float(left ? -speed : speed);
@@ -120,8 +120,8 @@ void GO_Player::Climb() {
     bOnLadder = ladder(probeLeft, bottomRow) && ladder(probeRight, bottomRow);
     bLadderBelow = ladder(probeLeft, belowRow) && ladder(probeRight, belowRow);
 
-    if (Held(KEY_UP) && bOnLadder) StartClimb(-PLAYER_CLIMB_SPEED);
-    if (Held(KEY_DOWN) && bLadderBelow) StartClimb(PLAYER_CLIMB_SPEED);
+    if (Held(Action::ClimbUp) && bOnLadder) StartClimb(-PLAYER_CLIMB_SPEED);
+    if (Held(Action::ClimbDown) && bLadderBelow) StartClimb(PLAYER_CLIMB_SPEED);
 
     if (state == PS_WALK && vx == 0) state = PS_STAND;
     if (state == PS_CLIMB && vy == 0) state = PS_STAND;

@@ -2,6 +2,7 @@
 // The figure the player steers: walks, falls, climbs ladders, rides lifts.
 #include <string>
 
+#include "controls.h"
 #include "game_object.h"
 #include "ndx_input.h"
 
@@ -17,7 +18,8 @@ constexpr double PLAYER_FALL_STEER = 10;
 constexpr double PLAYER_FALL_SPEED = 70;
 constexpr double PLAYER_CLIMB_SPEED = 40;
 constexpr double PLAYER_ANIM_STEP = 0.04;
-// The arrow keys, by the media layer's scan codes.
+// The arrow keys' scan codes, as input scripts and tests hold them; the
+// player itself asks for its actions (controls.h).
 constexpr int KEY_UP = NDX_KEY_UP;
 constexpr int KEY_LEFT = NDX_KEY_LEFT;
 constexpr int KEY_RIGHT = NDX_KEY_RIGHT;
@@ -55,7 +57,7 @@ private:
     void Animate(double dt);
     void Move(double dt);
 
-    bool Held(int scanCode) const;
+    bool Held(Action action) const;
     void SendToSelf(int id);
     void StartClimb(double speed);
     void SnapToLadder();

@@ -4,11 +4,14 @@
 #include <filesystem>
 #include <system_error>
 
+#include "controls.h"
+
 namespace {
 
 const char kUsage[] = "usage: mirkvault [LEVEL-FILE]\n";
 
-const char kHelp[] =
+// The help: what comes before the controls and what comes after them.
+const char kHelpTop[] =
     "\n"
     "A small single-screen platform game: nineteen dark vaults, each locked until\n"
     "you have taken all of its keys. Without an argument the main menu shows;\n"
@@ -16,8 +19,9 @@ const char kHelp[] =
     "\n"
     "  -h, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
-    "\n"
-    "Keys: arrows walk and climb, Return starts a game, Escape quits.\n"
+    "\n";
+
+const char kHelpBottom[] =
     "\n"
     "The data (pics/, sounds/, levels/) is looked for in $MIRKVAULT_DATA, the\n"
     "current folder, the program's folder and its data/, and\n"
@@ -40,7 +44,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
         if (options && !std::strcmp(arg, "--")) {
             options = false;
         } else if (options && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))) {
-            std::fprintf(out, "%s%s", kUsage, kHelp);
+            std::fprintf(out, "%s%sControls:\n%s%s", kUsage, kHelpTop, ControlsPlainText("  ").c_str(), kHelpBottom);
             line.exitStatus = 0;
             return line;
         } else if (options && !std::strcmp(arg, "--version")) {

@@ -1,7 +1,7 @@
 #pragma once
 // Games without a window or a sound device, for the tools, the benchmarks,
 // the fuzzers and the tests that drive them frame by frame: data from the
-// current folder, a fixed frame time, scripted input. This is the one way
+// current folder, a fixed frame time, scripted input on the default controls. This is the one way
 // they all start a game.
 #include <memory>
 #include <string>

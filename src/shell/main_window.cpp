@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "app.h"
 #include "game_control.h"
@@ -105,30 +106,45 @@ void TForm1::AfterLastFrame(void* self) {
 }
 
 void TForm1::FormKeyDown(int key) {
-    const bool alt = (key & NDX_VK_ALT) != 0;
-    key &= ~NDX_VK_ALT;
+    if (const std::optional<Action> action = Bindings().ForKey(key)) Perform(*action);
+}
+
+void TForm1::FormPadButton(int button) {
+    if (const std::optional<Action> action = Bindings().ForPadButton(button)) Perform(*action);
+}
+
+void TForm1::Perform(Action action) {
     Game_Session& game = *pGame;
-    if (key == NDX_VK_ESCAPE) {
-        game.bRunning = 0;
-    } else if (key == NDX_VK_NUMPAD1) {
-        if (game.pInput) game.pInput->ReAcquire();
-    } else if (key == NDX_VK_F11 || (key == NDX_VK_RETURN && alt)) {
-        window.SetFullscreen(!window.Fullscreen());
-    } else if (key == kLogKey) {
-        window.ShowStrip(!window.StripShown());
-    } else if (key == kPauseKey) {
-        SetPaused(game, !game.bPaused);
-    } else if ((key == kGiveUpKey || key == NDX_VK_BACK) && !game.bPaused) {
-        GiveUp(game);
-    } else if (key == kMuteKey) {
-        settings.muted = !settings.muted;
-        ApplySound();
-    } else if (key == NDX_VK_MINUS || key == NDX_VK_SUBTRACT || key == NDX_VK_PLUS || key == NDX_VK_ADD) {
-        const int step = (key == NDX_VK_MINUS || key == NDX_VK_SUBTRACT) ? -Settings::kVolumeStep : Settings::kVolumeStep;
-        settings.volume = std::clamp(settings.volume + step, 0, 100);
-        // A change of volume is meant to be heard.
-        settings.muted = false;
-        ApplySound();
+    switch (action) {
+        case Action::Quit: game.bRunning = 0; break;
+        case Action::Reacquire:
+            if (game.pInput) game.pInput->ReAcquire();
+            break;
+        case Action::Fullscreen: window.SetFullscreen(!window.Fullscreen()); break;
+        case Action::Log: window.ShowStrip(!window.StripShown()); break;
+        case Action::Pause: SetPaused(game, !game.bPaused); break;
+        case Action::GiveUp:
+            if (!game.bPaused) GiveUp(game);
+            break;
+        case Action::Mute:
+            settings.muted = !settings.muted;
+            ApplySound();
+            break;
+        case Action::VolumeDown:
+        case Action::VolumeUp:
+            settings.volume = std::clamp(
+                settings.volume + (action == Action::VolumeDown ? -Settings::kVolumeStep : Settings::kVolumeStep), 0, 100);
+            // A change of volume is meant to be heard.
+            settings.muted = false;
+            ApplySound();
+            break;
+        // Read frame by frame as they are held (Held), or by the menu itself.
+        case Action::WalkLeft:
+        case Action::WalkRight:
+        case Action::ClimbUp:
+        case Action::ClimbDown:
+        case Action::Confirm:
+        case Action::Click: break;
     }
 }
 

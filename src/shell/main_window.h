@@ -3,6 +3,7 @@
 // events that start the game, stop it and carry the mouse position.
 #include <string>
 
+#include "controls.h"
 #include "game_session.h"
 #include "message_log.h"
 #include "ndx_surface.h"
@@ -16,14 +17,6 @@ public:
     static constexpr int kLogTop = 240;
     // The scale leaves the log at least this many lines.
     static constexpr int kMinLogLines = 5;
-    // Hides and shows the log.
-    static constexpr int kLogKey = 'L';
-    // Pauses and resumes play.
-    static constexpr int kPauseKey = 'P';
-    // Gives up the level (so does Backspace).
-    static constexpr int kGiveUpKey = 'R';
-    // Mutes and unmutes; - and + (and the keypad's) step the volume.
-    static constexpr int kMuteKey = 'M';
     // How long a notice (the volume, the mute) shows, in milliseconds.
     static constexpr unsigned kNoticeMs = 2000;
     // The least height of the log strip in unscaled pixels.
@@ -38,7 +31,12 @@ public:
     // running flag drops, then closes the window and calls afterClose. In a
     // browser the frames run after this returns, so the form must outlive it.
     void FormPaint(void (*afterClose)() = nullptr);
+    // A key went down (a virtual-key code, NDX_VK_ALT added while Alt is
+    // held), or a controller's button: the command bound to it runs.
     void FormKeyDown(int key);
+    void FormPadButton(int button);
+    // Runs a command of the controls table (the held actions do nothing here).
+    void Perform(Action action);
     void FormCloseQuery();
     void FormMouseMove(int x, int y);
     // The window lost (false) or regained the keyboard focus.
@@ -69,6 +67,7 @@ public:
 
 private:
     void OnKeyDown(int virtualKey) override { FormKeyDown(virtualKey); }
+    void OnPadButton(int button) override { FormPadButton(button); }
     void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
     void OnCloseRequest() override { Close(); }
     void OnFocusChange(bool focused) override { FormFocusChange(focused); }

@@ -121,9 +121,9 @@ TEST(Pause, PKeyTogglesAndLosingTheFocusPausesAndLetsGoOfKeys) {
     h.Play(Busy());
     TForm1 form;
     form.pGame = &h.game;
-    form.FormKeyDown(TForm1::kPauseKey);
+    form.FormKeyDown('P');
     EXPECT_EQ(h.game.bPaused, 1);
-    form.FormKeyDown(TForm1::kPauseKey);
+    form.FormKeyDown('P');
     EXPECT_EQ(h.game.bPaused, 0);
     h.game.pInput->Keys[NDX_KEY_RIGHT] = 0x80;
     form.FormFocusChange(false);
@@ -133,13 +133,13 @@ TEST(Pause, PKeyTogglesAndLosingTheFocusPausesAndLetsGoOfKeys) {
     form.FormFocusChange(true);
     EXPECT_EQ(h.game.bPaused, 1);
     // Giving up is not taken while paused.
-    form.FormKeyDown(TForm1::kGiveUpKey);
+    form.FormKeyDown('R');
     EXPECT_EQ(h.game.nLives, START_LIVES);
     EXPECT_EQ(h.game.fPauseTime, 0.0);
 }
 
 TEST(GiveUp, CostsALifeAndReloadsTheLevelAsADeathDoes) {
-    for (int key : {int(TForm1::kGiveUpKey), int(NDX_VK_BACK)}) {
+    for (int key : {int('R'), int(NDX_VK_BACK)}) {
         Headless h;
         h.Play(Busy());
         h.Hold(KEY_RIGHT);
@@ -194,13 +194,13 @@ TEST(SoundKeys, MuteAndVolumeStepsShowANotice) {
         bool muted;
         const char* notice;
     } steps[] = {
-        {TForm1::kMuteKey, 100, true, "Sound off"},
-        {TForm1::kMuteKey, 100, false, "Volume 100%"},
+        {'M', 100, true, "Sound off"},
+        {'M', 100, false, "Volume 100%"},
         {NDX_VK_PLUS, 100, false, "Volume 100%"},  // already full
         {NDX_VK_MINUS, 90, false, "Volume 90%"},
         {NDX_VK_SUBTRACT, 80, false, "Volume 80%"},  // the keypad's
         {NDX_VK_ADD, 90, false, "Volume 90%"},
-        {TForm1::kMuteKey, 90, true, "Sound off"},
+        {'M', 90, true, "Sound off"},
         {NDX_VK_MINUS, 80, false, "Volume 80%"},  // a step is meant to be heard
     };
     for (const auto& s : steps) {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "app.h"
+#include "controls.h"
 #include "game_control.h"
 #include "level_file.h"
 #include "media_globals.h"
@@ -129,6 +130,7 @@ Headless::Headless() {
     pMenuSheet->Create(nullptr, 256, 256);
     for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) pMenuSheet->SetPixel(x, y, SheetColor(x, y));
+    Bindings() = Control_Bindings();
 
     ResetProgram(game);
     AttachHeadless(game, 0.01);

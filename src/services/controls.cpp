@@ -1,0 +1,145 @@
+#include "controls.h"
+
+#include <algorithm>
+
+#include "ndx_window.h"
+
+namespace {
+
+using S = Control_Scope;
+using R = Control_Read;
+
+// The rules of play came with these keys: the arrows and Return were read
+// from the keyboard's state, Escape and keypad 1 from the window's key
+// events; the rest came later, and the gamepad stands in for them.
+const std::vector<Control> kControls = {
+    {Action::WalkLeft, "walk_left", "walk left", "also steers a little while falling", S::Play, R::Held,
+     {NDX_VK_LEFT}, {NDX_PAD_DPAD_LEFT, NDX_PAD_STICK_LEFT}, ""},
+    {Action::WalkRight, "walk_right", "walk right", "also steers a little while falling", S::Play, R::Held,
+     {NDX_VK_RIGHT}, {NDX_PAD_DPAD_RIGHT, NDX_PAD_STICK_RIGHT}, ""},
+    {Action::ClimbUp, "climb_up", "climb up a ladder", "stand over it", S::Play, R::Held,
+     {NDX_VK_UP}, {NDX_PAD_DPAD_UP, NDX_PAD_STICK_UP}, ""},
+    {Action::ClimbDown, "climb_down", "climb down a ladder", "", S::Play, R::Held,
+     {NDX_VK_DOWN}, {NDX_PAD_DPAD_DOWN, NDX_PAD_STICK_DOWN}, ""},
+    {Action::Confirm, "confirm", "start a game from the menu", "", S::Menu, R::Held,
+     {NDX_VK_RETURN}, {NDX_PAD_A}, ""},
+    {Action::Pause, "pause", "pause and resume", "losing the focus pauses too", S::Play, R::Pressed,
+     {'P'}, {NDX_PAD_START}, ""},
+    {Action::GiveUp, "give_up", "give up the level", "costs a life, as a death does: for when no way is left",
+     S::Play, R::Pressed, {'R', NDX_VK_BACK}, {}, ""},
+    {Action::Fullscreen, "fullscreen", "fullscreen and back to the window", "", S::Anywhere, R::Pressed,
+     {NDX_VK_F11, NDX_VK_RETURN | NDX_VK_ALT}, {}, ""},
+    {Action::Log, "log", "hide and show the message log", "", S::Anywhere, R::Pressed, {'L'}, {}, ""},
+    {Action::Mute, "mute", "mute and unmute the sound", "", S::Anywhere, R::Pressed, {'M'}, {}, ""},
+    {Action::VolumeDown, "volume_down", "turn the sound down", "", S::Anywhere, R::Pressed,
+     {NDX_VK_MINUS, NDX_VK_SUBTRACT}, {}, ""},
+    {Action::VolumeUp, "volume_up", "turn the sound up", "", S::Anywhere, R::Pressed,
+     {NDX_VK_PLUS, NDX_VK_ADD}, {}, ""},
+    // A brush of Back must not end a game: it takes a hold of a second.
+    {Action::Quit, "quit", "quit at any time", "a gamepad's Back must be held a second", S::Anywhere, R::Pressed,
+     {NDX_VK_ESCAPE}, {NDX_PAD_BACK | NDX_PAD_HELD_LONG}, ""},
+    {Action::Reacquire, "reacquire", "take keyboard and mouse up again", "with Num Lock on", S::Anywhere,
+     R::Pressed, {NDX_VK_NUMPAD1}, {}, ""},
+    {Action::Click, "click", "the menu: New game, Exit, About", "", S::Menu, R::Pressed, {}, {},
+     "left mouse button"},
+};
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+    return text;
+}
+
+}  // namespace
+
+const std::vector<Control>& Controls() { return kControls; }
+
+const Control& ControlOf(Action action) { return kControls[size_t(action)]; }
+
+const Control* ControlByName(const std::string& name) {
+    for (const Control& c : kControls)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+Control_Bindings::Control_Bindings() {
+    for (const Control& c : kControls) Set(c.action, c.keys, c.pads);
+}
+
+void Control_Bindings::Set(Action action, std::vector<int> keys, std::vector<int> pads) {
+    Bound& b = bound_[int(action)];
+    b.keys = std::move(keys);
+    b.pads = std::move(pads);
+    b.scanCodes.clear();
+    for (int key : b.keys)
+        if (int code = NDX_Input::ScanCodeOfKey(key)) b.scanCodes.emplace_back(code, (key & NDX_VK_ALT) != 0);
+}
+
+std::optional<Action> Control_Bindings::ForKey(int virtualKey) const {
+    for (int pass = 0; pass < 2; ++pass) {
+        const int key = pass == 0 ? virtualKey : virtualKey & ~NDX_VK_ALT;
+        if (pass == 1 && key == virtualKey) break;
+        for (int a = 0; a < kActionCount; ++a) {
+            const std::vector<int>& keys = bound_[a].keys;
+            if (std::find(keys.begin(), keys.end(), key) != keys.end()) return Action(a);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Action> Control_Bindings::ForPadButton(int button) const {
+    for (int a = 0; a < kActionCount; ++a) {
+        const std::vector<int>& pads = bound_[a].pads;
+        if (std::find(pads.begin(), pads.end(), button) != pads.end()) return Action(a);
+    }
+    return std::nullopt;
+}
+
+bool Control_Bindings::Held(const NDX_Input& input, Action action) const {
+    static const int leftAlt = NDX_Input::ScanCodeOfKey(NDX_VK_LEFT_ALT),
+                     rightAlt = NDX_Input::ScanCodeOfKey(NDX_VK_RIGHT_ALT);
+    const Bound& b = bound_[int(action)];
+    for (const auto& [code, withAlt] : b.scanCodes)
+        if (input.Keys[code] && (!withAlt || input.Keys[leftAlt] || input.Keys[rightAlt])) return true;
+    // A long hold is an event, not a state: only plain buttons count here.
+    for (int pad : b.pads)
+        if (pad >= 0 && pad < NDX_PAD_COUNT && input.Pad[pad]) return true;
+    return false;
+}
+
+Control_Bindings& Bindings() {
+    static Control_Bindings bindings;
+    return bindings;
+}
+
+bool Held(const NDX_Input* input, Action action) { return input && Bindings().Held(*input, action); }
+
+std::vector<std::string> KeyNamesOf(const Control& control) {
+    std::vector<std::string> names;
+    for (int key : control.keys) names.push_back(NDX_Input::KeyName(key));
+    if (*control.mouse) names.push_back(control.mouse);
+    return names;
+}
+
+std::vector<std::string> PadNamesOf(const Control& control) {
+    std::vector<std::string> names;
+    for (int pad : control.pads) names.push_back(NDX_Gamepad::ButtonName(pad));
+    return names;
+}
+
+std::string KeysText(const Control& control) { return Joined(KeyNamesOf(control)); }
+
+std::string PadsText(const Control& control) { return Joined(PadNamesOf(control)); }
+
+std::string ControlsPlainText(const std::string& indent) {
+    size_t keysWidth = 0, padsWidth = 0;
+    for (const Control& c : kControls) {
+        keysWidth = std::max(keysWidth, KeysText(c).size());
+        padsWidth = std::max(padsWidth, PadsText(c).size());
+    }
+    auto column = [](std::string text, size_t width) { return text + std::string(width + 2 - text.size(), ' '); };
+    std::string text = indent + column("Keys", keysWidth) + column("Gamepad", padsWidth) + "What it does\n";
+    for (const Control& c : kControls)
+        text += indent + column(KeysText(c), keysWidth) + column(PadsText(c), padsWidth) + c.description + "\n";
+    return text;
+}

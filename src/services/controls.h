@@ -1,0 +1,121 @@
+#pragma once
+// The game's controls in one table: every action a player can take, its
+// name, what it does, and the keys and controller buttons it comes with.
+// Gameplay asks whether an action is held (Held); the shell runs its
+// commands by action; the player's help (--help, the About box) and the docs
+// (README, the manual page, the web page: `mirkvault-tool controls`) are
+// written from the table.
+//
+// The bindings are a value of their own, made from the table's defaults, so
+// that a player's own keys can replace them without touching the table; the
+// scripts of the tools hold keys by scan code and so always play on the
+// defaults.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ndx_input.h"
+
+enum class Action {
+    WalkLeft,
+    WalkRight,
+    ClimbUp,
+    ClimbDown,
+    Confirm,
+    Pause,
+    GiveUp,
+    Fullscreen,
+    Log,
+    Mute,
+    VolumeDown,
+    VolumeUp,
+    Quit,
+    Reacquire,
+    Click,
+};
+constexpr int kActionCount = int(Action::Click) + 1;
+
+// Where an action means something. Two actions may share a key only when
+// their scopes never meet (the menu and play).
+enum class Control_Scope { Play, Menu, Anywhere };
+
+// How the game reads an action: asked frame by frame while held, or run once
+// as its key or button goes down (the shell's commands).
+enum class Control_Read { Held, Pressed };
+
+struct Control {
+    Action action;
+    // The action's name: lower case words joined by '_' ("walk_left"); the
+    // web page's data-action and the name a bindings file would use.
+    const char* name;
+    // What it does, short ("walk left"), and more for the longer docs (may
+    // be empty).
+    const char* description;
+    const char* note;
+    Control_Scope scope;
+    Control_Read read;
+    // The default keys (virtual-key codes, NDX_VK_ALT added for a chord with
+    // Alt) and controller buttons (NDX_PadButton, NDX_PAD_HELD_LONG added for
+    // a hold of a second).
+    std::vector<int> keys;
+    std::vector<int> pads;
+    // The mouse's part, for the docs ("left button"); empty for none. The
+    // menu reads the pointer itself: it is not bound.
+    const char* mouse;
+};
+
+// The table, in the order the docs list it; entry i is Action i.
+const std::vector<Control>& Controls();
+const Control& ControlOf(Action action);
+// The control of a name ("walk_left"); null for none.
+const Control* ControlByName(const std::string& name);
+
+// The keys and buttons of every action.
+class Control_Bindings {
+public:
+    // The table's defaults.
+    Control_Bindings();
+
+    const std::vector<int>& Keys(Action action) const { return bound_[int(action)].keys; }
+    const std::vector<int>& Pads(Action action) const { return bound_[int(action)].pads; }
+    void Set(Action action, std::vector<int> keys, std::vector<int> pads);
+
+    // The action a key press stands for (a virtual-key code, NDX_VK_ALT
+    // added while Alt is held): one bound to the key as pressed, else one
+    // bound to the key alone (Alt+P pauses as P does; Alt+Return is its own).
+    std::optional<Action> ForKey(int virtualKey) const;
+    // The action a button press (or long hold) stands for.
+    std::optional<Action> ForPadButton(int button) const;
+    // True while a key or button bound to the action is held.
+    bool Held(const NDX_Input& input, Action action) const;
+
+private:
+    struct Bound {
+        std::vector<int> keys, pads;
+        // The keys' classic scan codes, the index of NDX_Input::Keys, and
+        // whether an Alt key must be held with each.
+        std::vector<std::pair<int, bool>> scanCodes;
+    };
+    Bound bound_[kActionCount];
+};
+
+// The bindings the game plays with: the defaults until a player changes them.
+// One for the program: they belong to the player at the keyboard, not to a
+// game.
+Control_Bindings& Bindings();
+// True while the action is held on the input by the game's bindings; false
+// without input.
+bool Held(const NDX_Input* input, Action action);
+
+// The names of a control's keys (and its mouse part), and of its buttons.
+std::vector<std::string> KeyNamesOf(const Control& control);
+std::vector<std::string> PadNamesOf(const Control& control);
+// The same as a list for players ("R, Backspace"; "D-pad left, Stick
+// left"; empty for none).
+std::string KeysText(const Control& control);
+std::string PadsText(const Control& control);
+// The controls as plain lines in three columns (keys, gamepad, what it
+// does), each line starting with indent: for --help, the About box and a
+// plain-text README.
+std::string ControlsPlainText(const std::string& indent);

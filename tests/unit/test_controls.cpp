@@ -1,0 +1,323 @@
+// The table of controls: its rules, actions held from keys and pads, the
+// shell's commands run from it, and the docs written from it.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "about_box.h"
+#include "app.h"
+#include "command_line.h"
+#include "controls.h"
+#include "game_control.h"
+#include "main_window.h"
+#include "media_globals.h"
+#include "menu.h"
+#include "ndx_gamepad.h"
+#include "ndx_window.h"
+#include "player.h"
+#include "test_support.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A quiet room: the player on the floor, one key far off.
+TinyLevel Room() {
+    TinyLevel t;
+    t.rows = {"##########", "#........#", "#........#", "#........#", "#........#", "##########"};
+    t.Add(OBJ_PLAYER, 60, 65).Add(OBJ_KEY, 140, 70);
+    return t;
+}
+
+bool ScopesMeet(Control_Scope a, Control_Scope b) {
+    return a == b || a == Control_Scope::Anywhere || b == Control_Scope::Anywhere;
+}
+
+TEST(ControlsTable, NamesKeysAndButtonsFollowTheRules) {
+    const std::vector<Control>& table = Controls();
+    ASSERT_EQ(int(table.size()), kActionCount);
+    std::set<std::string> names;
+    for (int i = 0; i < kActionCount; ++i) {
+        const Control& c = table[size_t(i)];
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(int(c.action), i) << "entry i is action i";
+        EXPECT_EQ(&ControlOf(c.action), &c);
+        EXPECT_EQ(ControlByName(c.name), &c);
+        EXPECT_TRUE(names.insert(c.name).second) << "name used twice";
+        for (char ch : std::string(c.name)) EXPECT_TRUE(std::islower(static_cast<unsigned char>(ch)) || ch == '_');
+        EXPECT_NE(std::string(c.description), "");
+        // Everything but the pointer can be done from the keyboard alone.
+        if (!*c.mouse) {
+            EXPECT_FALSE(c.keys.empty());
+        }
+        for (int key : c.keys) {
+            const std::string name = NDX_Input::KeyName(key);
+            EXPECT_NE(name, "") << key;
+            EXPECT_EQ(NDX_Input::KeyByName(name), key) << name;
+            EXPECT_NE(NDX_Input::ScanCodeOfKey(key), 0) << name;
+        }
+        for (int pad : c.pads) {
+            const std::string name = NDX_Gamepad::ButtonName(pad);
+            EXPECT_NE(name, "") << pad;
+            EXPECT_EQ(NDX_Gamepad::ButtonByName(name), pad) << name;
+            // A long hold is an event: a held action cannot be asked for it.
+            if (c.read == Control_Read::Held) {
+                EXPECT_EQ(pad & NDX_PAD_HELD_LONG, 0) << name;
+            }
+        }
+    }
+    EXPECT_EQ(ControlByName("jump"), nullptr);
+}
+
+TEST(ControlsTable, NoKeyOrButtonDoesTwoThingsAtOnce) {
+    const std::vector<Control>& table = Controls();
+    for (const Control& a : table)
+        for (const Control& b : table) {
+            if (&a == &b || !ScopesMeet(a.scope, b.scope)) continue;
+            for (int key : a.keys)
+                for (int other : b.keys) EXPECT_NE(key, other) << a.name << " and " << b.name;
+            for (int pad : a.pads)
+                for (int other : b.pads) EXPECT_NE(pad, other) << a.name << " and " << b.name;
+            // Two held actions never read the same key's state either.
+            if (a.read != Control_Read::Held || b.read != Control_Read::Held) continue;
+            for (int key : a.keys)
+                for (int other : b.keys)
+                    EXPECT_NE(NDX_Input::ScanCodeOfKey(key), NDX_Input::ScanCodeOfKey(other)) << a.name << " and " << b.name;
+        }
+}
+
+TEST(ControlsTable, KeyAndButtonNamesAreTheMediaLayers) {
+    const struct {
+        int key;
+        const char* name;
+        int scanCode;
+    } keys[] = {
+        {NDX_VK_LEFT, "Left", NDX_KEY_LEFT},  {NDX_VK_RETURN, "Return", NDX_KEY_RETURN},
+        {NDX_VK_RETURN | NDX_VK_ALT, "Alt+Return", NDX_KEY_RETURN},
+        {'P', "P", NDX_KEY_P},                {NDX_VK_NUMPAD1, "Keypad 1", 79},
+        {NDX_VK_PLUS, "+", 13},               {NDX_VK_F11, "F11", 87},
+        {0x7FFF, "", 0},
+    };
+    for (const auto& k : keys) {
+        EXPECT_EQ(NDX_Input::KeyName(k.key), k.name);
+        EXPECT_EQ(NDX_Input::ScanCodeOfKey(k.key), k.scanCode) << k.name;
+    }
+    EXPECT_EQ(NDX_Input::KeyByName("Alt+"), 0);
+    EXPECT_EQ(NDX_Input::KeyByName("Keypad Enter"), 0);  // no key code of its own
+    EXPECT_EQ(NDX_Gamepad::ButtonName(NDX_PAD_BACK | NDX_PAD_HELD_LONG), "hold Back");
+    EXPECT_EQ(NDX_Gamepad::ButtonName(NDX_PAD_COUNT), "");
+    EXPECT_EQ(NDX_Gamepad::ButtonByName("Turbo"), -1);
+}
+
+// Scripts hold keys by scan code; the game asks for actions.
+TEST(ControlsHeld, EachKeyHoldsItsActionAlone) {
+    NDX_Input input;
+    const Control_Bindings defaults;
+    const struct {
+        int scanCode;
+        std::optional<Action> action;
+    } cases[] = {
+        {NDX_KEY_LEFT, Action::WalkLeft}, {NDX_KEY_RIGHT, Action::WalkRight}, {NDX_KEY_UP, Action::ClimbUp},
+        {NDX_KEY_DOWN, Action::ClimbDown}, {NDX_KEY_RETURN, Action::Confirm}, {NDX_KEY_P, Action::Pause},
+        {NDX_KEY_ESCAPE, Action::Quit}, {30 /* A */, std::nullopt}, {57 /* space */, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        input.Keys[c.scanCode] = 0x80;
+        for (int a = 0; a < kActionCount; ++a)
+            EXPECT_EQ(defaults.Held(input, Action(a)), c.action == Action(a)) << c.scanCode << " " << Controls()[a].name;
+        input.Keys[c.scanCode] = 0;
+    }
+    input.Pad[NDX_PAD_STICK_LEFT] = 1;
+    EXPECT_TRUE(defaults.Held(input, Action::WalkLeft));
+    input.Pad[NDX_PAD_STICK_LEFT] = 0;
+    // A quit by pad is a long hold of Back: never a state.
+    input.Pad[NDX_PAD_BACK] = 1;
+    EXPECT_FALSE(defaults.Held(input, Action::Quit));
+    EXPECT_FALSE(Held(nullptr, Action::WalkLeft));
+}
+
+// Changed bindings move the player by their keys; the defaults come back
+// whole.
+TEST(ControlsHeld, TheBindingsCanBeChangedAndPutBack) {
+    Headless h;
+    h.Play(Room());
+    Bindings().Set(Action::WalkLeft, {'A'}, {NDX_PAD_X});
+    h.Hold(NDX_KEY_LEFT);  // no longer walks
+    h.Frames(10);
+    EXPECT_EQ(h.game.pPlayer->x, 60.0f);
+    h.ReleaseAll();
+    h.Hold(30);  // A
+    h.Frames(10);
+    EXPECT_LT(h.game.pPlayer->x, 60.0f);
+    EXPECT_EQ(NDX_Input::KeyName(Bindings().Keys(Action::WalkLeft)[0]), "A");
+    EXPECT_EQ(Bindings().ForPadButton(NDX_PAD_X), Action::WalkLeft);
+    Bindings() = Control_Bindings();
+    EXPECT_EQ(Bindings().Keys(Action::WalkLeft), ControlOf(Action::WalkLeft).keys);
+    EXPECT_EQ(Bindings().ForPadButton(NDX_PAD_X), std::nullopt);
+}
+
+// What the shell can see of a command having run.
+struct Effects {
+    int running, paused, lives, volume;
+    bool muted, strip;
+    bool operator==(const Effects& o) const {
+        return running == o.running && paused == o.paused && lives == o.lives && volume == o.volume &&
+               muted == o.muted && strip == o.strip;
+    }
+};
+
+Effects Now(const Game_Session& game, const TForm1& form) {
+    return {game.bRunning, game.bPaused, game.nLives, form.settings.volume, form.settings.muted, form.window.StripShown()};
+}
+
+TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
+    enum Source { Key, Pad };
+    const struct {
+        const char* what;
+        Source source;
+        int code;
+        std::optional<Action> action;
+        void (*effect)(Effects&);
+    } cases[] = {
+        {"Escape", Key, NDX_VK_ESCAPE, Action::Quit, [](Effects& e) { e.running = 0; }},
+        {"Alt+Escape", Key, NDX_VK_ESCAPE | NDX_VK_ALT, Action::Quit, [](Effects& e) { e.running = 0; }},
+        {"P", Key, 'P', Action::Pause, [](Effects& e) { e.paused = 1; }},
+        {"Alt+P", Key, 'P' | NDX_VK_ALT, Action::Pause, [](Effects& e) { e.paused = 1; }},
+        {"R", Key, 'R', Action::GiveUp, [](Effects& e) { --e.lives; }},
+        {"Backspace", Key, NDX_VK_BACK, Action::GiveUp, [](Effects& e) { --e.lives; }},
+        {"L", Key, 'L', Action::Log, [](Effects& e) { e.strip = !e.strip; }},
+        {"M", Key, 'M', Action::Mute, [](Effects& e) { e.muted = true; }},
+        {"-", Key, NDX_VK_MINUS, Action::VolumeDown, [](Effects& e) { e.volume -= 10; }},
+        {"Keypad -", Key, NDX_VK_SUBTRACT, Action::VolumeDown, [](Effects& e) { e.volume -= 10; }},
+        {"+", Key, NDX_VK_PLUS, Action::VolumeUp, nullptr},  // already full
+        {"Keypad +", Key, NDX_VK_ADD, Action::VolumeUp, nullptr},
+        // The window is not open here: fullscreen and the devices are the
+        // media's, tested there and in the window tests.
+        {"F11", Key, NDX_VK_F11, Action::Fullscreen, nullptr},
+        {"Alt+Return", Key, NDX_VK_RETURN | NDX_VK_ALT, Action::Fullscreen, nullptr},
+        {"Keypad 1", Key, NDX_VK_NUMPAD1, Action::Reacquire, nullptr},
+        // Read as held, not run as commands.
+        {"Return", Key, NDX_VK_RETURN, Action::Confirm, nullptr},
+        {"Left", Key, NDX_VK_LEFT, Action::WalkLeft, nullptr},
+        {"End (keypad 1 without Num Lock)", Key, NDX_VK_END, std::nullopt, nullptr},
+        {"A", Key, 'A', std::nullopt, nullptr},
+        {"pad Start", Pad, NDX_PAD_START, Action::Pause, [](Effects& e) { e.paused = 1; }},
+        {"pad A", Pad, NDX_PAD_A, Action::Confirm, nullptr},
+        {"pad Back", Pad, NDX_PAD_BACK, std::nullopt, nullptr},
+        {"pad Back held", Pad, NDX_PAD_BACK | NDX_PAD_HELD_LONG, Action::Quit, [](Effects& e) { e.running = 0; }},
+        {"pad Start held", Pad, NDX_PAD_START | NDX_PAD_HELD_LONG, std::nullopt, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.source == Key ? Bindings().ForKey(c.code) : Bindings().ForPadButton(c.code), c.action);
+        Headless h;
+        h.Play(Room());
+        TForm1 form;
+        form.pGame = &h.game;
+        Effects expected = Now(h.game, form);
+        if (c.effect) c.effect(expected);
+        if (c.source == Key)
+            form.FormKeyDown(c.code);
+        else
+            form.FormPadButton(c.code);
+        EXPECT_TRUE(Now(h.game, form) == expected);
+    }
+}
+
+// The help and the About box carry the table, every line of it.
+TEST(ControlsDocs, HelpAndAboutListEveryControl) {
+    char* text = nullptr;
+    size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    const char* argv[] = {"mirkvault", "--help"};
+    ParseCommandLine(2, argv, out, stderr);
+    std::fclose(out);
+    const std::string help(text, size);
+    std::free(text);
+    const std::string about = TForm2::Text();
+    for (const Control& c : Controls()) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& shown : {help, about}) {
+            std::istringstream lines(shown);
+            bool found = false;
+            for (std::string line; std::getline(lines, line);)
+                found = found || (line.find(KeysText(c)) != std::string::npos &&
+                                  line.find(PadsText(c)) != std::string::npos &&
+                                  line.find(c.description) != std::string::npos);
+            EXPECT_TRUE(found) << shown;
+        }
+    }
+}
+
+int Tool(const std::string& args, std::string* output = nullptr) {
+    const fs::path log = ScratchDir() / "controls-tool.txt";
+    const int status = RunTool("\"" MIRKVAULT_TOOL "\" controls " + args + " >\"" + log.string() + "\" 2>&1");
+    if (output) *output = Slurp(log);
+    return status;
+}
+
+// The README, the manual page and the web page list what the table says; a
+// copy edited by hand, or a table changed without `make docs`, fails here.
+TEST(ControlsDocs, TheCheckedInCopiesAreTheTables) {
+    const fs::path source = MIRKVAULT_SOURCE_DIR;
+    for (const char* doc : {"README.md", "packaging/mirkvault.6.scd", "web/index.html"}) {
+        SCOPED_TRACE(doc);
+        const fs::path path = source / doc;
+        std::string output;
+        EXPECT_EQ(Tool("--check \"" + path.string() + "\"", &output), 0) << output;
+        // Every control has its row there (the manual page begins its
+        // sentences in capitals).
+        const std::string text = Slurp(path);
+        for (const Control& c : Controls()) EXPECT_NE(text.find(c.description + 1), std::string::npos) << c.name;
+    }
+    const std::string html = Slurp(source / "web" / "index.html");
+    for (const Control& c : Controls())
+        EXPECT_NE(html.find("data-action=\"" + std::string(c.name) + "\""), std::string::npos) << c.name;
+}
+
+TEST(ControlsDocs, CheckFindsAStaleCopyAndUpdateMendsIt) {
+    TempDir dir("controls-docs");
+    const fs::path readme = dir.path / "README.md";
+    const std::string good = Slurp(fs::path(MIRKVAULT_SOURCE_DIR) / "README.md");
+    const std::string row = "| P | Start |";
+    const size_t at = good.find(row);
+    ASSERT_NE(at, std::string::npos);
+    std::string stale = good;
+    stale.replace(at, row.size(), "| Space | Start |");
+    std::ofstream(readme, std::ios::binary) << stale;
+    std::string output;
+    EXPECT_EQ(Tool("--check \"" + readme.string() + "\"", &output), 1);
+    EXPECT_NE(output.find("README.md lists other controls"), std::string::npos) << output;
+    EXPECT_EQ(Slurp(readme), stale) << "a check changes nothing";
+    EXPECT_EQ(Tool("--update \"" + readme.string() + "\"", &output), 0) << output;
+    EXPECT_EQ(Slurp(readme), good);
+    EXPECT_FALSE(fs::exists(readme.string() + ".tmp"));
+
+    // Without the markers, or of an unknown kind, nothing is written.
+    const struct {
+        const char* file;
+        const char* text;
+    } bad[] = {{"plain.md", "# Controls\n\nNone here.\n"},
+               {"only-start.scd", "; mirkvault-tool controls\n*Left*\n"},
+               {"notes.txt", "<!-- mirkvault-tool controls -->\n<!-- end of mirkvault-tool controls -->\n"}};
+    for (const auto& b : bad) {
+        SCOPED_TRACE(b.file);
+        const fs::path path = dir.path / b.file;
+        std::ofstream(path, std::ios::binary) << b.text;
+        EXPECT_EQ(Tool("--update \"" + path.string() + "\"", &output), 2) << output;
+        EXPECT_EQ(Slurp(path), b.text);
+    }
+    EXPECT_EQ(Tool("--check \"" + (dir.path / "missing.md").string() + "\"", &output), 2);
+    EXPECT_EQ(Tool("--format yaml", &output), 2);
+}
+
+}  // namespace

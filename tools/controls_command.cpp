@@ -1,0 +1,249 @@
+// mirkvault-tool controls: the game's table of controls (src/services/
+// controls.cpp) written out for the docs, so that no list of keys is typed
+// by hand: the README, the manual page and the web page carry it between two
+// marker lines, and this command rewrites or checks what stands there.
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "command_registry.h"
+#include "controls.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: mirkvault-tool controls [--format markdown|scd|html|text]\n"
+    "       mirkvault-tool controls --update FILE...\n"
+    "       mirkvault-tool controls --check FILE...\n"
+    "Prints the game's controls (keys, gamepad buttons, what each does) in a doc\n"
+    "format: a Markdown table, a manual page list (scdoc), an HTML table whose\n"
+    "rows carry the actions' names as data-action, or plain text (the default).\n"
+    "--update rewrites the part of each FILE between the marker lines\n"
+    "  <!-- mirkvault-tool controls --> ... <!-- end of mirkvault-tool controls -->\n"
+    "(in a .scd file: '; mirkvault-tool controls' ... '; end of mirkvault-tool controls'),\n"
+    "in the format the file's ending names (.md, .scd, .html); --check says which\n"
+    "FILE differs from the table and exits 1.\n";
+
+// Docs are small; anything larger is not one of ours.
+constexpr std::uintmax_t kMaxDocBytes = 1 << 20;
+
+enum class Format { Markdown, Scd, Html, Text };
+
+bool FormatByName(const std::string& name, Format* format) {
+    const struct {
+        const char* name;
+        Format format;
+    } names[] = {{"markdown", Format::Markdown}, {"scd", Format::Scd}, {"html", Format::Html}, {"text", Format::Text}};
+    for (const auto& n : names)
+        if (name == n.name) {
+            *format = n.format;
+            return true;
+        }
+    return false;
+}
+
+bool FormatOfFile(const std::string& path, Format* format) {
+    const std::string ext = std::filesystem::path(path).extension().string();
+    if (ext == ".md") *format = Format::Markdown;
+    else if (ext == ".scd") *format = Format::Scd;
+    else if (ext == ".html") *format = Format::Html;
+    else return false;
+    return true;
+}
+
+std::string Escaped(const std::string& text, Format format) {
+    std::string out;
+    for (char c : text) {
+        if (format == Format::Html && c == '<') out += "&lt;";
+        else if (format == Format::Html && c == '>') out += "&gt;";
+        else if (format == Format::Html && c == '&') out += "&amp;";
+        else if (format == Format::Markdown && c == '|') out += "\\|";
+        else if ((format == Format::Markdown || format == Format::Scd) && (c == '*' || c == '_' || c == '\\'))
+            out += std::string("\\") + c;
+        else out += c;
+    }
+    return out;
+}
+
+// What the control does with its note, for the longer docs.
+std::string LongDescription(const Control& c) {
+    return *c.note ? std::string(c.description) + " (" + c.note + ")" : std::string(c.description);
+}
+
+std::string Markdown() {
+    std::string out = "| Keys | Gamepad | What it does |\n| --- | --- | --- |\n";
+    for (const Control& c : Controls())
+        out += "| " + Escaped(KeysText(c), Format::Markdown) + " | " + Escaped(PadsText(c), Format::Markdown) + " | " +
+               Escaped(LongDescription(c), Format::Markdown) + " |\n";
+    return out;
+}
+
+std::string Scd() {
+    std::string out;
+    for (const Control& c : Controls()) {
+        std::string term;
+        for (const std::vector<std::string>& names : {KeyNamesOf(c), PadNamesOf(c)}) {
+            if (names.empty()) continue;
+            // Each name in bold, the commas between them plain.
+            std::string bold;
+            for (const std::string& name : names) bold += (bold.empty() ? "*" : ", *") + Escaped(name, Format::Scd) + "*";
+            term += term.empty() ? bold : " (gamepad: " + bold + ")";
+        }
+        if (term.empty()) continue;
+        std::string what = Escaped(LongDescription(c), Format::Scd);
+        what[0] = char(std::toupper(static_cast<unsigned char>(what[0])));
+        out += term + "\n\t" + what + ".\n\n";
+    }
+    // The section goes on after the list: no blank line of its own at the end.
+    if (out.size() >= 2) out.erase(out.size() - 1);
+    return out;
+}
+
+std::string Html() {
+    std::string out = "    <table>\n      <tr><th>Keys</th><th>Gamepad</th><th>What it does</th></tr>\n";
+    for (const Control& c : Controls())
+        out += std::string("      <tr data-action=\"") + c.name + "\"><td>" + Escaped(KeysText(c), Format::Html) +
+               "</td><td>" + Escaped(PadsText(c), Format::Html) + "</td><td>" + Escaped(LongDescription(c), Format::Html) +
+               "</td></tr>\n";
+    return out + "    </table>\n";
+}
+
+std::string Render(Format format) {
+    switch (format) {
+        case Format::Markdown: return Markdown();
+        case Format::Scd: return Scd();
+        case Format::Html: return Html();
+        case Format::Text: return ControlsPlainText("");
+    }
+    return std::string();
+}
+
+bool ReadDoc(const std::string& path, std::string* text) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > kMaxDocBytes) {
+        std::fprintf(stderr, "mirkvault-tool controls: cannot read %s%s\n", path.c_str(),
+                     ec ? "" : " (larger than a doc)");
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (!in) {
+        std::fprintf(stderr, "mirkvault-tool controls: cannot read %s\n", path.c_str());
+        return false;
+    }
+    *text = all.str();
+    return true;
+}
+
+// Written beside the file, then renamed over it: a failed write leaves the
+// old file as it was.
+bool WriteDoc(const std::string& path, const std::string& text) {
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::fprintf(stderr, "mirkvault-tool controls: cannot write %s\n", temporary.c_str());
+            std::remove(temporary.c_str());
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "mirkvault-tool controls: cannot replace %s: %s\n", path.c_str(), ec.message().c_str());
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The file's text with the part between the markers made from the table;
+// false (and why on standard error) when the markers are not there.
+bool WithControls(const std::string& path, const std::string& text, std::string* out) {
+    Format format;
+    if (!FormatOfFile(path, &format)) {
+        std::fprintf(stderr, "mirkvault-tool controls: %s: not a .md, .scd or .html file\n", path.c_str());
+        return false;
+    }
+    const bool scd = format == Format::Scd;
+    const std::string begin = scd ? "; mirkvault-tool controls\n" : "<!-- mirkvault-tool controls -->\n";
+    const std::string end = scd ? "; end of mirkvault-tool controls" : "<!-- end of mirkvault-tool controls -->";
+    const size_t from = text.find(begin);
+    const size_t to = from == std::string::npos ? from : text.find(end, from);
+    if (to == std::string::npos) {
+        std::fprintf(stderr, "mirkvault-tool controls: %s: no lines '%s' and '%s'\n", path.c_str(),
+                     begin.substr(0, begin.size() - 1).c_str(), end.c_str());
+        return false;
+    }
+    // The end marker's line keeps its indentation.
+    const size_t lineStart = text.rfind('\n', to) + 1;
+    *out = text.substr(0, from + begin.size()) + Render(format) + text.substr(lineStart);
+    return true;
+}
+
+int RunControls(int argc, char** argv) {
+    Format format = Format::Text;
+    std::string mode;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--format" && i + 1 < argc && mode.empty() && FormatByName(argv[i + 1], &format)) {
+            ++i;
+            mode = "print";
+        } else if ((arg == "--update" || arg == "--check") && mode.empty()) {
+            mode = arg;
+        } else if (arg[0] != '-' && (mode == "--update" || mode == "--check")) {
+            files.push_back(arg);
+        } else {
+            std::fprintf(stderr, "mirkvault-tool controls: bad argument %s\n\n%s", arg.c_str(), kHelp);
+            return 2;
+        }
+    }
+    if (mode.empty() || mode == "print") {
+        std::fputs(Render(format).c_str(), stdout);
+        return 0;
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "mirkvault-tool controls: %s needs a file\n\n%s", mode.c_str(), kHelp);
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& path : files) {
+        std::string text, wanted;
+        if (!ReadDoc(path, &text) || !WithControls(path, text, &wanted)) {
+            status = 2;
+        } else if (wanted == text) {
+            continue;
+        } else if (mode == "--check") {
+            std::fprintf(stderr,
+                         "mirkvault-tool controls: %s lists other controls than the game's table; rewrite it with "
+                         "'mirkvault-tool controls --update %s' (make docs)\n",
+                         path.c_str(), path.c_str());
+            if (status == 0) status = 1;
+        } else if (!WriteDoc(path, wanted)) {
+            status = 2;
+        } else {
+            std::printf("%s: controls rewritten\n", path.c_str());
+        }
+    }
+    return status;
+}
+
+const bool registered =
+    RegisterToolCommand({"controls", "print the game's controls for the docs, or rewrite or check a doc's copy",
+                         RunControls});
+
+}  // namespace
