@@ -2,12 +2,13 @@
 #   make run    installs what the game needs, builds the game and its data, and starts it
 #   make test   installs what the tests need too, builds everything, and runs the whole test suite
 # More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-slow | test-asan
+#       | test-asan-clang
 #       | fuzz | test-fuzz | screenshot | gallery
 #       | docs (writes the table of controls into README.md, the manual page and web/index.html)
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
 # For Windows: make windows (cross-builds build-windows/: the zip and the installer) | test-windows (under Wine)
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
-	test-slow test-asan build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
+	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
 	windows test-windows
 
 LEVEL ?=
@@ -74,6 +75,13 @@ test-asan: test-deps
 	@cmake --build --preset asan
 	ctest --preset asan -L 'unit|leaks|replay|soak' -E SimSpeed
 
+# The same under clang with its stricter checks (floats converted out of
+# range, integer overflow, lossy implicit conversions).
+test-asan-clang: test-deps
+	@cmake --preset asan-clang >/dev/null
+	@cmake --build --preset asan-clang
+	ctest --preset asan-clang -L 'unit|leaks|replay' -E SimSpeed
+
 build-fuzz: test-deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz
@@ -135,4 +143,4 @@ test-windows: windows
 	bash tests/windows/run.sh build-windows build build-windows-test
 
 clean:
-	rm -rf build build-asan build-fuzz build-web build-web-test build-windows build-windows-test
+	rm -rf build build-asan build-asan-clang build-fuzz build-web build-web-test build-windows build-windows-test

@@ -12,12 +12,12 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=$(readlink -f "${1:?build dir}"); seconds=${2:?seconds}; shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_level fuzz_level_source fuzz_picture fuzz_wav fuzz_sim_script)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_level fuzz_level_source fuzz_picture fuzz_wav fuzz_sim_script fuzz_settings fuzz_level_agreement)
 
 shipped() {
     case "$1" in
         fuzz_level) ls "$build"/data/levels/*.lev ;;
-        fuzz_level_source) ls "$PWD"/assets/levels/*.txt ;;
+        fuzz_level_source | fuzz_level_agreement) ls "$PWD"/assets/levels/*.txt ;;
         fuzz_picture) ls "$build"/data/pics/*.bmp ;;
         fuzz_wav) ls "$build"/data/sounds/*.wav ;;
         fuzz_sim_script) ls "$PWD"/assets/levels/*.solution ;;

@@ -1,10 +1,11 @@
 // PNG for the installed icons: RGBA, zlib "stored" blocks, no library.
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
+#include <cstdio>
 #include <string>
 
 #include "art_sheet.h"
+#include "ndx_file.h"
 
 namespace art {
 namespace {
@@ -87,10 +88,10 @@ bool WritePng(const std::string& path, const Image& img, uint32_t transparent) {
     Chunk(png, "IDAT", z);
     Chunk(png, "IEND", "");
 
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(png.data(), std::streamsize(png.size()));
-    return bool(out);
+    std::string error;
+    if (ndx_file::Write(path, png.data(), png.size(), &error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
 }
 
 Image ScaleUp(const Image& img, int factor) {

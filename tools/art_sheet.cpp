@@ -4,8 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "ndx_file.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,12 @@ std::string Trim(const std::string& s) {
 
 // Text files edited on any system: drop a trailing '\r' so CRLF sources read the same.
 bool ReadLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
+    std::string text, error;
+    if (!ndx_file::ReadText(path, ndx_file::kMaxAssetSourceBytes, &text, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return false;
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -318,10 +323,10 @@ bool WriteBmp(const std::string& path, const Image& img) {
         }
         for (uint32_t p = uint32_t(img.width) * 3; p < rowBytes; ++p) f.push_back('\0');
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(f.data(), std::streamsize(f.size()));
-    return bool(out);
+    std::string error;
+    if (ndx_file::Write(path, f.data(), f.size(), &error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
 }
 
 bool MakeDirectories(const std::string& path) {

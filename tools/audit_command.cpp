@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -21,6 +20,8 @@
 #include "game_session.h"
 #include "game_object.h"
 #include "game_snapshot.h"
+#include "ndx_file.h"
+#include "ndx_number.h"
 #include "player.h"
 #include "search_command_line.h"
 #include "sim_script.h"
@@ -36,6 +37,7 @@ namespace {
 constexpr int kExitClean = 0;
 constexpr int kExitDeadEnd = 1;
 constexpr int kExitUsage = kSearchExitUsage;
+constexpr int kExitNotWritten = 4;
 // Dead ends shown with their whole script (--out-dir keeps every one).
 constexpr int kScriptsShown = 3;
 
@@ -57,7 +59,8 @@ const char kHelp[] =
     "  --out-dir DIR     also write each dead end's script to DIR/dead-end-K.script\n"
     "\n"
     "Exit status: 0 no dead end; 1 a dead end was found, or a question could not\n"
-    "be answered within the bound; 2 bad arguments or a level that cannot be played.\n"
+    "be answered within the bound; 2 bad arguments or a level that cannot be played;\n"
+    "4 a dead end's script could not be written to --out-dir.\n"
     "How to read the report: docs/levels.md.\n";
 
 // A state met in random play.
@@ -170,19 +173,24 @@ std::vector<size_t> ChooseSamples(const std::vector<Sample>& candidates, int wan
 
 struct Tally {
     int deadEnds = 0, undecided = 0, finishes = 0, deaths = 0, known = 0;
+    bool notWritten = false;
     std::map<int, bool> areas;
 };
 
-void PrintDeadEnd(const Game_Session& game, const AuditOptions& o, const Sample& s, const solver::Result& r, int keys, int number,
+// False when the script could not be written to --out-dir.
+bool PrintDeadEnd(const Game_Session& game, const AuditOptions& o, const Sample& s, const solver::Result& r, int keys, int number,
                   const std::string& script) {
+    bool written = true;
     if (!o.outDir.empty()) {
         const std::string path = o.outDir + "/dead-end-" + std::to_string(number) + ".script";
-        std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+        std::string error;
+        written = ndx_file::WriteText(path, script, &error);
+        if (!written) std::fprintf(stderr, "mirkvault-tool audit: %s\n", error.c_str());
     }
     if (number > kScriptsShown) {
         std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n", number,
                     s.keysTaken, keys, PlayerStateName(game.pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt);
-        return;
+        return written;
     }
     std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play;\n"
                 "  no state reachable from here (%lld tried) finishes the level or loses a life.\n"
@@ -196,6 +204,7 @@ void PrintDeadEnd(const Game_Session& game, const AuditOptions& o, const Sample&
         std::printf("    %s\n", script.substr(from, end - from).c_str());
         from = end + 1;
     }
+    return written;
 }
 
 // Asks the solver of each chosen state; a way out found is known good for
@@ -229,7 +238,7 @@ Tally AskSolver(Game_Session& game, const AuditOptions& o, const RandomPlay& pla
             const solver::Steps way(run.begin(), run.begin() + long(s.steps));
             const std::string script =
                 solver::ScriptText(prefix, way, o.search.dt, "the way into a dead end, found by mirkvault-tool audit");
-            PrintDeadEnd(game, o, s, r, keys, ++t.deadEnds, script);
+            if (!PrintDeadEnd(game, o, s, r, keys, ++t.deadEnds, script)) t.notWritten = true;
         } else {
             ++t.undecided;
             std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
@@ -245,14 +254,19 @@ int ParseArguments(int argc, char** argv, AuditOptions* o, std::string* levelPat
     auto own = [o](const std::string& name, const std::string& value) -> std::string {
         long long whole = 0;
         if (name == "--seed") {
-            if (!sim::detail::ParseWhole(value, 0xFFFFFFFFLL, &whole)) return "--seed needs a whole number";
+            if (!ndx_number::ParseWhole(value, 0, 0xFFFFFFFFLL, &whole))
+                return "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
             o->seed = unsigned(whole);
         } else if (name == "--samples") {
-            if (!sim::detail::ParseWhole(value, 1000000, &whole) || whole < 1)
-                return "--samples needs a whole number from 1";
+            if (!ndx_number::ParseWhole(value, 1, 1000000, &whole))
+                return "--samples needs a whole number from 1 to 1000000, not '" + value + "'";
             o->samplesWanted = int(whole);
         } else if (name == "--out-dir") {
             o->outDir = tool_paths::Absolute(value);
+            // Known before hours of search, not after.
+            const std::string kind = ndx_file::WhatIs(o->outDir);
+            if (kind != "a folder")
+                return "--out-dir needs a folder; '" + value + "' is " + (kind.empty() ? "a file" : kind);
         } else {
             return kNotMine;
         }
@@ -268,6 +282,9 @@ static int RunAudit(int argc, char** argv) {
     std::string levelPath;
     if (const int status = ParseArguments(argc, argv, &o, &levelPath); status != kSearchGoesOn) return status;
     const solver::Options& options = o.search;
+    // Each finding is out as soon as it is printed: a run stopped part-way
+    // keeps what it found.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     Headless_Session session;
     const long long prefix = solver::StartLevel(&session, levelPath, options.dt);
@@ -289,5 +306,6 @@ static int RunAudit(int argc, char** argv) {
                 "already known to lead out, %d dead ends, %d undecided\n",
                 chosen.size(), play.runs.size(), t.areas.size(), t.finishes, t.deaths, t.known, t.deadEnds,
                 t.undecided);
+    if (t.notWritten) return kExitNotWritten;
     return t.deadEnds + t.undecided > 0 ? kExitDeadEnd : kExitClean;
 }

@@ -19,16 +19,16 @@ bool WantsHelp(int argc, char** argv) {
 }
 
 int RunCompile(int argc, char** argv) {
-    if (WantsHelp(argc, argv) || argc != 3) {
-        std::fprintf(argc == 3 ? stdout : stderr,
+    if (const bool help = WantsHelp(argc, argv); help || argc != 3) {
+        std::fprintf(help ? stdout : stderr,
                      "usage: mirkvault-tool compile SOURCE.txt OUT.lev\n"
                      "Turns a readable level source (see docs/levels.md) into the game's level file.\n");
-        return argc == 3 ? 0 : 2;
+        return help ? 0 : 2;
     }
     std::vector<uint8_t> text;
     std::string error;
     if (!ReadBytes(argv[1], text, error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     Level level;
@@ -45,16 +45,20 @@ int RunCompile(int argc, char** argv) {
 }
 
 int RunDecompile(int argc, char** argv) {
-    if (WantsHelp(argc, argv) || argc != 3) {
-        std::fprintf(argc == 3 ? stdout : stderr,
+    if (const bool help = WantsHelp(argc, argv); help || argc != 3) {
+        std::fprintf(help ? stdout : stderr,
                      "usage: mirkvault-tool decompile IN.lev OUT.txt\n"
                      "Writes a level file back as a readable source that compiles to the same bytes.\n");
-        return argc == 3 ? 0 : 2;
+        return help ? 0 : 2;
     }
     std::vector<uint8_t> bytes;
     std::string error;
     Level level;
-    if (!ReadBytes(argv[1], bytes, error) || !DecodeLevel(bytes, level, error)) {
+    if (!ReadLevelBytes(argv[1], bytes, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    if (!DecodeLevel(bytes, level, error)) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.c_str());
         return 1;
     }
@@ -67,20 +71,20 @@ int RunDecompile(int argc, char** argv) {
 }
 
 int RunCheck(int argc, char** argv) {
-    if (WantsHelp(argc, argv) || argc < 2) {
-        std::fprintf(argc >= 2 ? stdout : stderr,
+    if (const bool help = WantsHelp(argc, argv); help || argc < 2) {
+        std::fprintf(help ? stdout : stderr,
                      "usage: mirkvault-tool check LEVEL.lev...\n"
                      "Says what keeps a level from being played or finished; prints 'ok' for a good one.\n"
                      "Exits 1 when any level has a problem (warnings alone do not count).\n");
-        return argc >= 2 ? 0 : 2;
+        return help ? 0 : 2;
     }
     int status = 0;
     for (int i = 1; i < argc; ++i) {
         std::vector<uint8_t> bytes;
         std::string error;
         Level level;
-        if (!ReadBytes(argv[i], bytes, error)) {
-            std::printf("%s: %s\n", argv[i], error.c_str());
+        if (!ReadLevelBytes(argv[i], bytes, error)) {
+            std::printf("%s\n", error.c_str());
             status = 1;
             continue;
         }

@@ -6,12 +6,22 @@
 #include <cstdio>
 #include <cstring>
 
+#include "ndx_number.h"
 #include "sim_script.h"
 #include "tool_paths.h"
 
 const char kNotMine[] = "\x01not mine";
 
 namespace {
+
+constexpr double kMinDt = 0.001, kMaxDt = 0.08;
+constexpr double kMinSeconds = 0.001, kMaxSeconds = 1e6;
+
+std::string Text(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", v);
+    return text;
+}
 
 // Reads the arguments; "" when they hold together, else what is wrong.
 std::string Read(int argc, char** argv, const SearchOptionFn& own, bool* help, std::string* dataDir,
@@ -39,9 +49,15 @@ std::string Read(int argc, char** argv, const SearchOptionFn& own, bool* help, s
         if (arg == "--data") {
             *dataDir = value;
         } else if (arg == "--dt") {
-            if (!sim::ParseSeconds(value, &options->dt)) return "--dt needs a positive number of seconds";
+            // The search holds keys 0.08 s at a time; far shorter frames only
+            // make every step slower, and the start's banner outlast the
+            // frames allowed for it.
+            if (!ndx_number::ParseDecimal(value, kMinDt, kMaxDt, &options->dt))
+                return "--dt needs a frame time from " + Text(kMinDt) + " to " + Text(kMaxDt) + " s, not '" + value + "'";
         } else if (arg == "--max-seconds") {
-            if (!sim::ParseSeconds(value, &options->maxSeconds)) return "--max-seconds needs a positive number";
+            if (!ndx_number::ParseDecimal(value, kMinSeconds, kMaxSeconds, &options->maxSeconds))
+                return "--max-seconds needs a number of seconds from " + Text(kMinSeconds) + " to " + Text(kMaxSeconds) +
+                       ", not '" + value + "'";
         } else {
             const std::string problem = own(arg, value);
             if (problem == kNotMine) return "unknown option '" + arg + "'";

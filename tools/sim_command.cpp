@@ -22,6 +22,7 @@
 #include "headless.h"
 #include "main_window.h"
 #include "ndx_dialog.h"
+#include "ndx_file.h"
 #include "ndx_window.h"
 #include "sim_json.h"
 #include "sim_watch.h"
@@ -47,6 +48,7 @@ constexpr int kExitOk = 0;
 constexpr int kExitClosed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitExpectation = 3;
+constexpr int kExitNotWritten = 4;
 constexpr double kDefaultDt = 0.01;
 constexpr long long kDefaultFrames = 1000;
 
@@ -83,7 +85,8 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 the run ended normally; 1 the game had to close (a level could\n"
     "not be started, or the pictures could not be read); 2 bad arguments or an\n"
-    "unreadable script; 3 what --expect asked for did not happen.\n"
+    "unreadable script; 3 what --expect asked for did not happen; 4 the trace or a\n"
+    "shot could not be written (or the run ended before a shot's frame).\n"
     "\n"
     "Script: one segment a line, '#' starts a comment, blank lines are skipped:\n"
     "    COUNT KEYS [dt=SECONDS] [mouse=X,Y] [button]\n"
@@ -115,6 +118,7 @@ struct Shot {
     long long frame = 0;
     std::string path;
     bool taken = false;
+    bool written = false;
 };
 
 struct Options {
@@ -209,17 +213,6 @@ int ParseArguments(int argc, char** argv, Options* o) {
     return -1;
 }
 
-bool ReadFile(const std::string& path, std::string* text) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text->append(buf, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 sim::FrameNews g_news;
 
 void OnLogLine(const std::string& line) { g_news.log.push_back(line); }
@@ -235,12 +228,11 @@ void OnDialog(const char* caption, const char* text, bool) {
 int LoadScript(const Options& o, sim::Script& script, const sim::Script** loaded) {
     *loaded = nullptr;
     if (o.scriptPath.empty()) return -1;
-    std::string text;
-    if (!ReadFile(o.scriptPath, &text)) {
-        std::fprintf(stderr, "%s: cannot read the script: %s\n", o.scriptPath.c_str(), std::strerror(errno));
+    std::string text, error;
+    if (!ndx_file::ReadText(o.scriptPath, ndx_file::kMaxScriptBytes, &text, &error)) {
+        std::fprintf(stderr, "mirkvault-tool sim: cannot read the script: %s\n", error.c_str());
         return kExitUsage;
     }
-    std::string error;
     if (!sim::ParseScript(text, o.scriptPath, &script, &error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return kExitUsage;
@@ -249,42 +241,33 @@ int LoadScript(const Options& o, sim::Script& script, const sim::Script** loaded
     return -1;
 }
 
-// Opens the trace ('-': standard output) with a large buffer; null without
-// --trace. *error says why it could not be opened.
-FILE* OpenTrace(const std::string& path, std::string* error) {
-    if (path.empty()) return nullptr;
-    // Binary: the same bytes on every system, never a carriage return added.
-    FILE* trace = path == "-" ? stdout : std::fopen(path.c_str(), "wb");
-    if (!trace) {
-        *error = "cannot write the trace to '" + path + "': " + std::strerror(errno);
-        return nullptr;
-    }
-    static char traceBuffer[1 << 20];
-    std::setvbuf(trace, traceBuffer, _IOFBF, sizeof traceBuffer);
-    return trace;
+// Opens the trace ('-': standard output); false with *error when it cannot
+// be written. Without --trace nothing is opened.
+bool OpenTrace(const std::string& path, ndx_file::Writer* trace, std::string* error) {
+    return path.empty() || trace->Open(path, error);
 }
 
-// Flushes and closes the trace; false when it could not be written whole.
-bool CloseTrace(FILE* trace) {
-    if (!trace) return true;
-    const bool written = std::fflush(trace) == 0 && !std::ferror(trace);
-    if (!written) std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written completely\n");
-    if (trace != stdout) std::fclose(trace);
-    return written;
+// Commits the trace; false when it could not be written whole.
+bool CloseTrace(const std::string& path, ndx_file::Writer* trace) {
+    if (path.empty()) return true;
+    std::string error;
+    if (trace->Close(&error)) return true;
+    std::fprintf(stderr, "mirkvault-tool sim: the trace could not be written: %s\n", error.c_str());
+    return false;
 }
 
 void TakeShots(const Game_Session& game, std::vector<Shot>& shots, long long frame) {
     for (Shot& shot : shots)
         if (shot.frame == frame) {
             shot.taken = true;
-            if (!game.pTarget->SaveBitmap(shot.path.c_str()))
-                std::fprintf(stderr, "mirkvault-tool sim: cannot write '%s'\n", shot.path.c_str());
+            shot.written = game.pTarget->SaveBitmap(shot.path.c_str()) != 0;
+            if (!shot.written) std::fprintf(stderr, "mirkvault-tool sim: cannot write the shot '%s'\n", shot.path.c_str());
         }
 }
 
 // The run itself: each frame played with the script's input, watched,
 // traced and pictured, until the frames are done or the game stops.
-Watch PlayFrames(TForm1& form, Options& o, const sim::Script* script, long long frames, FILE* trace) {
+Watch PlayFrames(TForm1& form, Options& o, const sim::Script* script, long long frames, ndx_file::Writer* trace) {
     Game_Session& game = *form.pGame;
     Watch watch;
     std::string line;
@@ -295,7 +278,7 @@ Watch PlayFrames(TForm1& form, Options& o, const sim::Script* script, long long 
         if (trace) {
             line.clear();
             sim::AppendTraceLine(line, game, g_news, frame, dt);
-            std::fwrite(line.data(), 1, line.size(), trace);
+            trace->Write(line);
         }
         g_news.log.clear();
         g_news.boxes.clear();
@@ -332,13 +315,13 @@ static int RunSim(int argc, char** argv) {
     const long long frames = o.frames > 0 ? o.frames : script ? script->TotalFrames() : kDefaultFrames;
 
     std::string traceError;
-    FILE* trace = OpenTrace(o.tracePath, &traceError);
-    if (!traceError.empty()) return Usage(traceError);
+    ndx_file::Writer traceFile;
+    ndx_file::Writer* trace = o.tracePath.empty() ? nullptr : &traceFile;
+    if (!OpenTrace(o.tracePath, &traceFile, &traceError)) return Usage(traceError);
     for (Shot& s : o.shots) s.path = Absolute(s.path);
     const std::string level = Absolute(o.levelPath);
 
     if (std::string why; !tool_paths::EnterFolder(o.dataDir, &why)) {
-        if (trace && trace != stdout) std::fclose(trace);
         return Usage("cannot enter the data folder '" + o.dataDir + "': " + why);
     }
 
@@ -360,7 +343,9 @@ static int RunSim(int argc, char** argv) {
         const Watch watch = PlayFrames(form1, o, script, frames, trace);
         status = RunStatus(*game, o, watch);
     }
-    if (!CloseTrace(trace) && status == kExitOk) status = kExitUsage;
+    bool written = CloseTrace(o.tracePath, &traceFile);
+    for (const Shot& shot : o.shots) written = written && shot.written;
+    if (!written && (status == kExitOk || status == kExitExpectation)) status = kExitNotWritten;
 
     game.reset();
     NDX_SetDialogHook(nullptr);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ndx_input.h"
+#include "ndx_number.h"
 #include "ndx_types.h"
 
 namespace sim {
@@ -83,11 +84,7 @@ inline bool AllDigits(const std::string& s) {
 
 // A whole number 0..limit written with digits only.
 inline bool ParseWhole(const std::string& s, long long limit, long long* out) {
-    if (!AllDigits(s) || s.size() > 18) return false;
-    const long long v = std::strtoll(s.c_str(), nullptr, 10);
-    if (v > limit) return false;
-    *out = v;
-    return true;
+    return ndx_number::ParseWhole(s, 0, limit, out);
 }
 
 inline std::string KeyNameList() {
@@ -100,16 +97,8 @@ inline std::string KeyNameList() {
 
 // A frame time: a positive, finite number of seconds.
 inline bool ParseSeconds(const std::string& text, double* out) {
-    if (text.empty()) return false;
-    const char c0 = text[0];
-    // strtod also takes hex, "inf" and "nan"; a frame time is written plainly.
-    if (!(c0 == '.' || (c0 >= '0' && c0 <= '9'))) return false;
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(v) || v <= 0) return false;
+    double v = 0;
+    if (!ndx_number::ParseDecimal(text, 0, 1e300, &v) || v <= 0) return false;
     *out = v;
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include "app.h"
 #include "command_registry.h"
+#include "ndx_number.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "headless.h"
@@ -54,13 +55,9 @@ constexpr long long kMemoryMark = 50000;
 // Peak resident memory of this process so far, in kilobytes.
 long PeakKb() { return NDX_PeakMemoryKb(); }
 
-bool ParseNumber(const char* text, long long* out) {
-    char* end = nullptr;
-    const long long v = std::strtoll(text, &end, 10);
-    if (!*text || *end || v < 0) return false;
-    *out = v;
-    return true;
-}
+// The bounds of the numbers it takes: a trillion frames is years of play.
+constexpr long long kMaxFrames = 1000000000000LL;
+constexpr long long kMaxGrowthKb = 1LL << 40;
 
 // Over the menu's Exit entry, or a pixel past its reacting area on the right
 // and at the bottom: pressing there would end the program, so the soak never
@@ -134,17 +131,18 @@ int ParseArguments(int argc, char** argv, Options* o) {
         const char* value = argv[++i];
         bool ok = true;
         if (a == "--frames")
-            ok = ParseNumber(value, &o->frames) && o->frames > 0;
+            ok = ndx_number::ParseWhole(value, 1, kMaxFrames, &o->frames);
         else if (a == "--seed")
-            ok = ParseNumber(value, &o->seed);
+            ok = ndx_number::ParseWhole(value, 0, ndx_number::kMaxWhole, &o->seed);
         else if (a == "--max-growth-kb")
-            ok = ParseNumber(value, &o->maxGrowthKb);
+            ok = ndx_number::ParseWhole(value, 0, kMaxGrowthKb, &o->maxGrowthKb);
         else if (a == "--data")
             o->dataDir = value;
         else
             ok = false;
         if (!ok) {
-            std::fprintf(stderr, "mirkvault-tool soak: bad argument %s %s\n\n%s", a.c_str(), value, kHelp);
+            std::fprintf(stderr, "mirkvault-tool soak: bad argument %s %s (frames 1 to %lld, seed 0 to %lld, KB 0 to %lld)\n",
+                         a.c_str(), value, kMaxFrames, ndx_number::kMaxWhole, kMaxGrowthKb);
             return 2;
         }
     }

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "command_registry.h"
 #include "game_session.h"
 #include "headless.h"
+#include "ndx_file.h"
+#include "ndx_number.h"
 #include "search_command_line.h"
 #include "sim_script.h"
 #include "solver.h"
@@ -28,6 +28,9 @@ constexpr int kExitFound = 0;
 constexpr int kExitNotFound = 1;
 constexpr int kExitUsage = kSearchExitUsage;
 constexpr int kExitCheckFailed = 3;
+constexpr int kExitWriteFailed = 4;
+// A bound on states anyone could wait for, and far inside a long long.
+constexpr long long kMaxStates = 1000000000000LL;
 
 const char kHelp[] =
     "usage: mirkvault-tool solve [--data DIR] [--dt SECONDS] [--max-seconds N] [--max-states N]\n"
@@ -59,16 +62,8 @@ const char kHelp[] =
     "\n"
     "Exit status: 0 a way was found and checked; 1 none was found within the bounds\n"
     "(how far the search got is printed); 2 bad arguments; 3 the way found did not\n"
-    "hold up in the replay.\n";
-
-bool ReadText(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
+    "hold up in the replay; 4 the script could not be written (to --out or to\n"
+    "standard output).\n";
 
 }  // namespace
 
@@ -77,12 +72,11 @@ static int RunSolve(int argc, char** argv) {
     solver::Options options;
     auto own = [&](const std::string& name, const std::string& value) -> std::string {
         if (name == "--max-states") {
-            double number = 0;
-            if (!sim::ParseSeconds(value, &number) || number < 1) return "--max-states needs a positive number";
-            options.maxStates = static_cast<long long>(number);
+            if (!ndx_number::ParseCount(value, 1, kMaxStates, &options.maxStates))
+                return "--max-states needs a whole number from 1 to " + std::to_string(kMaxStates) + ", not '" + value + "'";
         } else if (name == "--jobs") {
             long long jobs = 0;
-            if (!sim::detail::ParseWhole(value, 256, &jobs) || jobs < 1) return "--jobs needs a whole number from 1 to 256";
+            if (!ndx_number::ParseWhole(value, 1, 256, &jobs)) return "--jobs needs a whole number from 1 to 256, not '" + value + "'";
             options.jobs = int(jobs);
         } else if (name == "--out") {
             outPath = tool_paths::Absolute(value);
@@ -100,8 +94,8 @@ static int RunSolve(int argc, char** argv) {
     sim::Script from;
     if (!fromPath.empty()) {
         std::string text, error;
-        if (!ReadText(fromPath, &text)) {
-            std::fprintf(stderr, "%s: cannot read the script: %s\n", fromPath.c_str(), std::strerror(errno));
+        if (!ndx_file::ReadText(fromPath, ndx_file::kMaxScriptBytes, &text, &error)) {
+            std::fprintf(stderr, "mirkvault-tool solve: cannot read the script: %s\n", error.c_str());
             return kExitUsage;
         }
         if (!sim::ParseScript(text, fromPath, &from, &error)) {
@@ -154,12 +148,16 @@ static int RunSolve(int argc, char** argv) {
                  frames);
     if (outPath.empty()) {
         std::fputs(script.c_str(), stdout);
+        std::string error;
+        if (!ndx_file::FlushStdout(&error)) {
+            std::fprintf(stderr, "mirkvault-tool solve: %s\n", error.c_str());
+            return kExitWriteFailed;
+        }
     } else {
-        std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-        out << script;
-        if (!out) {
-            std::fprintf(stderr, "mirkvault-tool solve: cannot write '%s'\n", outPath.c_str());
-            return kExitUsage;
+        std::string error;
+        if (!ndx_file::WriteText(outPath, script, &error)) {
+            std::fprintf(stderr, "mirkvault-tool solve: %s\n", error.c_str());
+            return kExitWriteFailed;
         }
     }
     return kExitFound;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "ndx_file.h"
 
 namespace sound {
 namespace {
@@ -96,11 +98,12 @@ bool ParsePitch(const std::string& text, double& hz) {
 
 bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors) {
     Parser p{path, errors};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        p.Fail("cannot read the recipe");
+    std::string whole, error;
+    if (!ndx_file::ReadText(path, ndx_file::kMaxAssetSourceBytes, &whole, &error)) {
+        p.Fail("cannot read the recipe: " + error);
         return false;
     }
+    std::istringstream in(whole);
     std::string text;
     while (std::getline(in, text)) {
         ++p.line;
@@ -268,10 +271,10 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
     f += "data";
     put32(dataBytes);
     for (int16_t s : samples) put16(uint16_t(s));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(f.data(), std::streamsize(f.size()));
-    return bool(out);
+    std::string error;
+    if (ndx_file::Write(path, f.data(), f.size(), &error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return false;
 }
 
 }  // namespace sound

@@ -5,7 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <string>
 #include <vector>
+
+#include "ndx_file.h"
 
 namespace {
 std::vector<ToolCommand>& Commands() {
@@ -26,7 +30,9 @@ bool RegisterToolCommand(const ToolCommand& command) {
     return true;
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int Dispatch(int argc, char** argv) {
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         PrintUsage(argc < 2 ? stderr : stdout);
         return argc < 2 ? 2 : 0;
@@ -40,4 +46,34 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mirkvault-tool: unknown command '%s'\n", argv[1]);
     PrintUsage(stderr);
     return 2;
+}
+
+// Exit status of a run stopped by something unforeseen (documented in
+// docs/sim.md); each command's own statuses are below it.
+constexpr int kExitUnexpected = 70;
+// A command whose standard output could not be written has not done its
+// work, whatever it found.
+constexpr int kExitOutputLost = 74;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = 0;
+    try {
+        status = Dispatch(argc, argv);
+    } catch (const std::exception& e) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "mirkvault-tool: stopped by an unexpected error: %s\n", e.what());
+        return kExitUnexpected;
+    } catch (...) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "mirkvault-tool: stopped by an unexpected error\n");
+        return kExitUnexpected;
+    }
+    std::string error;
+    if (!ndx_file::FlushStdout(&error)) {
+        std::fprintf(stderr, "mirkvault-tool: %s\n", error.c_str());
+        return status != 0 ? status : kExitOutputLost;
+    }
+    return status;
 }

@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <set>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "ndx_file.h"
 
 namespace {
 
@@ -15,6 +21,21 @@ uint32_t g_holdSince[NDX_PAD_COUNT] = {};
 
 // Half the stick's travel: a resting stick that drifts a little is still.
 constexpr int kStickDeadZone = 16384;
+
+// The mapping file's lines for this platform, kept until a pad with their
+// GUID is plugged in: only those are handed to SDL, whose loading of a whole
+// file takes time that grows with the square of its lines (seconds for the
+// large community files, with the window frozen).
+std::string g_mappingText;
+std::vector<std::string_view> g_mappings;  // lines of g_mappingText
+std::set<std::string> g_mappedGuids;
+
+void AddMappingsFor(const std::string& guid) {
+    if (!g_mappedGuids.insert(guid).second) return;
+    for (std::string_view line : g_mappings)
+        if (line.size() > guid.size() && line.compare(0, guid.size(), guid) == 0 && line[guid.size()] == ',')
+            SDL_GameControllerAddMapping(std::string(line).c_str());
+}
 
 // SDL's button for each of ours up to the d-pad; the stick's directions
 // come from its axes.
@@ -73,16 +94,39 @@ void Stop() {
     g_open.clear();
     g_holdDown = g_holdReported = 0;
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    g_mappings.clear();
+    g_mappingText.clear();
+    g_mappedGuids.clear();
     g_started = false;
 }
 
 int AddMappingFile(const char* path) {
     if (!g_started || !path) return 0;
-    SDL_RWops* file = SDL_RWFromFile(path, "rb");
-    if (!file) return 0;
-    const int added = SDL_GameControllerAddMappingsFromRW(file, 1);
+    std::string& text = g_mappingText;
+    std::string error;
+    g_mappings.clear();
+    if (!ndx_file::ReadText(path, ndx_file::kMaxMappingBytes, &text, &error)) {
+        if (ndx_file::WhatIs(path) != "missing") std::fprintf(stderr, "gamepad: mappings refused: %s\n", error.c_str());
+        return 0;
+    }
+    const std::string platform = std::string("platform:") + SDL_GetPlatform() + ",";
+    int kept = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line[0] == '#' || line.find(',') == std::string_view::npos) continue;
+        const size_t named = line.find("platform:");
+        if (named != std::string_view::npos && line.find(platform, named) == std::string_view::npos) continue;
+        g_mappings.push_back(line);
+        ++kept;
+    }
+    g_mappedGuids.clear();
     Refresh();
-    return added > 0 ? added : 0;
+    return kept;
 }
 
 void Refresh() {
@@ -97,6 +141,11 @@ void Refresh() {
         }
     }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!g_mappings.empty()) {
+            char guid[64];
+            SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(i), guid, sizeof guid);
+            AddMappingsFor(guid);
+        }
         if (!SDL_IsGameController(i)) continue;
         const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
         bool known = false;

@@ -45,8 +45,10 @@ constexpr uint32_t kHoldMs = 1000;
 bool Start();
 // Closes the controllers and stops the system.
 void Stop();
-// Adds the mappings of a database file (the community's, for controllers
-// SDL does not know) when it exists. Returns how many were added.
+// Reads a database file of mappings (the community's, for controllers SDL
+// does not know) when it exists, capped at 8 MB, and hands SDL the mappings
+// of the pads plugged in, now and later. Returns how many this platform's
+// lines it holds.
 int AddMappingFile(const char* path);
 // Opens every controller plugged in since the last call and closes those
 // pulled out.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "ndx_file.h"
+
 namespace {
 int g_openSession = 0;  // session of the device that is open now, 0 for none
 int g_lastSession = 0;
@@ -152,19 +154,14 @@ const char* NDX_Sample::WavProblem(const unsigned char* data, size_t size) {
 int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
     // Read once: the header is checked, the length taken and the samples
     // decoded from the same bytes in memory.
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
-    long fileSize = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
     std::vector<unsigned char> file;
-    const char* problem = "too large";
-    if (fileSize >= 0 && fileSize <= kMaxFileBytes && std::fseek(f, 0, SEEK_SET) == 0) {
-        file.resize(size_t(fileSize));
-        file.resize(std::fread(file.data(), 1, file.size(), f));
-        problem = WavProblem(file.data(), file.size());
+    std::string error;
+    if (!ndx_file::Read(path, size_t(kMaxFileBytes), &file, &error)) {
+        // A missing sound says nothing here, as before; the rest is refused.
+        if (ndx_file::WhatIs(path) != "missing") std::fprintf(stderr, "sound: refused: %s\n", error.c_str());
+        return 0;
     }
-    std::fclose(f);
-    if (problem) {
+    if (const char* problem = WavProblem(file.data(), file.size())) {
         std::fprintf(stderr, "sound: %s refused: %s\n", path, problem);
         return 0;
     }

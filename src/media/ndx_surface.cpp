@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ndx_error.h"
+#include "ndx_file.h"
 #include "ndx_font.h"
 
 namespace {
@@ -45,13 +46,13 @@ bool LiesOn(const NDX_Surface* s, const NDX_Rect& rc) {
 }  // namespace
 
 int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return NDXERR_BADFILE;
-    unsigned char header[34];
-    const size_t got = std::fread(header, 1, sizeof header, f);
-    long long fileSize = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0) fileSize = std::ftell(f);
-    std::fclose(f);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!ndx_file::Read(path, ndx_file::kMaxPictureBytes, &bytes, &error)) return NDXERR_BADFILE;
+    unsigned char header[34] = {};
+    const size_t got = std::min(sizeof header, bytes.size());
+    std::copy(bytes.begin(), bytes.begin() + long(got), header);
+    const long long fileSize = static_cast<long long>(bytes.size());
     if (got >= 2 && (header[0] != 'B' || header[1] != 'M')) return NDXERR_NOTBMP;
     if (got < sizeof header) return NDXERR_BADFILE;
     const unsigned bits = header[28] | header[29] << 8;
@@ -68,7 +69,7 @@ int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
     const long long rowBytes = (width * bits + 31) / 32 * 4;
     if (compression == 0 && dataOffset + rowBytes * height > fileSize) return NDXERR_BADFILE;
 
-    SDL_Surface* loaded = SDL_LoadBMP(path);
+    SDL_Surface* loaded = SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1);
     if (!loaded) return NDXERR_BADFILE;
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_XRGB8888, 0);
     SDL_FreeSurface(loaded);
@@ -339,8 +340,6 @@ void NDX_Surface::DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outl
 void NDX_Surface::MeasureText(const char* text, int* width, int* height) { NDX_Font::Measure(text, width, height); }
 
 int NDX_Surface::SaveBitmap(const char* path) const {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return 0;
     const int rowBytes = (width_ * 3 + 3) & ~3;
     const uint32_t imageBytes = uint32_t(rowBytes) * height_;
     unsigned char h[54] = {'B', 'M'};
@@ -355,16 +354,19 @@ int NDX_Surface::SaveBitmap(const char* path) const {
     h[26] = 1;
     h[28] = 24;
     put32(34, imageBytes);
-    bool ok = std::fwrite(h, 1, sizeof h, f) == sizeof h;
-    std::vector<unsigned char> row(rowBytes, 0);
-    for (int y = height_ - 1; y >= 0 && ok; --y) {
+    std::vector<unsigned char> file(h, h + sizeof h);
+    file.resize(sizeof h + size_t(imageBytes), 0);
+    unsigned char* row = file.data() + sizeof h;
+    for (int y = height_ - 1; y >= 0; --y, row += rowBytes) {
         for (int x = 0; x < width_; ++x) {
             const NDX_Color c = pixels_[size_t(y) * width_ + x];
             row[x * 3 + 0] = c & 0xFF;
             row[x * 3 + 1] = (c >> 8) & 0xFF;
             row[x * 3 + 2] = (c >> 16) & 0xFF;
         }
-        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
     }
-    return std::fclose(f) == 0 && ok ? 1 : 0;
+    std::string error;
+    if (ndx_file::Write(path, file.data(), file.size(), &error)) return 1;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "ndx_gamepad.h"
 #include "ndx_input.h"
+#include "ndx_number.h"
 #include "ndx_platform.h"
 #include "ndx_surface.h"
 
@@ -96,6 +97,20 @@ NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool a
 
 NDX_Window::~NDX_Window() { Close(); }
 
+bool NDX_ForcedScale(long long* scale) {
+    const char* forced = NDX_GetEnv("MIRKVAULT_SCALE");
+    return forced && ndx_number::ParseWhole(forced, 1, kMaxForcedScale, scale);
+}
+
+std::string NDX_EnvironmentProblem() {
+    long long scale = 0;
+    const char* forced = NDX_GetEnv("MIRKVAULT_SCALE");
+    if (forced && !NDX_ForcedScale(&scale))
+        return "MIRKVAULT_SCALE must be a whole number from 1 to " + std::to_string(kMaxForcedScale) + ", not '" +
+               forced + "'";
+    return "";
+}
+
 int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     if (window_) return 1;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
@@ -124,10 +139,10 @@ void NDX_Window::StartSize(const NDX_WindowSetup& setup, int* width, int* height
         w = std::min(w, usable.w);
         h = std::min(h, usable.h);
     }
-    if (const char* forced = NDX_GetEnv("MIRKVAULT_SCALE")) {
-        const int s = std::max(1, SDL_atoi(forced));
-        w = rules_.viewWidth * s;
-        h = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * s;
+    long long s = 0;
+    if (NDX_ForcedScale(&s)) {
+        w = rules_.viewWidth * int(s);
+        h = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * int(s);
     }
 #ifdef __EMSCRIPTEN__
     // In a page the canvas keeps the unscaled size and the page scales it.

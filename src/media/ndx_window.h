@@ -87,6 +87,14 @@ NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool a
 // True for the names of OpenGL drawn by the CPU.
 bool NDX_IsSoftwareGl(const char* glRenderer);
 
+// MIRKVAULT_SCALE: the window's size forced to a whole multiple of the view
+// (screenshots, tests). False when it is not set.
+constexpr long long kMaxForcedScale = 16;
+bool NDX_ForcedScale(long long* scale);
+// What is wrong with the environment variables the game reads; "" when
+// nothing is. The game refuses to start on a wrong one.
+std::string NDX_EnvironmentProblem();
+
 // Which picture SetPicture sets.
 enum NDX_PictureSlot { NDX_PICTURE_VIEW = 0, NDX_PICTURE_STRIP = 1 };
 

@@ -4,15 +4,10 @@
 
 #include "game_object.h"
 #include "level_file.h"
+#include "ndx_file.h"
 #include "ndx_surface.h"
 
 namespace {
-
-// The header's numbers are read before the rest of the file, to know how much
-// more to read.
-int32_t ReadInt32(const unsigned char* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 // The free header holds a title only as printable ASCII followed by nothing but
 // zeros up to the header's end (at least one), as the level compiler writes it;
@@ -57,24 +52,11 @@ bool LevelCoordInBand(long long x, long long y, long long mapWidth, long long ma
 
 int CLevel::Load(const char* path) {
     Clear();
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return 0;
-    // The header first: its sizes, once checked against the limits, say how
-    // much more to read, so a file that lies costs no more than a real one.
-    std::vector<unsigned char> data(static_cast<size_t>(LEVEL_HEADER_SIZE));
-    size_t got = std::fread(data.data(), 1, data.size(), f);
-    if (got == data.size()) {
-        const unsigned char* h = data.data();
-        const long long tw = ReadInt32(h + 12), th = ReadInt32(h + 16), perRow = ReadInt32(h + 20);
-        const long long cols = ReadInt32(h + 24), rws = ReadInt32(h + 28), count = ReadInt32(h + 32);
-        if (tw >= 1 && th >= 1 && perRow >= 1 && cols >= 0 && rws >= 0 && count >= 0 &&
-            !LevelLimitBroken(tw, th, perRow, cols, rws, count)) {
-            data.resize(size_t(LEVEL_HEADER_SIZE + cols * rws + count * LEVEL_RECORD_SIZE));
-            got += std::fread(data.data() + got, 1, data.size() - got, f);
-        }
-    }
-    std::fclose(f);
-    data.resize(got);
+    // Read whole but bounded: the cap is above the largest level the limits
+    // allow, so a file that lies about its sizes costs no more than a real one.
+    std::vector<uint8_t> data;
+    std::string error;
+    if (!ndx_file::Read(path, ndx_file::kMaxLevelBytes, &data, &error)) return 0;
     return LoadFromMemory(data.data(), data.size());
 }
 

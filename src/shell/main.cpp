@@ -1,5 +1,6 @@
 // Mirkvault: starts the main window and runs the game inside its first paint.
 #include <cstdio>
+#include <exception>
 #include <string>
 
 #include "app.h"
@@ -7,6 +8,7 @@
 #include "data_folder.h"
 #include "main_window.h"
 #include "ndx_system.h"
+#include "ndx_window.h"
 
 namespace {
 
@@ -24,11 +26,16 @@ void Shutdown() {
     NDX_StopPlatform();
 }
 
-}  // namespace
+// Exit status when something unforeseen stops the game (README.md).
+constexpr int kExitUnexpected = 70;
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     const CommandLine line = ParseCommandLine(argc, argv, stdout, stderr);
     if (line.exitStatus >= 0) return line.exitStatus;
+    if (const std::string problem = NDX_EnvironmentProblem(); !problem.empty()) {
+        std::fprintf(stderr, "mirkvault: %s\n", problem.c_str());
+        return 2;
+    }
     data_folder::Enter(argv[0]);
     if (!NDX_StartVideo()) return 1;
     Form1 = &form1;
@@ -38,4 +45,17 @@ int main(int argc, char** argv) {
     // Natively the whole game runs inside; in a browser only its start.
     form1.FormPaint(Shutdown);
     return g_status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mirkvault: stopped by an unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "mirkvault: stopped by an unexpected error\n");
+    }
+    return kExitUnexpected;
 }

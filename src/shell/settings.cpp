@@ -2,23 +2,19 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
+#include "ndx_file.h"
+#include "ndx_number.h"
 #include "ndx_platform.h"
 
 namespace {
 
 bool ReadInt(const std::string& text, int low, int high, int* value) {
-    if (text.empty() || text.size() > 6) return false;
-    int v = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        v = v * 10 + (c - '0');
-    }
-    if (v < low || v > high) return false;
-    *value = v;
+    long long v = 0;
+    if (!ndx_number::ParseWhole(text, low, high, &v)) return false;
+    *value = int(v);
     return true;
 }
 
@@ -101,16 +97,15 @@ Settings LoadSettings(const std::string& file) {
     if (file.empty()) return s;
     std::error_code error;
     if (!std::filesystem::exists(file, error) && !error) return s;  // a first run
-    std::ifstream in;
-    if (!std::filesystem::is_directory(file, error)) in.open(file, std::ios::binary);
-    std::ostringstream text;
-    if (in.is_open()) text << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
-        std::fprintf(stderr, "mirkvault: cannot read the settings in %s, using the defaults\n", file.c_str());
+    // Through the bounded reader: a FIFO, a device or a huge file is
+    // refused at once instead of holding the game before its window.
+    std::string text, why;
+    if (!ndx_file::ReadText(file, ndx_file::kMaxSettingsBytes, &text, &why)) {
+        std::fprintf(stderr, "mirkvault: cannot read the settings (%s), using the defaults\n", why.c_str());
         return s;
     }
     int line = 0;
-    if (!ParseSettings(text.str(), &s, &line)) {
+    if (!ParseSettings(text, &s, &line)) {
         std::fprintf(stderr, "mirkvault: the settings in %s are damaged (line %d), using the defaults\n",
                      file.c_str(), line);
         return Settings{};
@@ -122,11 +117,11 @@ bool SaveSettings(const std::string& file, const Settings& settings) {
     if (file.empty()) return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << FormatSettings(settings);
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "mirkvault: cannot save the settings in %s\n", file.c_str());
+    // Through the one writer: a FIFO in its place is not waited for at the
+    // end of the game, and a full disk leaves the old settings whole.
+    std::string why;
+    if (!ndx_file::WriteText(file, FormatSettings(settings), &why)) {
+        std::fprintf(stderr, "mirkvault: cannot save the settings (%s)\n", why.c_str());
         return false;
     }
     return true;

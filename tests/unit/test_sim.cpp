@@ -898,6 +898,8 @@ TEST(SimExit, Statuses) {
     const std::string noPlayerPath = noPlayer.Write();
     const std::string badScript = data + "/bad.txt";
     WriteText(badScript, "10 -\n\n5 jump\n");
+    const std::string emptyScript = data + "/empty.txt";
+    WriteText(emptyScript, "");
     const std::string startScript = data + "/start.txt";
     WriteText(startScript, "2 -\n1 return\n5 -\n");
     const StatusCase cases[] = {
@@ -905,7 +907,8 @@ TEST(SimExit, Statuses) {
         {"level without a player", {"--data", data, "--frames", "20", noPlayerPath}, 1, "Object Player not found"},
         {"missing level file", {"--data", data, "--frames", "20", data + "/none.lev"}, 1, "not loaded"},
         {"no level 1 in the data folder", {"--data", data, "--script", startScript}, 1, "levels/level1.lev not loaded"},
-        {"empty script", {"--data", data, "--script", "/dev/null", level}, 2, "no frames"},
+        {"empty script", {"--data", data, "--script", emptyScript, level}, 2, "no frames"},
+        {"script a device", {"--data", data, "--script", "/dev/zero", level}, 2, "/dev/zero: is a device"},
         {"pictures missing", {"--data", noPictures, "--frames", "5", level}, 1, "media could not be started"},
         {"unknown option", {"--data", data, "--fast", level}, 2, "--fast"},
         {"option without value", {"--data", data, level, "--frames"}, 2, "--frames"},

@@ -296,6 +296,18 @@ TEST(Audit, AOneWayDropThatStrandsAKeyIsADeadEndWithItsScript) {
     EXPECT_NE(last.find("\"y\":81", player), std::string::npos) << "not on the floor below: " << last;
 }
 
+TEST(Audit, AScriptThatCannotBeWrittenFailsTheRunButKeepsTheFinding) {
+    TempDir dir("audit-full");
+    const std::string out = (dir.path / "out.txt").string();
+    EXPECT_EQ(RunTool("MIRKVAULT_FAIL_WRITES_AFTER=0 " + Tool() + "audit " + Data() + "--samples 60 --out-dir " +
+                      dir.path.string() + " " + LedgeLevel(false) + " > " + out + " 2>&1"),
+              4);
+    const std::string text = Slurp(out);
+    EXPECT_NE(text.find("dead end 1: "), std::string::npos) << text;
+    EXPECT_NE(text.find("dead-end-1.script: cannot write"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "dead-end-1.script"));
+}
+
 TEST(Audit, ALevelWithAWayBackHasNoDeadEnd) {
     TempDir dir("audit-clean");
     const std::string level = LedgeLevel(true);

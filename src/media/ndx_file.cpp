@@ -1,0 +1,389 @@
+#include "ndx_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <filesystem>
+
+#include "ndx_number.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace ndx_file {
+
+namespace {
+
+#ifdef _WIN32
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+constexpr int kWriteFlags = O_WRONLY | O_BINARY;
+int CloseFd(int fd) { return _close(fd); }
+long long ReadFd(int fd, void* buf, size_t n) { return _read(fd, buf, unsigned(n)); }
+long long WriteFd(int fd, const void* buf, size_t n) { return _write(fd, buf, unsigned(n)); }
+int SyncFd(int fd) { return _commit(fd); }
+#else
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
+int CloseFd(int fd) { return close(fd); }
+long long ReadFd(int fd, void* buf, size_t n) { return read(fd, buf, n); }
+long long WriteFd(int fd, const void* buf, size_t n) { return write(fd, buf, n); }
+int SyncFd(int fd) { return fsync(fd); }
+#endif
+
+// The test seam: bytes still allowed before writes fail; -1 without a limit.
+long long g_writesLeft = -2;  // -2: the environment not looked at yet
+
+long long& WritesLeft() {
+    if (g_writesLeft == -2) {
+        g_writesLeft = -1;
+        long long n = 0;
+        if (const char* text = std::getenv("MIRKVAULT_FAIL_WRITES_AFTER"))
+            if (ndx_number::ParseWhole(text, 0, ndx_number::kMaxWhole, &n)) g_writesLeft = n;
+    }
+    return g_writesLeft;
+}
+
+// Writes all n bytes; false with errno set when any could not be written.
+bool WriteAll(int fd, const char* data, size_t n) {
+    long long& left = WritesLeft();
+    while (n > 0) {
+        size_t chunk = n;
+        if (left >= 0 && static_cast<long long>(chunk) > left) chunk = size_t(left);
+        if (chunk == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        const long long wrote = WriteFd(fd, data, chunk);
+        if (wrote < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (wrote == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        if (left >= 0) left -= wrote;
+        data += wrote;
+        n -= size_t(wrote);
+    }
+    return true;
+}
+
+#ifdef _WIN32
+int OpenForReading(const std::string& path) { return _open(path.c_str(), kReadFlags); }
+#else
+// A path longer than the system takes at once (a working folder nested
+// deeper than PATH_MAX) is opened a piece at a time, each folder relative to
+// the one before it.
+int OpenForReading(const std::string& path) {
+    constexpr size_t kPiece = 2048;
+    if (path.size() < kPiece) return open(path.c_str(), kReadFlags);
+    int dir = path[0] == '/' ? open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : AT_FDCWD;
+    size_t from = path[0] == '/' ? 1 : 0;
+    while (path.size() - from >= kPiece) {
+        const size_t cut = path.rfind('/', from + kPiece - 1);
+        if (cut == std::string::npos || cut <= from) {
+            if (dir != AT_FDCWD) close(dir);
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        const int next = openat(dir, path.substr(from, cut - from).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int saved = errno;
+        if (dir != AT_FDCWD) close(dir);
+        if (next < 0) {
+            errno = saved;
+            return -1;
+        }
+        dir = next;
+        from = cut + 1;
+    }
+    const int fd = openat(dir, path.substr(from).c_str(), kReadFlags);
+    const int saved = errno;
+    if (dir != AT_FDCWD) close(dir);
+    errno = saved;
+    return fd;
+}
+#endif
+
+std::string Kind(unsigned mode) {
+    if (S_ISREG(mode)) return "";
+    if (S_ISDIR(mode)) return "a folder";
+#ifdef S_ISFIFO
+    if (S_ISFIFO(mode)) return "a FIFO";
+#endif
+#ifdef S_ISSOCK
+    if (S_ISSOCK(mode)) return "a socket";
+#endif
+    if (S_ISCHR(mode)) return "a device";
+#ifdef S_ISBLK
+    if (S_ISBLK(mode)) return "a device";
+#endif
+    return "not a regular file";
+}
+
+std::string Failed(const std::string& path, const char* what) {
+    return path + ": " + what + ": " + std::strerror(errno);
+}
+
+// Where a write of path really goes: a symbolic link is followed, so the
+// file it points to is replaced and the link kept.
+std::string Target(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? path : resolved.string();
+}
+
+// A new temporary file next to target, open for writing; -1 with errno set.
+int OpenTemporary(const std::string& target, std::string* temp) {
+#ifdef _WIN32
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *temp = target + ".tmp" + std::to_string(_getpid()) + "-" + std::to_string(attempt);
+        const int fd = _open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+#else
+    std::string name = target + ".tmp-XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return -1;
+    *temp = name;
+    // mkstemp makes it private; the file it becomes keeps the usual rights
+    // (or those of the file it replaces).
+    struct stat old;
+    mode_t mode = 0;
+    if (stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(022);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    return fd;
+#endif
+}
+
+bool Commit(const std::string& temp, const std::string& target) {
+    std::error_code error;
+    std::filesystem::rename(temp, target, error);
+    if (error) errno = error.value();
+    return !error;
+}
+
+void Discard(const std::string& temp) {
+    const int saved = errno;
+    std::remove(temp.c_str());
+    errno = saved;
+}
+
+}  // namespace
+
+void FailWritesAfter(long long bytes) { g_writesLeft = bytes < 0 ? -1 : bytes; }
+
+std::string WhatIs(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return "missing";
+    return Kind(unsigned(st.st_mode));
+}
+
+namespace {
+
+// Reads the whole regular file into *out (a string or a byte vector).
+template <typename Bytes>
+bool ReadInto(const std::string& path, size_t maxBytes, Bytes* out, std::string* error) {
+    out->clear();
+    // Opened without waiting: a FIFO with no writer must not hold the
+    // program; it is refused below like any file that is not regular.
+    const int fd = OpenForReading(path);
+    if (fd < 0) {
+        *error = path + ": " + std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        *error = Failed(path, "cannot read");
+        CloseFd(fd);
+        return false;
+    }
+    const std::string kind = Kind(unsigned(st.st_mode));
+    if (!kind.empty()) {
+        *error = path + ": is " + kind + ", not a file";
+        CloseFd(fd);
+        return false;
+    }
+    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        *error = path + ": too large (" + std::to_string(static_cast<long long>(st.st_size)) + " bytes, at most " +
+                 std::to_string(maxBytes) + ")";
+        CloseFd(fd);
+        return false;
+    }
+    out->resize(size_t(st.st_size));
+    size_t got = 0;
+    // A file growing while it is read is read up to the cap and no further.
+    char more[4096];
+    for (;;) {
+        const bool inPlace = got < out->size();
+        const long long n = inPlace ? ReadFd(fd, &(*out)[got], out->size() - got) : ReadFd(fd, more, sizeof more);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            *error = Failed(path, "cannot read");
+            CloseFd(fd);
+            out->clear();
+            return false;
+        }
+        if (n == 0) break;
+        if (!inPlace) out->insert(out->end(), more, more + n);
+        got += size_t(n);
+        if (got > maxBytes) break;
+    }
+    CloseFd(fd);
+    if (got > maxBytes) {
+        *error = path + ": too large (more than " + std::to_string(maxBytes) + " bytes)";
+        out->clear();
+        return false;
+    }
+    out->resize(got);
+    return true;
+}
+
+}  // namespace
+
+bool Read(const std::string& path, size_t maxBytes, std::vector<uint8_t>* out, std::string* error) {
+    return ReadInto(path, maxBytes, out, error);
+}
+
+bool ReadText(const std::string& path, size_t maxBytes, std::string* out, std::string* error) {
+    return ReadInto(path, maxBytes, out, error);
+}
+
+bool Write(const std::string& path, const void* data, size_t size, std::string* error) {
+    Writer writer;
+    if (!writer.Open(path, error)) return false;
+    writer.Write(static_cast<const char*>(data), size);
+    return writer.Close(error);
+}
+
+bool WriteText(const std::string& path, const std::string& text, std::string* error) {
+    return Write(path, text.data(), text.size(), error);
+}
+
+Writer::~Writer() {
+    if (file_ && !toStdout_) {
+        std::fclose(file_);
+        if (!temp_.empty()) Discard(temp_);
+    }
+}
+
+bool Writer::Open(const std::string& path, std::string* error) {
+    path_ = path;
+    if (path == "-") {
+        toStdout_ = true;
+        file_ = stdout;
+        return true;
+    }
+    const std::string target = Target(path);
+    const std::string kind = WhatIs(target);
+    int fd = -1;
+    if (kind == "a folder") {
+        *error = path + ": is a folder, not a file";
+        return false;
+    }
+    if (kind.empty() || kind == "missing") {
+        fd = OpenTemporary(target, &temp_);
+        if (fd < 0) {
+            *error = Failed(path, "cannot write");
+            return false;
+        }
+    } else {
+        // A device or a FIFO: written in place, as there is nothing to
+        // rename over (a FIFO without a reader is refused, not waited for).
+        fd = open(target.c_str(), kWriteFlags);
+        if (fd < 0) {
+            *error = Failed(path, "cannot write");
+            return false;
+        }
+#ifndef _WIN32
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+#endif
+    }
+    file_ = fdopen(fd, "wb");
+    if (!file_) {
+        *error = Failed(path, "cannot write");
+        CloseFd(fd);
+        if (!temp_.empty()) Discard(temp_);
+        return false;
+    }
+    // The stream is only a holder for the descriptor: every write goes
+    // through WriteAll, so nothing waits in its buffer.
+    std::setvbuf(file_, nullptr, _IONBF, 0);
+    targetPath_ = target;
+    return true;
+}
+
+bool Writer::Write(const char* data, size_t size) {
+    if (failed_) return false;
+    buffer_.append(data, size);
+    if (buffer_.size() >= (1u << 20) || (lineBuffered_ && size > 0 && data[size - 1] == '\n')) return FlushBuffer();
+    return true;
+}
+
+bool Writer::FlushBuffer() {
+    if (failed_) return false;
+    if (toStdout_) std::fflush(stdout);
+    if (!WriteAll(fileno(file_), buffer_.data(), buffer_.size())) {
+        failed_ = true;
+        failedErrno_ = errno;
+    }
+    buffer_.clear();
+    return !failed_;
+}
+
+bool Writer::Close(std::string* error) {
+    if (!file_) {
+        *error = path_ + ": not open";
+        return false;
+    }
+    FlushBuffer();
+    if (toStdout_) {
+        file_ = nullptr;
+        if (failed_) {
+            errno = failedErrno_;
+            *error = Failed("standard output", "cannot write");
+            return false;
+        }
+        return true;
+    }
+    const int fd = fileno(file_);
+    bool ok = !failed_;
+    const char* what = "cannot write";
+    if (ok && !temp_.empty() && SyncFd(fd) != 0) ok = false, what = "cannot flush";
+    if (!ok) failedErrno_ = failed_ ? failedErrno_ : errno;
+    if (std::fclose(file_) != 0 && ok) ok = false, what = "cannot close", failedErrno_ = errno;
+    file_ = nullptr;
+    if (ok && !temp_.empty() && !Commit(temp_, targetPath_)) ok = false, what = "cannot rename the new file over it", failedErrno_ = errno;
+    if (!ok) {
+        errno = failedErrno_;
+        *error = Failed(path_, what);
+        if (!temp_.empty()) Discard(temp_);
+    }
+    temp_.clear();
+    return ok;
+}
+
+bool FlushStdout(std::string* error) {
+    const bool ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!ok) *error = Failed("standard output", "cannot write");
+    return ok;
+}
+
+}  // namespace ndx_file

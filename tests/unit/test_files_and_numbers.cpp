@@ -1,0 +1,446 @@
+// Reading and writing files the one way, and numbers read strictly: what a
+// folder, a FIFO, an endless device, a full disk or a number out of range
+// does to the game's reader and writer and to every tool command.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "ndx_file.h"
+#include "ndx_gamepad.h"
+#include "ndx_number.h"
+#include "settings.h"
+#include "test_support.h"
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Tool() { return std::string(MIRKVAULT_TOOL) + " "; }
+std::string Data() { return std::string(MIRKVAULT_DATA_DIR); }
+std::string Level1() { return Data() + "/levels/level1.lev"; }
+std::string Source1() { return std::string(MIRKVAULT_SOURCE_DIR) + "/assets/levels/level1.txt"; }
+
+// Makes a folder nested deeper than PATH_MAX under base and works inside it
+// until destroyed (one level at a time: neither the library, nor chdir, nor
+// the shell takes such a path at once).
+struct DeepFolder {
+    fs::path path;
+    int saved = -1;
+    explicit DeepFolder(const fs::path& base) : path(base), saved(open(".", O_RDONLY | O_DIRECTORY)) {
+        const std::string piece(200, 'd');
+        bool ok = chdir(base.c_str()) == 0;
+        while (ok && path.string().size() < 4300) {
+            ok = mkdir(piece.c_str(), 0700) == 0 && chdir(piece.c_str()) == 0;
+            path /= piece;
+        }
+        EXPECT_TRUE(ok);
+    }
+    ~DeepFolder() {
+        if (fchdir(saved) != 0) ADD_FAILURE() << "cannot go back";
+        close(saved);
+    }
+};
+
+void Put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+
+// ---- the reader ------------------------------------------------------------
+
+TEST(FileRead, RefusesWhatIsNotARegularFileAndWhatIsTooLarge) {
+    TempDir dir("read");
+    const fs::path fifo = dir.path / "fifo", big = dir.path / "big", good = dir.path / "good";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Put(big, std::string(101, 'x'));
+    Put(good, "hello");
+    struct Case {
+        std::string path;
+        size_t cap;
+        bool ok;
+        const char* says;
+    } cases[] = {
+        {good.string(), 100, true, ""},
+        {dir.path.string(), 100, false, "is a folder"},
+        {fifo.string(), 100, false, "is a FIFO"},  // would block for ever if opened plainly
+        {"/dev/zero", 100, false, "is a device"},  // would never end
+        {big.string(), 100, false, "too large (101 bytes, at most 100)"},
+        {(dir.path / "none").string(), 100, false, "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<uint8_t> bytes;
+        std::string error;
+        EXPECT_EQ(ndx_file::Read(c.path, c.cap, &bytes, &error), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "hello");
+        } else {
+            EXPECT_NE(error.find(c.path + ": "), std::string::npos) << error;
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(FileRead, APathLongerThanTheSystemTakesAtOnceIsRead) {
+    TempDir dir("long");
+    std::string text, error;
+    {
+        DeepFolder deep(dir.path);
+        Put("level.lev", "bytes");
+        EXPECT_TRUE(ndx_file::ReadText((deep.path / "level.lev").string(), 100, &text, &error)) << error.substr(0, 200);
+    }
+    EXPECT_EQ(text, "bytes");
+    RunTool("rm -rf '" + dir.path.string() + "'");
+}
+
+// ---- the writer ------------------------------------------------------------
+
+TEST(FileWrite, ReplacesTheFileWholeOrLeavesItAsItWas) {
+    TempDir dir("write");
+    const fs::path file = dir.path / "out.txt";
+    std::string error;
+    ASSERT_TRUE(ndx_file::WriteText(file.string(), "old", &error)) << error;
+    EXPECT_EQ(Slurp(file), "old");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+
+    // A disk that fills up half-way: the old content stays, no temporary file.
+    ndx_file::FailWritesAfter(2);
+    EXPECT_FALSE(ndx_file::WriteText(file.string(), "new content", &error));
+    ndx_file::FailWritesAfter(-1);
+    EXPECT_NE(error.find(file.string() + ": cannot write"), std::string::npos) << error;
+    EXPECT_EQ(Slurp(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+
+    ndx_file::FailWritesAfter(0);
+    EXPECT_FALSE(ndx_file::WriteText((dir.path / "fresh.txt").string(), "x", &error));
+    ndx_file::FailWritesAfter(-1);
+    EXPECT_FALSE(fs::exists(dir.path / "fresh.txt"));  // no 0-byte file
+
+    ASSERT_TRUE(ndx_file::WriteText(file.string(), "new", &error)) << error;
+    EXPECT_EQ(Slurp(file), "new");
+}
+
+TEST(FileWrite, EveryFailureNamesTheFile) {
+    TempDir dir("write-fail");
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {"/dev/full", "No space left"},
+        {dir.path.string(), "is a folder"},
+        {(dir.path / "missing" / "out.txt").string(), "No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(ndx_file::WriteText(c.path, "text", &error));
+        EXPECT_NE(error.find(c.path + ": "), std::string::npos) << error;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST(FileWrite, AStreamedFileAppearsOnlyWhenClosedWhole) {
+    TempDir dir("stream");
+    const fs::path file = dir.path / "trace.jsonl";
+    {
+        ndx_file::Writer w;
+        std::string error;
+        ASSERT_TRUE(w.Open(file.string(), &error));
+        w.Write("line\n");
+        EXPECT_FALSE(fs::exists(file));
+    }  // dropped without Close: nothing left behind
+    EXPECT_TRUE(fs::is_empty(dir.path));
+    ndx_file::Writer w;
+    std::string error;
+    ASSERT_TRUE(w.Open(file.string(), &error));
+    w.LineBuffered();
+    ndx_file::FailWritesAfter(3);
+    EXPECT_FALSE(w.Write("line\n"));
+    ndx_file::FailWritesAfter(-1);
+    EXPECT_FALSE(w.Close(&error));
+    EXPECT_NE(error.find("trace.jsonl: cannot write"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(dir.path));
+}
+
+// ---- numbers ---------------------------------------------------------------
+
+TEST(Numbers, OneStrictParser) {
+    const struct {
+        const char* text;
+        long long min, max;
+        bool ok;
+        long long value;
+    } wholes[] = {
+        {"0", 0, 10, true, 0},
+        {"10", 0, 10, true, 10},
+        {"11", 0, 10, false, 0},
+        {"-1", 0, 10, false, 0},
+        {"-1", -5, 10, true, -1},
+        {"9223372036854775807", 0, ndx_number::kMaxWhole, true, ndx_number::kMaxWhole},
+        {"9223372036854775808", 0, ndx_number::kMaxWhole, false, 0},
+        {"18446744073709551615", 0, ndx_number::kMaxWhole, false, 0},
+        {"99999999", 1, 16, false, 0},
+        {"", 0, 10, false, 0},
+        {" 1", 0, 10, false, 0},
+        {"+1", 0, 10, false, 0},
+        {"1x", 0, 10, false, 0},
+        {"0x1", 0, 10, false, 0},
+    };
+    for (const auto& c : wholes) {
+        SCOPED_TRACE(c.text);
+        long long v = -99;
+        EXPECT_EQ(ndx_number::ParseWhole(c.text, c.min, c.max, &v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+    const struct {
+        const char* text;
+        bool ok;
+        long long value;
+    } counts[] = {
+        {"4000000", true, 4000000}, {"4e6", true, 4000000}, {"1e12", true, 1000000000000LL},
+        {"1e99", false, 0},         {"1e13", false, 0},     {"2.5", false, 0},
+        {"0", false, 0},            {"inf", false, 0},      {"nan", false, 0},
+    };
+    for (const auto& c : counts) {
+        SCOPED_TRACE(c.text);
+        long long v = -99;
+        EXPECT_EQ(ndx_number::ParseCount(c.text, 1, 1000000000000LL, &v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.value);
+        }
+    }
+    const struct {
+        const char* text;
+        bool ok;
+    } decimals[] = {{"0.01", true}, {"1e-3", true}, {"1e-5", false}, {"0.2", false},
+                    {"inf", false}, {"1e400", false}, {"0x1p-3", false}, {".", false}};
+    for (const auto& c : decimals) {
+        SCOPED_TRACE(c.text);
+        double v = 0;
+        EXPECT_EQ(ndx_number::ParseDecimal(c.text, 0.001, 0.08, &v), c.ok);
+    }
+}
+
+// ---- the programs ----------------------------------------------------------
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+Outcome RunShell(const std::string& command, const fs::path& scratch) {
+    const fs::path err = scratch / "stderr.txt";
+    Outcome r;
+    r.status = RunTool("( " + command + " ) > '" + err.string() + "' 2>&1");
+    r.err = Slurp(err);
+    return r;
+}
+
+TEST(ToolFiles, EveryCommandRefusesBadInputsAndReportsLostOutput) {
+    TempDir dir("tool-files");
+    const std::string d = dir.path.string();
+    const std::string fifo = d + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string seam = "MIRKVAULT_FAIL_WRITES_AFTER=10 ";
+    const std::string sim = Tool() + "sim --data " + Data() + " --frames 10 ";
+    const std::string solve = Tool() + "solve --data " + Data() + " ";
+    const struct {
+        const char* name;
+        std::string command;
+        int status;
+        const char* says;
+        std::string mustNotExist;
+    } cases[] = {
+        // Inputs that are not regular files, each refused at once.
+        {"check a folder", Tool() + "check /tmp", 1, "/tmp: is a folder", ""},
+        {"compile an endless device", Tool() + "compile /dev/zero " + d + "/z.lev", 1, "/dev/zero: is a device",
+         d + "/z.lev"},
+        {"compile a FIFO", Tool() + "compile " + fifo + " " + d + "/f.lev", 1, "is a FIFO", d + "/f.lev"},
+        {"decompile a FIFO", Tool() + "decompile " + fifo + " " + d + "/f.txt", 1, "is a FIFO", d + "/f.txt"},
+        {"check a FIFO", Tool() + "check " + fifo, 1, "is a FIFO", ""},
+        {"sim script a FIFO", sim + "--script " + fifo + " " + Level1(), 2, "is a FIFO", ""},
+        {"solve from a folder", solve + "--from " + d + " " + Level1(), 2, "is a folder", ""},
+        // Writes that fail: a full device, a fault half-way, a folder, a missing folder.
+        {"solve out to a full disk", solve + "--out /dev/full " + Level1(), 4, "/dev/full: cannot write", ""},
+        {"solve out cut short", seam + solve + "--out " + d + "/s.script " + Level1(), 4, "s.script: cannot write",
+         d + "/s.script"},
+        {"solve to a full stdout", solve + Level1() + " > /dev/full", 4, "standard output", ""},
+        {"sim trace to a full disk", sim + "--trace /dev/full " + Level1(), 4, "/dev/full", ""},
+        {"sim trace cut short", seam + sim + "--trace " + d + "/t.jsonl " + Level1(), 4, "t.jsonl", d + "/t.jsonl"},
+        {"sim shot to a full disk", sim + "--shot 5:/dev/full " + Level1(), 4, "/dev/full", ""},
+        {"sim shot to a folder", sim + "--shot 5:" + d + " " + Level1(), 4, "is a folder", ""},
+        {"sim shot in a missing folder", sim + "--shot 5:" + d + "/no/x.bmp " + Level1(), 4, "x.bmp", ""},
+        {"sim shot cut short", seam + sim + "--shot 5:" + d + "/x.bmp " + Level1(), 4, "x.bmp", d + "/x.bmp"},
+        {"sim shot never reached", sim + "--shot 50:" + d + "/y.bmp " + Level1(), 4, "no shot", d + "/y.bmp"},
+        {"audit out-dir missing", Tool() + "audit --data " + Data() + " --out-dir " + d + "/none " + Level1(), 2,
+         "--out-dir", ""},
+        {"compile to a full disk", Tool() + "compile " + Source1() + " /dev/full", 1, "/dev/full", ""},
+        {"compile cut short", seam + Tool() + "compile " + Source1() + " " + d + "/c.lev", 1, "c.lev: cannot write",
+         d + "/c.lev"},
+        {"decompile cut short", seam + Tool() + "decompile " + Level1() + " " + d + "/c.txt", 1, "c.txt", d + "/c.txt"},
+        {"kinds to a full stdout", Tool() + "kinds > /dev/full", 74, "standard output", ""},
+        {"help to a full stdout", Tool() + "--help > /dev/full", 74, "standard output", ""},
+        {"version to a full stdout", Tool() + "--version > /dev/full", 74, "standard output", ""},
+        {"compile help to a full stdout", Tool() + "compile --help > /dev/full", 74, "standard output", ""},
+        // Help is not an error, for every command alike.
+        {"compile help", Tool() + "compile --help > /dev/null", 0, "", ""},
+        {"decompile help", Tool() + "decompile --help > /dev/null", 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = RunShell(c.command, dir.path);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        if (!c.mustNotExist.empty()) {
+            EXPECT_FALSE(fs::exists(c.mustNotExist));
+        }
+        // Nothing half-made left next to the targets either.
+        for (const auto& entry : fs::directory_iterator(dir.path))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+TEST(ToolNumbers, OutOfRangeIsRefusedNeverClampedOrWrapped) {
+    TempDir dir("tool-numbers");
+    const std::string level = " " + Level1();
+    const struct {
+        std::string args;
+        const char* says;
+    } cases[] = {
+        {"solve --max-states 1e99" + level, "--max-states"},
+        {"solve --max-states 0" + level, "--max-states"},
+        {"solve --max-states 2.5" + level, "--max-states"},
+        {"solve --dt 1e-5" + level, "--dt"},
+        {"solve --jobs 0" + level, "--jobs"},
+        {"solve --jobs 257" + level, "--jobs"},
+        {"solve --max-seconds inf" + level, "--max-seconds"},
+        {"audit --dt 1e-5" + level, "--dt"},
+        {"audit --seed 4294967296" + level, "--seed"},
+        {"audit --samples 0" + level, "--samples"},
+        {"soak --seed 18446744073709551615", "--seed"},
+        {"soak --frames 9223372036854775808", "--frames"},
+        {"soak --frames 0", "--frames"},
+        {"soak --max-growth-kb -1", "--max-growth-kb"},
+        {"sim --frames 99999999999999999999" + level, "--frames"},
+        {"sim --shot 99999999999999999999:x.bmp" + level, "--shot"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const Outcome r = RunShell(Tool() + c.args, dir.path);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    for (const char* scale : {"99999999", "0", "2x", "-1"}) {
+        SCOPED_TRACE(scale);
+        const Outcome r = RunShell(std::string("MIRKVAULT_SCALE=") + scale + " " + MIRKVAULT_GAME, dir.path);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find("MIRKVAULT_SCALE"), std::string::npos) << r.err;
+    }
+}
+
+// A level file named relative to a working folder deeper than PATH_MAX.
+TEST(ToolFiles, ARelativeLevelFromADeepFolderLoads) {
+    TempDir dir("deep");
+    Outcome r;
+    {
+        DeepFolder deep(dir.path);
+        fs::copy_file(Level1(), "l.lev");
+        r = RunShell(Tool() + "sim --data " + Data() + " --frames 5 l.lev", dir.path);
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find("not loaded"), std::string::npos) << r.err;
+    RunTool("rm -rf '" + dir.path.string() + "'");  // deeper than the library's remove_all goes
+}
+
+}  // namespace
+
+namespace {
+
+// The game reaches its frames with a FIFO as its settings file and an
+// endless device as its pad mapping file: each is refused with a line, and
+// neither holds the start (it is stopped by the timeout, running).
+TEST(GameFiles, AFifoSettingsFileAndAnEndlessMappingFileDoNotHoldTheStart) {
+    TempDir dir("game-files");
+    const fs::path folder = dir.path / "mirkvault";
+    fs::create_directories(folder);
+    ASSERT_EQ(mkfifo((folder / "settings").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", folder / "gamecontrollerdb.txt");
+    const Outcome r = RunShell("cd '" + Data() + "' && env -u DISPLAY XDG_CONFIG_HOME='" + dir.path.string() +
+                               "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 3 " + MIRKVAULT_GAME,
+                           dir.path);
+    EXPECT_EQ(r.status, 124) << r.err;
+    EXPECT_NE(r.err.find("settings: is a FIFO"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("gamecontrollerdb.txt: is a device"), std::string::npos) << r.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Of a large mapping file only the lines of the pads plugged in reach SDL
+// (whose own loading takes the square of the line count).
+TEST(PadMappings, OnlyThePluggedInPadsMappingsAreHandedOver) {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    ASSERT_TRUE(NDX_Gamepad::Start());
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;  // not a controller SDL knows by itself
+    desc.naxes = 2;
+    desc.nbuttons = 8;
+    desc.name = "Mirkvault unknown pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+
+    TempDir dir("mappings");
+    const fs::path file = dir.path / "gamecontrollerdb.txt";
+    std::string text = "# a community file\n";
+    const std::string other = "03000000aaaaaaaaaaaaaaaaaaaa0000";
+    for (int i = 0; i < 2000; ++i)
+        text += "030000000000000000000000" + std::to_string(10000000 + i) + ",Pad " + std::to_string(i) +
+                ",a:b0,platform:" + SDL_GetPlatform() + ",\n";
+    text += other + ",Elsewhere,a:b0,platform:Nowhere,\n";
+    text += std::string(guid) + ",Ours,a:b0,b:b1,leftx:a0,lefty:a1,platform:" + SDL_GetPlatform() + ",\n";
+    Put(file, text);
+    const int before = SDL_GameControllerNumMappings();
+    EXPECT_EQ(NDX_Gamepad::AddMappingFile(file.c_str()), 2001);  // this platform's lines, kept
+    EXPECT_EQ(SDL_GameControllerNumMappings(), before + 1);       // the plugged-in pad's alone handed over
+    char* unused = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString("03000000000000000000000010000000"));
+    EXPECT_EQ(unused, nullptr) << "a pad not plugged in had its mapping handed over";
+    SDL_free(unused);
+    SDL_JoystickDetachVirtual(device);
+    NDX_Gamepad::Stop();
+    SDL_Quit();
+}
+
+}  // namespace
+
+namespace {
+
+// At the end of a game the settings are saved: a FIFO in their place is not
+// waited for (nobody reads it), and a folder is refused, each with a line.
+TEST(GameFiles, SavingTheSettingsIntoAFifoOrAFolderFailsAtOnce) {
+    TempDir dir("settings-save");
+    const fs::path fifo = dir.path / "settings";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(SaveSettings(fifo.string(), Settings{}));
+    EXPECT_FALSE(SaveSettings(dir.path.string(), Settings{}));
+    const fs::path file = dir.path / "real" / "settings";
+    Settings loud;
+    loud.volume = 100;
+    ASSERT_TRUE(SaveSettings(file.string(), loud));
+    EXPECT_EQ(LoadSettings(file.string()), loud);
+}
+
+}  // namespace
