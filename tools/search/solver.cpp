@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <queue>
 #include <thread>
 #include <typeinfo>
@@ -229,59 +227,48 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
 
 // The helpers of a search with more than one job: each runs its share of a
 // round's expansions on a session of its own, then waits for the next round.
+// A round lasts well under a millisecond, so the waits spin (yielding the
+// core) instead of sleeping on a condition variable: waking a sleeping thread
+// costs a system call and a context switch each round, and on a virtual
+// machine that alone ate more than the second core brought.
 class Crew {
 public:
     Crew(int helpers, std::function<void(int)> work) : work_(std::move(work)) {
         for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i + 1); });
     }
     ~Crew() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
+        stop_.store(true, std::memory_order_release);
         for (std::thread& t : threads_) t.join();
     }
     // Runs the work on every helper and on this thread (as job 0), and
     // returns when all are done.
     void Round() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            ++round_;
-            busy_ = int(threads_.size());
-        }
-        wake_.notify_all();
+        busy_.store(int(threads_.size()), std::memory_order_relaxed);
+        round_.fetch_add(1, std::memory_order_release);
         work_(0);
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return busy_ == 0; });
+        while (busy_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
     }
 
 private:
     void Serve(int job) {
         long long seenRound = 0;
         for (;;) {
-            {
-                std::unique_lock<std::mutex> lock(mutex_);
-                wake_.wait(lock, [&] { return stop_ || round_ != seenRound; });
-                if (stop_) return;
-                seenRound = round_;
+            long long now;
+            while ((now = round_.load(std::memory_order_acquire)) == seenRound) {
+                if (stop_.load(std::memory_order_acquire)) return;
+                std::this_thread::yield();
             }
+            seenRound = now;
             work_(job);
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                --busy_;
-            }
-            done_.notify_one();
+            busy_.fetch_sub(1, std::memory_order_release);
         }
     }
 
     std::function<void(int)> work_;
     std::vector<std::thread> threads_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    long long round_ = 0;
-    int busy_ = 0;
-    bool stop_ = false;
+    std::atomic<long long> round_{0};
+    std::atomic<int> busy_{0};
+    std::atomic<bool> stop_{false};
 };
 
 }  // namespace
