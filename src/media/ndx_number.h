@@ -4,7 +4,9 @@
 // hex, no "inf" or "nan"), and a number outside its range is refused, never
 // clamped or wrapped.
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -37,10 +39,14 @@ inline bool ParseDecimal(const std::string& text, double min, double max, double
     if (!(c0 == '.' || c0 == '-' || (c0 >= '0' && c0 <= '9'))) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+')) return false;
-    double v = 0;
-    const char* end = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), end, v);
-    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v) || v < min || v > max) return false;
+    // strtod, not from_chars: the browser build's C++ library has no
+    // floating-point from_chars. The program never sets a locale, so the
+    // decimal point is '.'.
+    errno = 0;
+    char* stop = nullptr;
+    const double v = std::strtod(text.c_str(), &stop);
+    if (errno == ERANGE || stop != text.c_str() + text.size() || !std::isfinite(v) || v < min || v > max)
+        return false;
     *out = v;
     return true;
 }
