@@ -136,9 +136,15 @@ std::string Failed(const std::string& path, const char* what) {
 
 // Where a write of path really goes: a symbolic link is followed, so the
 // file it points to is replaced and the link kept.
+// Absolute: the tools may change their working folder (to the data folder)
+// between opening a file and committing it, and the file must still land
+// where it was named.
 std::string Target(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) return path;
+    if (!std::filesystem::is_symlink(path, error)) {
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        return error ? path : absolute.string();
+    }
     const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
     return error ? path : resolved.string();
 }

@@ -168,6 +168,20 @@ TEST(FileWrite, AStreamedFileAppearsOnlyWhenClosedWhole) {
     EXPECT_TRUE(fs::is_empty(dir.path));
 }
 
+// The simulator works from its data folder once it has found it; a trace
+// named relative to where it was started must still land there.
+TEST(FileWrite, ARelativeTargetLandsWhereTheProgramWasStarted) {
+    TempDir dir("relative");
+    fs::create_directories(dir.path / "out");
+    const std::string script = std::string(MIRKVAULT_SOURCE_DIR) + "/assets/levels/level1.solution";
+    const std::string command = "cd '" + dir.path.string() + "' && " + Tool() + "sim --data '" + Data() +
+                                "' --script '" + script + "' --trace out/level1.jsonl --shot 5:out/shot.bmp '" +
+                                Level1() + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_GT(fs::file_size(dir.path / "out" / "level1.jsonl"), 0u);
+    EXPECT_GT(fs::file_size(dir.path / "out" / "shot.bmp"), 0u);
+}
+
 // ---- numbers ---------------------------------------------------------------
 
 TEST(Numbers, OneStrictParser) {
