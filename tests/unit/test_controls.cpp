@@ -276,12 +276,18 @@ TEST(ControlsDocs, TheCheckedInCopiesAreTheTables) {
         EXPECT_EQ(Tool("--check \"" + path.string() + "\"", &output), 0) << output;
         // Every control has its row there (the manual page begins its
         // sentences in capitals).
+        // The web page has no level editor: none of its rows.
+        const bool web = std::string(doc) == "web/index.html";
         const std::string text = Slurp(path);
-        for (const Control& c : Controls()) EXPECT_NE(text.find(c.description + 1), std::string::npos) << c.name;
+        for (const Control& c : Controls())
+            EXPECT_EQ(text.find(c.description + 1) != std::string::npos, !web || c.scope != Control_Scope::Editor)
+                << c.name;
     }
     const std::string html = Slurp(source / "web" / "index.html");
     for (const Control& c : Controls())
-        EXPECT_NE(html.find("data-action=\"" + std::string(c.name) + "\""), std::string::npos) << c.name;
+        EXPECT_EQ(html.find("data-action=\"" + std::string(c.name) + "\"") != std::string::npos,
+                  c.scope != Control_Scope::Editor)
+            << c.name;
 }
 
 TEST(ControlsDocs, CheckFindsAStaleCopyAndUpdateMendsIt) {
