@@ -16,6 +16,9 @@
 
 namespace {
 
+// A file as the bar names it: the bar is narrow, the folder is known.
+std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
 constexpr NDX_Color kBarBack = 0x101418;
 constexpr NDX_Color kBarLine = 0x3A4450;
 constexpr NDX_Color kBarText = 0xB8C4CC;
@@ -121,7 +124,7 @@ void Level_Editor::Open(const std::string& path) {
         doc_.SetPath(path);
         Say("not loaded (" + error + "): a new level; Ctrl+S would replace the file");
     } else {
-        Say(missing ? "new level: " + path + " is made when saved" : "opened " + path);
+        Say(missing ? "new level: " + NameOf(path) + " is made when saved" : "opened " + NameOf(path));
     }
     // Work left unsaved for this very file by a run that ended badly.
     const std::string autosave = AutosavePath();
@@ -242,7 +245,7 @@ void Level_Editor::Save(bool withSource) {
         Say("NOT saved: " + error);
         return;
     }
-    Say("saved " + doc_.Path() + (withSource ? " and " + SourcePathFor(doc_.Path()) : std::string()));
+    Say("saved " + NameOf(doc_.Path()) + (withSource ? " and " + NameOf(SourcePathFor(doc_.Path())) : std::string()));
     KeepAutosave();
 }
 
@@ -553,7 +556,7 @@ std::vector<std::string> Level_Editor::BarLines() const {
     if (column < level.columns && row < level.rows) here += "  " + TileWords(level.Tile(column, row));
     lines.push_back(here);
     lines.push_back("Title: " + (editingTitle_ ? titleDraft_ + "_" : doc_.Title()));
-    lines.push_back(doc_.Path() + (doc_.Unsaved() ? "  (unsaved)" : ""));
+    lines.push_back("File: " + NameOf(doc_.Path()) + (doc_.Unsaved() ? "  (unsaved)" : ""));
     lines.push_back(message_);
     return lines;
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "command_line.h"
+#include "editor_script.h"
 #include "game_control.h"
 #include "level_editor.h"
 #include "ndx_file.h"
@@ -21,45 +22,9 @@ using testing_support::TinyLevel;
 
 namespace {
 
-// One event a line:
-//   move X Y | down left|right | up left|right | wheel N | key NAME
-//   (NDX_Input's key names, "Ctrl+S") | text WORDS | tool NAME (']' until the
-//   palette's entry starts with NAME) | frames N
 void RunScript(Level_Editor& editor, const std::string& script) {
-    std::istringstream lines(script);
-    std::string line;
-    int x = 0, y = 0;
-    while (std::getline(lines, line)) {
-        std::istringstream words(line);
-        std::string verb, rest;
-        words >> verb;
-        std::getline(words >> std::ws, rest);
-        if (verb.empty() || verb[0] == '#') continue;
-        if (verb == "move") {
-            std::istringstream(rest) >> x >> y;
-            editor.OnMouseMove(x, y);
-        } else if (verb == "down" || verb == "up") {
-            editor.OnMouseButton(rest == "right" ? NDX_MOUSE_RIGHT : NDX_MOUSE_LEFT, verb == "down", x, y);
-        } else if (verb == "wheel") {
-            editor.OnMouseWheel(std::stoi(rest));
-        } else if (verb == "key") {
-            const int key = NDX_Input::KeyByName(rest);
-            ASSERT_NE(key, 0) << rest;
-            editor.OnKeyDown(key);
-        } else if (verb == "text") {
-            editor.OnTextInput(rest.c_str());
-        } else if (verb == "tool") {
-            for (size_t i = 0; i < editor.Palette().size() &&
-                               editor.Palette()[size_t(editor.ToolIndex())].name.compare(0, rest.size(), rest) != 0;
-                 ++i)
-                editor.OnKeyDown(NDX_VK_OEM_6);
-            ASSERT_EQ(editor.Palette()[size_t(editor.ToolIndex())].name.compare(0, rest.size(), rest), 0) << rest;
-        } else if (verb == "frames") {
-            for (int i = std::stoi(rest); i > 0; --i) editor.Frame();
-        } else {
-            FAIL() << "unknown script line: " << line;
-        }
-    }
+    std::string error;
+    ASSERT_TRUE(RunEditorScript(editor, script, &error)) << error;
 }
 
 // A small level built from a new one: a ladder, a key, a platform with a
@@ -136,7 +101,7 @@ TEST(Editor, ScriptBuildsASmallLevelAndSavesTheFixturesBytes) {
     rig.editor.Open(rig.level.string());
     EXPECT_FALSE(std::filesystem::exists(rig.level)) << "a new level is made only when saved";
     RunScript(rig.editor, kBuildScript);
-    EXPECT_EQ(rig.editor.Message(), "saved " + rig.level.string());
+    EXPECT_EQ(rig.editor.Message(), "saved small.lev");
     EXPECT_FALSE(rig.editor.Document().Unsaved());
     EXPECT_EQ(FileBytes(rig.level), FixtureBytes());
     EXPECT_EQ(rig.editor.Document().UndoSteps(), kBuildSteps);
@@ -399,5 +364,25 @@ TEST(CommandLineEditor, EditAndLevelsAreReadAndGoOneAtATime) {
                 EXPECT_TRUE(std::filesystem::path(line.editFile).is_absolute());
             }
         }
+    }
+}
+
+TEST(EditorScript, FaultsNameTheirLine) {
+    Headless media;
+    Level_Editor editor(&media.game);
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"move 10 10\nmove 400 10", "line 2: move needs X Y inside the view, not '400 10'"},
+        {"down middle", "line 1: down needs left or right"},
+        {"# a comment\n\nkey Hyper+Q", "line 3: no key is named 'Hyper+Q'"},
+        {"tool spaceship", "line 1: nothing in the palette begins with 'spaceship'"},
+        {"jump", "line 1: unknown 'jump'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(RunEditorScript(editor, c.script, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
     }
 }
