@@ -108,9 +108,12 @@ void Control_Bindings::Set(Action action, std::vector<int> keys, std::vector<int
 }
 
 std::optional<Action> Control_Bindings::ForKey(int virtualKey) const {
-    for (int pass = 0; pass < 2; ++pass) {
-        const int key = pass == 0 ? virtualKey : virtualKey & ~NDX_VK_MODIFIERS;
-        if (pass == 1 && key == virtualKey) break;
+    // As pressed; then without Ctrl and Shift (Shift+Alt+Return is
+    // Alt+Return); then the key alone.
+    const int tries[] = {virtualKey, virtualKey & ~(NDX_VK_CTRL | NDX_VK_SHIFT), virtualKey & ~NDX_VK_MODIFIERS};
+    for (int pass = 0; pass < 3; ++pass) {
+        const int key = tries[pass];
+        if (pass > 0 && key == tries[pass - 1]) continue;
         for (int a = 0; a < kActionCount; ++a) {
             const std::vector<int>& keys = bound_[a].keys;
             if (std::find(keys.begin(), keys.end(), key) != keys.end()) return Action(a);

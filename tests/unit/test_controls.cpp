@@ -210,6 +210,12 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
         {"Left", Key, NDX_VK_LEFT, Action::WalkLeft, nullptr},
         {"End (keypad 1 without Num Lock)", Key, NDX_VK_END, std::nullopt, nullptr},
         {"A", Key, 'A', std::nullopt, nullptr},
+        // Ctrl and Shift held with a key of play change nothing; the
+        // editor's chords do nothing in a game.
+        {"Ctrl+R", Key, 'R' | NDX_VK_CTRL, Action::GiveUp, [](Effects& e) { --e.lives; }},
+        {"Shift+Alt+Return", Key, NDX_VK_RETURN | NDX_VK_ALT | NDX_VK_SHIFT, Action::Fullscreen, nullptr},
+        {"Ctrl+S", Key, 'S' | NDX_VK_CTRL, Action::EditSave, nullptr},
+        {"Ctrl+Shift+Z", Key, 'Z' | NDX_VK_CTRL | NDX_VK_SHIFT, Action::EditRedo, nullptr},
         {"pad Start", Pad, NDX_PAD_START, Action::Pause, [](Effects& e) { e.paused = 1; }},
         {"pad A", Pad, NDX_PAD_A, Action::Confirm, nullptr},
         {"pad Back", Pad, NDX_PAD_BACK, std::nullopt, nullptr},
