@@ -17,6 +17,7 @@
 #include "game_object.h"
 #include "game_snapshot.h"
 #include "key.h"
+#include "key_set.h"
 #include "main_window.h"
 #include "ndx_timer.h"
 #include "player.h"
@@ -160,7 +161,7 @@ struct Expansion {
 // round runs.
 struct SearchSetup {
     const Options* options = nullptr;
-    const std::unordered_set<uint64_t>* seen = nullptr;
+    const KeySet* seen = nullptr;
     int startLevel = 0, startLives = 0;
     double framesPerPixel = 0;
 };
@@ -182,7 +183,15 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
     };
     from.Restore(game);
     const bool ladder = LadderNear(game);
-    std::unordered_set<uint64_t> mine;
+    // The states this expansion reached already (one per move at most).
+    uint64_t mine[sizeof kActions / sizeof kActions[0]];
+    int mineCount = 0;
+    auto firstTime = [&](uint64_t key) {
+        for (int i = 0; i < mineCount; ++i)
+            if (mine[i] == key) return false;
+        mine[mineCount++] = key;
+        return true;
+    };
     for (int a = 0; a < kActionCount; ++a) {
         const uint8_t keys = kActions[a];
         const int length = options.stepFrames;
@@ -214,7 +223,7 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
             }
         }
         const Outcome ended = move.ended;
-        if (ended == Outcome::Exhausted && !setup.seen->count(move.key) && mine.insert(move.key).second) {
+        if (ended == Outcome::Exhausted && !setup.seen->contains(move.key) && firstTime(move.key)) {
             move.taken = game.pGameControl->nKeysTaken;
             move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
             move.snapshot = std::make_unique<Game_Snapshot>();
@@ -293,8 +302,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     std::vector<double> nodeFrames(1, 0.0);
     std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
     std::vector<int> snapshotJob;  // the job whose thread made each snapshot
-    std::unordered_set<uint64_t> seen;
-    seen.reserve(1 << 16);
+    KeySet seen;
     std::priority_queue<Open> open;
     long long order = 0;
 
@@ -410,7 +418,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                     if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
                     continue;
                 }
-                if (!m.snapshot || !seen.insert(m.key).second) continue;
+                if (!m.snapshot || !seen.insert(m.key)) continue;
                 nodes.push_back({parent, m.keys, m.ran});
                 nodeKeys.push_back(m.key);
                 const double frames = nodeFrames[size_t(parent)] + m.ran;
