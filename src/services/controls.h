@@ -23,10 +23,14 @@ enum class Action {
     ClimbUp,
     ClimbDown,
     Confirm,
+    MenuUp,
+    MenuDown,
     Pause,
+    Help,
     GiveUp,
     Fullscreen,
     Log,
+    Timer,
     Mute,
     VolumeDown,
     VolumeUp,
@@ -84,9 +88,11 @@ public:
     // The action a key press stands for (a virtual-key code, NDX_VK_ALT
     // added while Alt is held): one bound to the key as pressed, else one
     // bound to the key alone (Alt+P pauses as P does; Alt+Return is its own).
-    std::optional<Action> ForKey(int virtualKey) const;
+    // Only actions whose scope meets `where` count (Up is the menu's in a
+    // menu and the player's in play); Anywhere takes every action.
+    std::optional<Action> ForKey(int virtualKey, Control_Scope where = Control_Scope::Anywhere) const;
     // The action a button press (or long hold) stands for.
-    std::optional<Action> ForPadButton(int button) const;
+    std::optional<Action> ForPadButton(int button, Control_Scope where = Control_Scope::Anywhere) const;
     // True while a key or button bound to the action is held.
     bool Held(const NDX_Input& input, Action action) const;
 
