@@ -153,6 +153,7 @@ struct Move {
 struct Expansion {
     std::vector<Move> moves;
     long long frames = 0;
+    int job = 0;  // the job that ran it, and so made its snapshots
 };
 
 // What every expansion of one search reads and nothing changes while a
@@ -291,6 +292,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     std::vector<uint64_t> nodeKeys;
     std::vector<double> nodeFrames(1, 0.0);
     std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
+    std::vector<int> snapshotJob;  // the job whose thread made each snapshot
     std::unordered_set<uint64_t> seen;
     seen.reserve(1 << 16);
     std::priority_queue<Open> open;
@@ -311,6 +313,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     nodeKeys.push_back(rootKey);
     snapshots.push_back(std::make_unique<Game_Snapshot>());
     snapshots.back()->Capture(game);
+    snapshotJob.push_back(0);
 
     auto finish = [&](Outcome outcome, int node, Steps extra) {
         result.outcome = outcome;
@@ -342,11 +345,30 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
 
     std::vector<Open> batch;
     std::vector<Expansion> expansions(static_cast<size_t>(batchSize));
-    std::atomic<int> next{0};
+    // Each job first expands the states whose snapshots its own thread made
+    // (their memory is in its core's cache and its allocator's arena; freeing
+    // memory another thread allocated takes that thread's arena lock), then
+    // helps the others with what they have left. Which thread expands a state
+    // changes nothing of the result.
+    struct Share {
+        std::vector<int> items;  // indices into the batch
+        std::atomic<int> next{0};
+    };
+    std::vector<Share> shares(static_cast<size_t>(jobs));
     auto work = [&](int job) {
-        for (int i = next++; i < int(batch.size()); i = next++)
-            Expand(*sessions[size_t(job)], setup, *snapshots[size_t(batch[size_t(i)].node)],
-                   nodeKeys[size_t(batch[size_t(i)].node)], &expansions[size_t(i)]);
+        auto run = [&](Share& share) {
+            for (int k = share.next++; k < int(share.items.size()); k = share.next++) {
+                const size_t i = size_t(share.items[size_t(k)]);
+                const size_t node = size_t(batch[i].node);
+                Expand(*sessions[size_t(job)], setup, *snapshots[node], nodeKeys[node], &expansions[i]);
+                expansions[i].job = job;
+                // Nothing goes back to an expanded state, and freeing a
+                // snapshot (every object of the game) is no small part of a
+                // round: done here, it runs in parallel, not in the merge.
+                snapshots[node].reset();
+            }
+        };
+        for (int j = 0; j < jobs; ++j) run(shares[size_t((job + j) % jobs)]);
     };
     std::unique_ptr<Crew> crew;
     if (jobs > 1) crew = std::make_unique<Crew>(jobs - 1, work);
@@ -367,7 +389,12 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 }
             }
         }
-        next = 0;
+        for (Share& share : shares) {
+            share.items.clear();
+            share.next = 0;
+        }
+        for (size_t i = 0; i < batch.size(); ++i)
+            shares[size_t(snapshotJob[size_t(batch[i].node)])].items.push_back(int(i));
         if (crew)
             crew->Round();
         else
@@ -377,7 +404,6 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
             const int parent = batch[b].node;
             Expansion& e = expansions[b];
             result.frames += e.frames;
-            snapshots[size_t(parent)].reset();
             for (Move& m : e.moves) {
                 if (m.ended == Outcome::Finished) return finish(Outcome::Finished, parent, {{m.keys, m.ran}});
                 if (m.ended == Outcome::LifeLost) {
@@ -393,6 +419,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 if (knownGood && knownGood->count(m.key)) return finish(Outcome::KnownGood, id, {});
                 if (m.taken > result.bestKeys) result.bestKeys = m.taken;
                 snapshots.push_back(std::move(m.snapshot));
+                snapshotJob.push_back(e.job);
                 open.push({m.taken, frames + m.guess, order++, id});
             }
         }
