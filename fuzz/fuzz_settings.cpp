@@ -1,22 +1,24 @@
 // The settings file: any text is read without harm, through the same bounded
-// reader as the game's start; what is taken is written back as text that
-// reads back the same.
+// reader as the game's start; what is read (the settings and every line kept
+// as it was) is written back as text that reads back the same.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "fuzz_support.h"
+#include "ndx_file.h"
 #include "settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     Settings parsed;
-    const bool taken = ParseSettings(text, &parsed);
-    // The file as the game reads it: damaged settings give the defaults.
+    ParseSettings(text, &parsed);
+    // The file as the game reads it: the same settings, unless it is too
+    // large to be read at all.
     const Settings loaded = LoadSettings(fuzz::WriteInput(data, size, ".settings"));
-    if (loaded != (taken ? parsed : Settings{})) std::abort();
-    if (!taken) return 0;
+    if (loaded != (size <= ndx_file::kMaxSettingsBytes ? parsed : Settings{})) std::abort();
     Settings again;
-    if (!ParseSettings(FormatSettings(parsed), &again) || again != parsed) std::abort();
+    ParseSettings(FormatSettings(parsed), &again);
+    if (again != parsed) std::abort();
     return 0;
 }

@@ -60,8 +60,9 @@ constexpr long long kMaxFrames = 1000000000000LL;
 constexpr long long kMaxGrowthKb = 1LL << 40;
 
 // Over the menu's Exit entry, or a pixel past its reacting area on the right
-// and at the bottom: pressing there would end the program, so the soak never
-// does.
+// and at the bottom: pressing there would end the program, and so would
+// Return once the pointer has moved the menu's light there, so the soak's
+// pointer never goes there.
 bool OverExit(int x, int y) {
     for (int i = 0; i < kMenuEntryCount; ++i) {
         const MenuEntry& e = kMenuEntries[i];
@@ -172,9 +173,11 @@ private:
             if (Chance(0.3)) input_.keys.push_back(key);
         if (Chance(0.03)) input_.keys.push_back(MENU_RETURN_KEY);
         input_.hasMouse = true;
-        input_.mouseX = Between(0, 319);
-        input_.mouseY = Between(0, 239);
-        input_.button = Chance(0.3) && !OverExit(input_.mouseX, input_.mouseY);
+        do {
+            input_.mouseX = Between(0, 319);
+            input_.mouseY = Between(0, 239);
+        } while (OverExit(input_.mouseX, input_.mouseY));
+        input_.button = Chance(0.3);
         const double r = std::uniform_real_distribution<double>(0, 1)(random_);
         input_.hasDt = true;
         input_.dt = r < 0.7   ? 1.0 / 60

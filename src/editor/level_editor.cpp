@@ -183,7 +183,7 @@ void Level_Editor::OnKeyDown(int virtualKey) {
         stripChanged_ = true;
         return;
     }
-    const std::optional<Action> action = Bindings().ForKey(virtualKey);
+    const std::optional<Action> action = Bindings().ForKey(virtualKey, Control_Scope::Editor);
     if (!action) return;
     // Any other command lets a question drop.
     if (asking_ && *action != *asking_) {
@@ -217,7 +217,7 @@ void Level_Editor::RunAction(Action action) {
         case Action::EditPreviousTool: SelectTool(tool_ - 1); break;
         case Action::EditGrid: grid_ = !grid_; break;
         case Action::EditBoxes: boxes_ = !boxes_; break;
-        case Action::EditHelp: help_ = !help_; break;
+        case Action::Help: help_ = !help_; break;
         case Action::EditTitle:
             editingTitle_ = true;
             titleDraft_ = doc_.Title();
@@ -438,7 +438,7 @@ void Level_Editor::EndPlayTest(const std::string& why) {
 }
 
 void Level_Editor::PlayTestKey(int virtualKey) {
-    const std::optional<Action> action = Bindings().ForKey(virtualKey);
+    const std::optional<Action> action = Bindings().ForKey(virtualKey, Control_Scope::Play);
     if (!action) return;
     switch (*action) {
         case Action::Quit: EndPlayTest("back from the play-test"); break;

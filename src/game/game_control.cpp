@@ -1,12 +1,15 @@
 #include "game_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "controls.h"
 #include "game_object.h"
 #include "media_globals.h"
 #include "menu.h"
 #include "ndx_dialog.h"
+#include "ndx_font.h"
 #include "object_kinds.h"
 #include "player.h"
 
@@ -28,6 +31,7 @@ void Game_Session::KillPlayer() {
 }
 
 void Game_Session::LevelDone() {
+    NoteLevelDone(*this);
     ++nLevel;
     fPauseTime = LEVEL_DONE_PAUSE;
     PlaySound(pWav6);
@@ -110,15 +114,24 @@ void MakeGameControl(Game_Session& s) {
     s.pGameControl->StatusSurface.Create(nullptr, STATUS_WIDTH, STATUS_HEIGHT);
 }
 
-int NewGame(Game_Session& s) {
+int NewGame(Game_Session& s) { return NewGameAt(s, FIRST_LEVEL); }
+
+int ContinueGame(Game_Session& s) {
+    if (!s.bKeepProgress || !s.progress.CanContinue()) return NewGame(s);
+    return NewGameAt(s, s.progress.nFurthestLevel);
+}
+
+int NewGameAt(Game_Session& s, int level) {
     // Whatever the last game left listed goes with its list.
     FreeGame(s);
     MakeGameControl(s);
     s.fGameOverTime = s.fBannerTime = s.fPauseTime = 0;
     s.bDeathBlink = false;
-    s.nLevel = FIRST_LEVEL;
+    s.nLevel = level;
     s.nLives = START_LIVES;
     s.nScore = 0;
+    s.fLevelTime = s.fGameTime = 0;
+    s.bGameFromStart = level == FIRST_LEVEL ? 1 : 0;
     if (!LoadLevel(s, s.nLevel)) LevelFailed(s);
     s.fBannerTime = BANNER_TIME;
     s.nGameMode = MODE_GAME;
@@ -144,7 +157,11 @@ int LoadLevel(Game_Session& s, int level) {
     levelObject->world = &s;
     s.pLevel = levelObject;
     if (!levelObject->level.loaded) {
-        ShowMessage("Level file " + file + " not loaded!");
+        // The classic words first, then why, so that the player (and the
+        // log, and a terminal) learns what is wrong with the file.
+        const std::string& why = levelObject->level.loadError;
+        if (!why.empty()) s.Log("Level file " + file + ": " + why);
+        ShowMessage("Level file " + file + " not loaded!" + (why.empty() ? "" : "\n" + why));
         // Never listed and never used again.
         s.pLevel = nullptr;
         delete levelObject;
@@ -170,10 +187,48 @@ int LoadLevel(Game_Session& s, int level) {
         return 0;
     }
     UpdateStatus(s, list);
+    s.fLevelTime = 0;
+    NoteLevelReached(s, level);
     return 1;
 }
 
+namespace {
+
+bool KeepsProgress(const Game_Session& s) { return s.bKeepProgress && !s.bLevelTest; }
+
+void ProgressChanged(Game_Session& s) {
+    if (s.pOnProgress) s.pOnProgress();
+}
+
+// Kept to the millisecond, as the file keeps it, so that what is read back
+// is what was played.
+double Milliseconds(double seconds) { return std::round(seconds * 1000) / 1000; }
+
+// A new best is one below the old or the first.
+bool Better(double time, double best) { return time > 0 && (best <= 0 || time < best); }
+
+}  // namespace
+
+void NoteLevelReached(Game_Session& s, int level) {
+    if (!KeepsProgress(s) || level <= s.progress.nFurthestLevel || level > LAST_LEVEL) return;
+    s.progress.nFurthestLevel = level;
+    ProgressChanged(s);
+}
+
+void NoteLevelDone(Game_Session& s) {
+    if (!KeepsProgress(s) || s.nLevel < FIRST_LEVEL || s.nLevel > LAST_LEVEL) return;
+    const double time = Milliseconds(s.fLevelTime);
+    auto it = s.progress.fBestLevel.find(s.nLevel);
+    if (Better(time, it == s.progress.fBestLevel.end() ? 0 : it->second)) s.progress.fBestLevel[s.nLevel] = time;
+    if (s.nLevel == LAST_LEVEL && s.bGameFromStart) {
+        const double game = Milliseconds(s.fGameTime);
+        if (Better(game, s.progress.fBestGame)) s.progress.fBestGame = game;
+    }
+    ProgressChanged(s);
+}
+
 void GameUpdate(Game_Session& s, double dt) {
+    if (s.fGameOverTime == 0) s.fGameTime += dt;
     if (s.fGameOverTime != 0) {
         s.fGameOverTime -= dt;
         // A countdown that lands on exactly 0 has run out as well; otherwise
@@ -183,6 +238,11 @@ void GameUpdate(Game_Session& s, double dt) {
     } else if (s.fBannerTime != 0) {
         s.fBannerTime -= dt;
         if (s.fBannerTime < 0) s.fBannerTime = 0;
+        if (s.fBannerTime == 0 && s.nLevel == FIRST_LEVEL && KeepsProgress(s) && !s.progress.bHintShown) {
+            // Level 1's hint is shown once for a player.
+            s.progress.bHintShown = true;
+            ProgressChanged(s);
+        }
     } else if (s.fPauseTime != 0) {
         s.fPauseTime -= dt;
         s.pGameControl->UpdateAll(dt);
@@ -200,6 +260,7 @@ void GameUpdate(Game_Session& s, double dt) {
                 LevelFailed(s);
         }
     } else {
+        s.fLevelTime += dt;
         s.pGameControl->UpdateAll(dt);
         CheckObjects(s.pGameControl);
     }
@@ -220,7 +281,41 @@ void GameDraw(Game_Session& s) {
     if (s.fBannerTime != 0) {
         back->DrawTextOutlined(BANNER_X, BANNER_Y, TEXT_COLOR, kTextOutline, "LEVEL %d", s.nLevel);
         DrawLevelTitle(s, *back);
+        DrawBannerNotes(s, *back);
     }
+}
+
+namespace {
+
+// A line centred on the view at y, kept on it.
+void DrawCentred(NDX_Surface& target, int y, unsigned color, const std::string& text) {
+    int width = 0, height = 0;
+    NDX_Surface::MeasureText(text.c_str(), &width, &height);
+    const int x = std::max(2, (target.Width() - width) / 2);
+    target.DrawTextOutlined(x, y, color, kTextOutline, "%s", text.c_str());
+}
+
+}  // namespace
+
+std::string FirstHintText() {
+    // The keys as the player has them: the hint follows a remapping.
+    auto first = [](Action a) {
+        const std::vector<int>& keys = Bindings().Keys(a);
+        return keys.empty() ? std::string("?") : NDX_Input::KeyName(keys[0]);
+    };
+    return first(Action::WalkLeft) + " " + first(Action::WalkRight) + " walk, " + first(Action::ClimbUp) + " " +
+           first(Action::ClimbDown) + " climb, take every key";
+}
+
+void DrawBannerNotes(const Game_Session& s, NDX_Surface& target) {
+    if (!s.bKeepProgress || s.bLevelTest) return;
+    int y = BANNER_Y + 2 * (NDX_Font::LineHeight() + 4);
+    const auto best = s.progress.fBestLevel.find(s.nLevel);
+    if (best != s.progress.fBestLevel.end() && best->second > 0) {
+        DrawCentred(target, y, NOTE_COLOR, "best " + FormatTime(best->second));
+        y += NDX_Font::LineHeight() + 4;
+    }
+    if (s.nLevel == FIRST_LEVEL && !s.progress.bHintShown) DrawCentred(target, y, TEXT_COLOR, FirstHintText());
 }
 
 void DrawLevelTitle(const Game_Session& s, NDX_Surface& target) {

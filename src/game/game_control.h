@@ -18,6 +18,7 @@ constexpr int BANNER_X = 100;
 constexpr int BANNER_Y = 100;
 constexpr unsigned TEXT_COLOR = 0xFFFFFF;
 constexpr unsigned TITLE_COLOR = 0xE8C878;
+constexpr unsigned NOTE_COLOR = 0xB8C4CC;
 
 // The game's object list, with the level's key count and the status line.
 class Game_Control : public Object_List {
@@ -28,6 +29,15 @@ public:
 };
 
 int NewGame(Game_Session& s);
+// A new game from a level other than the first, with the usual lives.
+int NewGameAt(Game_Session& s, int level);
+// A new game from the furthest level the player has reached (the menu's
+// Continue); a new game from level 1 when there is none.
+int ContinueGame(Game_Session& s);
+// The progress a session that keeps it records: a level reached, and a
+// level done (its time, and the whole game's after the last level).
+void NoteLevelReached(Game_Session& s, int level);
+void NoteLevelDone(Game_Session& s);
 // The player gives up the level, as stuck players must be able to: a life
 // goes exactly as in a death (its sound, its pause, the level reloaded).
 // Only while the level is played: not during the banner, the pauses or the
@@ -37,6 +47,10 @@ void GameUpdate(Game_Session& s, double dt);
 void GameDraw(Game_Session& s);
 // The level's title (if its file has one) under the "LEVEL n" banner.
 void DrawLevelTitle(const Game_Session& s, NDX_Surface& target);
+// Under the banner, for a player whose progress is kept: the level's best
+// time, and on level 1 until it has been seen once the hint line.
+void DrawBannerNotes(const Game_Session& s, NDX_Surface& target);
+std::string FirstHintText();
 // True when GameDraw paints every pixel of the view (the level's map comes
 // first), so the frame need not clear the view before it.
 bool MapCoversView(const Game_Session& s);

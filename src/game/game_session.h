@@ -16,6 +16,7 @@
 #include "ndx_sprite.h"
 #include "ndx_surface.h"
 #include "ndx_timer.h"
+#include "progress.h"
 #include "world.h"
 
 // Game modes, read once a frame by the frame loop.
@@ -48,6 +49,13 @@ struct Game_State {
     bool bDeathBlink = false;
     int nLogLine = 0;  // number of the next log line
     Game_Random random;
+    // Times of play in seconds: the level's since its banner ended (normal
+    // play only), the game's since its first banner (every frame of it),
+    // and whether this game began at level 1 (only such a game has a
+    // whole-game time).
+    double fLevelTime = 0;
+    double fGameTime = 0;
+    int bGameFromStart = 0;
 };
 
 class Game_Session : public Game_World, public Game_State {
@@ -74,9 +82,34 @@ public:
     // Opens the About box; the shell, which owns the box, sets it.
     std::function<void()> pShowAbout;
 
-    // Set while play is paused, and the view as it was then, dimmed.
+    // The highlighted entry of the menu (0: New game), where the pointer
+    // was at the last menu frame (only a move takes the highlight), whether
+    // the confirm action was held then, and whether it must be let go
+    // before it counts again (after leaving a game from the pause menu).
+    int nMenuFocus = 0;
+    int nMenuPointerX = 0;
+    int nMenuPointerY = 0;
+    int bMenuConfirmHeld = 0;
+    int bMenuConfirmBlocked = 0;
+
+    // Set while play is paused, and the view as it was then, dimmed; the
+    // pause menu's highlighted entry; the controls shown over the view.
     int bPaused = 0;
     NDX_Surface pausedView;
+    int nPauseFocus = 0;
+    int bHelpShown = 0;  // 2 when showing them paused play, which goes on after
+    // The pause menu's Controls screen also changes them: its highlighted
+    // row (-1: the controls only shown, as by F1), and whether it waits for
+    // the new key or button of that row's action.
+    int nHelpRow = -1;
+    int bHelpWaiting = 0;
+
+    // The player's progress (progress.h), kept only by a session that says
+    // so (the window's): a headless game records nothing and its menu never
+    // offers to continue. pOnProgress is told after every change.
+    int bKeepProgress = 0;
+    Game_Progress progress;
+    std::function<void()> pOnProgress;
 
     // The frame's clock (a fixed step in headless runs).
     NDX_Timer timer;

@@ -13,9 +13,58 @@ const int kMenuEntryCount = int(sizeof kMenuEntries / sizeof kMenuEntries[0]);
 
 int MenuSpriteCount() { return kMenuEntryCount + 2; }
 
+namespace {
+// Colours of the menu's pictures (assets/art/palette.txt).
+constexpr unsigned kInk = 0x16121E, kShadow = 0x2B2636, kBrick = 0x3B3547, kStone = 0x4D475C, kEdge = 0x9C97AB,
+                   kBone = 0xE6E1D3, kGold = 0xF5CD4F;
+
+void FillRect(NDX_Surface* target, int left, int top, int right, int bottom, unsigned color) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x) target->SetPixel(x, y, color);
+}
+
+// The highlight rests on New game until a key or the pointer moves it.
+bool ContinueListed(const Game_Session& s) { return s.bKeepProgress && s.progress.CanContinue(); }
+}  // namespace
+
+void DrawMenuButton(NDX_Surface* target, const NDX_Rect& r, const std::string& text, bool lit) {
+    if (!target) return;
+    // Ink frame, a light edge on the top and left, a shadow on the right and
+    // bottom, stone above and brick below inside: as the pictures are drawn.
+    FillRect(target, r.left, r.top, r.right, r.bottom, kInk);
+    FillRect(target, r.left + 1, r.top + 1, r.right - 1, r.top + 2, kEdge);
+    FillRect(target, r.left + 1, r.top + 1, r.left + 2, r.bottom - 1, kEdge);
+    FillRect(target, r.right - 2, r.top + 2, r.right - 1, r.bottom - 1, kShadow);
+    FillRect(target, r.left + 2, r.bottom - 2, r.right - 1, r.bottom - 1, kShadow);
+    const int middle = (r.top + r.bottom) / 2;
+    FillRect(target, r.left + 3, r.top + 3, r.right - 3, middle, kStone);
+    FillRect(target, r.left + 3, middle, r.right - 3, r.bottom - 3, kBrick);
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText(text.c_str(), &w, &h);
+    target->DrawTextOutlined((r.left + r.right - w) / 2, (r.top + r.bottom - h) / 2, lit ? kGold : kBone, kInk, "%s",
+                             text.c_str());
+    if (lit) DrawMenuLight(target, r);
+}
+
+void DrawMenuLight(NDX_Surface* target, const NDX_Rect& r) {
+    if (!target) return;
+    // Two pixels out, so the picture itself is untouched.
+    FillRect(target, r.left - 3, r.top - 3, r.right + 3, r.top - 2, kGold);
+    FillRect(target, r.left - 3, r.bottom + 2, r.right + 3, r.bottom + 3, kGold);
+    FillRect(target, r.left - 3, r.top - 3, r.left - 2, r.bottom + 3, kGold);
+    FillRect(target, r.right + 2, r.top - 3, r.right + 3, r.bottom + 3, kGold);
+}
+
 Menu_Option::Menu_Option(Game_Session& s, const NDX_Rect& screen, const NDX_Rect& source,
-                         int (*onClick)(Game_Session&))
-    : session(s), rcScreen(screen), rcSource(source), OnClick(onClick) {}
+                         int (*onClick)(Game_Session&), int index)
+    : session(s), rcScreen(screen), rcSource(source), OnClick(onClick), nIndex(index) {}
+
+Menu_Continue::Menu_Continue(Game_Session& s, int index) : Menu_Option(s, kScreen, {}, OnContinue, index) {}
+
+void Menu_Continue::Draw() {
+    DrawMenuButton(session.pTarget, rcScreen, "Continue " + std::to_string(session.progress.nFurthestLevel),
+                   session.nMenuFocus == nIndex);
+}
 
 void Menu_Option::Update(double) {
     // All four bounds count, so the reacting area reaches one pixel past the
@@ -27,6 +76,9 @@ void Menu_Option::Update(double) {
     } else if (inside) {
         bOver = 1;
     }
+    // A pointer that moves over the entry takes the highlight; one that only
+    // rests there (where the last game left it) does not.
+    if (bOver && (mx != session.nMenuPointerX || my != session.nMenuPointerY)) session.nMenuFocus = nIndex;
     NDX_Input* input = session.pInput;
     if (bOver && input && input->MouseLBPressed) {
         // Used up here, so one press acts on one entry at most.
@@ -35,7 +87,10 @@ void Menu_Option::Update(double) {
     }
 }
 
-void Menu_Option::Draw() { NDX_Surface::StretchRect(pMenuSheet, session.pTarget, rcSource, rcScreen); }
+void Menu_Option::Draw() {
+    NDX_Surface::StretchRect(pMenuSheet, session.pTarget, rcSource, rcScreen);
+    if (session.nMenuFocus == nIndex) DrawMenuLight(session.pTarget, rcScreen);
+}
 
 void Menu_Header::Draw() { NDX_Surface::CopyRect(pMenuSheet, session.pTarget, kX, kY, kSource); }
 
@@ -56,18 +111,51 @@ int MenuInit(Game_Session& s) {
         s.pMenuSprites->DestroyAll();
     else
         s.pMenuSprites = new NDX_SpriteControl;
-    for (const MenuEntry& o : kMenuEntries) s.pMenuSprites->Add(new Menu_Option(s, o.screen, o.source, o.onClick));
+    int index = 0;
+    for (const MenuEntry& o : kMenuEntries)
+        s.pMenuSprites->Add(new Menu_Option(s, o.screen, o.source, o.onClick, index++));
+    if (ContinueListed(s)) s.pMenuSprites->Add(new Menu_Continue(s, index++));
     s.pMenuSprites->Add(new Menu_Header(s));
     s.pMenuSprites->Add(new Menu_Cursor(s));
     s.bMouseDown = 0;
+    s.nMenuFocus = 0;
+    s.bMenuConfirmHeld = 0;
+    s.nMenuPointerX = s.nMouseX;
+    s.nMenuPointerY = s.nMouseY;
     s.nGameMode = MODE_MENU;
     return 1;
+}
+
+int MenuEntryCount(const Game_Session& s) { return kMenuEntryCount + (ContinueListed(s) ? 1 : 0); }
+
+void MenuMoveFocus(Game_Session& s, int delta) {
+    const int count = MenuEntryCount(s);
+    s.nMenuFocus = ((s.nMenuFocus + delta) % count + count) % count;
+}
+
+int MenuActivateFocus(Game_Session& s) {
+    if (s.nMenuFocus == kMenuEntryCount && ContinueListed(s)) return OnContinue(s);
+    if (s.nMenuFocus >= 0 && s.nMenuFocus < kMenuEntryCount) return kMenuEntries[s.nMenuFocus].onClick(s);
+    return NewGame(s);
 }
 
 int MenuUpdate(Game_Session& s, double dt) {
     s.bMouseDown = s.pInput && s.pInput->MouseLB ? 1 : 0;
     s.pMenuSprites->UpdateAll(dt);
-    if (Held(s.pInput, Action::Confirm)) NewGame(s);
+    s.nMenuPointerX = s.nMouseX;
+    s.nMenuPointerY = s.nMouseY;
+    const bool held = Held(s.pInput, Action::Confirm);
+    const bool pressed = held && !s.bMenuConfirmHeld;
+    s.bMenuConfirmHeld = held ? 1 : 0;
+    if (s.bMenuConfirmBlocked) {
+        // Left over from the pause menu's Quit to menu: let go first.
+        if (!held) s.bMenuConfirmBlocked = 0;
+        return 1;
+    }
+    // On New game, confirm is read as held, as it always was (held while
+    // the menu is built, it starts a game at once); any other entry takes a
+    // press, so that holding it does not run the entry again and again.
+    if (s.nMenuFocus == 0 ? held : pressed) MenuActivateFocus(s);
     return 1;
 }
 
@@ -86,3 +174,5 @@ int OnAbout(Game_Session& s) {
     if (s.pShowAbout) s.pShowAbout();
     return 1;
 }
+
+int OnContinue(Game_Session& s) { return ContinueGame(s); }

@@ -1,6 +1,8 @@
 #pragma once
 // The main menu: three entries, a title and the menu's own mouse pointer,
 // kept in a sprite list of its own (the session's pMenuSprites).
+#include <string>
+
 #include "game_session.h"
 #include "ndx_input.h"
 #include "ndx_sprite.h"
@@ -11,7 +13,8 @@ constexpr int MENU_RETURN_KEY = NDX_KEY_RETURN;
 
 class Menu_Option : public NDX_Sprite {
 public:
-    Menu_Option(Game_Session& session, const NDX_Rect& screen, const NDX_Rect& source, int (*onClick)(Game_Session&));
+    Menu_Option(Game_Session& session, const NDX_Rect& screen, const NDX_Rect& source, int (*onClick)(Game_Session&),
+                int index = 0);
     void Update(double dt) override;
     void Draw() override;
 
@@ -20,7 +23,24 @@ public:
     NDX_Rect rcScreen;
     NDX_Rect rcSource;
     int (*OnClick)(Game_Session&) = nullptr;
+    // Its place in the order the highlight walks (0: New game).
+    int nIndex = 0;
 };
+
+// The entry that continues from the furthest level reached: drawn from
+// text, under the classic three, and listed only when there is progress.
+class Menu_Continue : public Menu_Option {
+public:
+    static constexpr NDX_Rect kScreen{120, 211, 196, 237};
+    Menu_Continue(Game_Session& session, int index);
+    void Draw() override;
+};
+
+// A button drawn from text in the look of the menu's pictures: for entries
+// that have no picture (Continue, the pause menu's).
+void DrawMenuButton(NDX_Surface* target, const NDX_Rect& where, const std::string& text, bool lit);
+// The light round a highlighted entry.
+void DrawMenuLight(NDX_Surface* target, const NDX_Rect& where);
 
 class Menu_Header : public NDX_Sprite {
 public:
@@ -52,6 +72,15 @@ extern const int kMenuEntryCount;
 // What MenuInit lists: the entries, then the title and the pointer.
 int MenuSpriteCount();
 
+// The entries the highlight walks over: the classic three, and Continue
+// when it is listed.
+int MenuEntryCount(const Game_Session& s);
+// Moves the highlight by delta entries, round at the ends (arrows, Tab, the
+// d-pad).
+void MenuMoveFocus(Game_Session& s, int delta);
+// Runs the highlighted entry.
+int MenuActivateFocus(Game_Session& s);
+
 int MenuInit(Game_Session& s);
 // Destroys the menu's list and its sprites.
 void FreeMenu(Game_Session& s);
@@ -61,3 +90,4 @@ void MenuDraw(Game_Session& s);
 int OnNewGame(Game_Session& s);
 int OnExit(Game_Session& s);
 int OnAbout(Game_Session& s);
+int OnContinue(Game_Session& s);

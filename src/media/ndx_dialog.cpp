@@ -33,6 +33,9 @@ void ShowModal(NDX_Window* owner, const char* text, const char* caption, Uint32 
     box.buttons = &button;
     int pressed = 0;
     SDL_ShowMessageBox(&box, &pressed);
+    // The game stands still while a box is open, so nothing else would
+    // draw over what the box leaves behind.
+    if (owner) owner->Redraw();
 }
 #endif
 

@@ -51,3 +51,57 @@ void NDX_StartSize(int desktopWidth, int desktopHeight, const NDX_LayoutRules& r
     if (width) *width = w;
     if (height) *height = h;
 }
+
+namespace {
+
+bool Contains(const NDX_Rect& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+long long Overlap(const NDX_Rect& a, const NDX_Rect& b) {
+    const long long w = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const long long h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? w * h : 0;
+}
+
+}  // namespace
+
+NDX_WindowPlace NDX_PlaceWindow(const NDX_Rect* displays, int displayCount, int pointerX, int pointerY,
+                                bool hasSaved, int savedX, int savedY, int width, int height) {
+    static const NDX_Rect kFallback{0, 0, 1024, 768};
+    if (!displays || displayCount <= 0) {
+        displays = &kFallback;
+        displayCount = 1;
+    }
+    int pointerDisplay = 0;
+    for (int i = 0; i < displayCount; ++i)
+        if (Contains(displays[i], pointerX, pointerY)) {
+            pointerDisplay = i;
+            break;
+        }
+    int chosen = pointerDisplay;
+    if (hasSaved) {
+        // The title bar's corner decides; failing that, most of the window.
+        const NDX_Rect saved{savedX, savedY, savedX + width, savedY + height};
+        long long best = 0;
+        int corner = -1;
+        for (int i = 0; i < displayCount; ++i) {
+            if (corner < 0 && Contains(displays[i], savedX, savedY - kTitleBarHeight / 2)) corner = i;
+            if (const long long o = Overlap(displays[i], saved); o > best) {
+                best = o;
+                chosen = i;
+            }
+        }
+        if (corner >= 0) chosen = corner;
+    }
+    const NDX_Rect& d = displays[chosen];
+    // Room for the title bar above the client area.
+    const int top = d.top + kTitleBarHeight;
+    const int w = std::max(1, std::min(width, d.Width()));
+    const int h = std::max(1, std::min(height, d.bottom - top));
+    int x = d.left + (d.Width() - w) / 2;
+    int y = top + (d.bottom - top - h) / 2;
+    if (hasSaved) {
+        x = std::clamp(savedX, d.left, d.right - w);
+        y = std::clamp(savedY, top, d.bottom - h);
+    }
+    return {{x, y, x + w, y + h}, chosen};
+}

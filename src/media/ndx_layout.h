@@ -47,3 +47,22 @@ NDX_Layout NDX_LayoutFor(int width, int height, const NDX_LayoutRules& rules);
 // to its usual height where the desktop has room.
 void NDX_StartSize(int desktopWidth, int desktopHeight, const NDX_LayoutRules& rules, int usualStripHeight,
                    int* width, int* height);
+
+// Where a window goes on a desktop of displays (each one's usable area, in
+// desktop coordinates; the first is the main one), as a rectangle of its
+// client area. The window manager puts a title bar of about kTitleBarHeight
+// above it, which must stay on the display to be reached.
+//
+// Without a saved place the window is centred on the display the pointer is
+// on. A saved place stays on the display holding its top-left corner (else
+// the one it overlaps most, else the pointer's): kept as it is where the
+// window fits there, else moved, and if need be cut, just so far that it
+// does. So a window saved on a monitor since unplugged, or on a larger
+// desktop, comes back whole onto one that is there.
+constexpr int kTitleBarHeight = 32;
+struct NDX_WindowPlace {
+    NDX_Rect rect;
+    int display = 0;  // the index of the display it is on
+};
+NDX_WindowPlace NDX_PlaceWindow(const NDX_Rect* displays, int displayCount, int pointerX, int pointerY,
+                                bool hasSaved, int savedX, int savedY, int width, int height);

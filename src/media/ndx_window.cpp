@@ -115,30 +115,40 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     if (window_) return 1;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     rules_ = setup.rules;
-    int width = 0, height = 0;
-    StartSize(setup, &width, &height);
-    if (!MakeWindow(caption, width, height)) return 0;
+    NDX_Rect place;
+    StartPlace(setup, &place);
+    if (!MakeWindow(caption, place)) return 0;
+    if (setup.maximized && !setup.fullscreen) {
+        SDL_MaximizeWindow(window_);
+        maximized_ = true;
+    }
     const PathChoice choice = ChoosePath();
     if (path_ == NDX_PresentPath::Framebuffer && OpenFramebuffer(choice, setup.fullscreen)) return 1;
     path_ = NDX_PresentPath::Renderer;
     return OpenRenderer(choice, setup.fullscreen) ? 1 : 0;
 }
 
-// The size to open at: a remembered one cut to the desktop, else the largest
-// that fits it, or the scale MIRKVAULT_SCALE names; in a page the canvas's own.
-void NDX_Window::StartSize(const NDX_WindowSetup& setup, int* width, int* height) {
-    // Room for the window's frame and the desktop's panels is left around it.
-    SDL_Rect usable{0, 0, 1024, 768};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1024, 768};
-    const int fitWidth = usable.w * 9 / 10, fitHeight = usable.h * 9 / 10;
-    int w = setup.width, h = setup.height;
-    if (w <= 0 || h <= 0) {
-        NDX_StartSize(fitWidth, fitHeight, rules_, setup.usualStripHeight, &w, &h);
-    } else {
-        // A remembered size from a larger desktop is cut to this one.
-        w = std::min(w, usable.w);
-        h = std::min(h, usable.h);
+// The place to open at: a remembered size cut to its display, else the
+// largest that fits the display, or the scale MIRKVAULT_SCALE names; a
+// remembered position kept on a display (NDX_PlaceWindow), else centred on
+// the pointer's; in a page the canvas's own size.
+void NDX_Window::StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place) {
+    std::vector<NDX_Rect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 && r.w > 0 && r.h > 0) displays.push_back({r.x, r.y, r.x + r.w, r.y + r.h});
     }
+    int px = 0, py = 0;
+    SDL_GetGlobalMouseState(&px, &py);
+    // Which display first, for the size that fits it.
+    const int display =
+        NDX_PlaceWindow(displays.data(), int(displays.size()), px, py, setup.hasPosition, setup.x, setup.y, 1, 1).display;
+    NDX_Rect usable{0, 0, 1024, 768};
+    if (display < int(displays.size())) usable = displays[size_t(display)];
+    // Room for the window's frame and the desktop's panels is left around it.
+    const int fitWidth = usable.Width() * 9 / 10, fitHeight = usable.Height() * 9 / 10;
+    int w = setup.width, h = setup.height;
+    if (w <= 0 || h <= 0) NDX_StartSize(fitWidth, fitHeight, rules_, setup.usualStripHeight, &w, &h);
     long long s = 0;
     if (NDX_ForcedScale(&s)) {
         w = rules_.viewWidth * int(s);
@@ -153,13 +163,24 @@ void NDX_Window::StartSize(const NDX_WindowSetup& setup, int* width, int* height
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 #endif
-    *width = std::max(w, rules_.viewWidth);
-    *height = std::max(h, rules_.viewHeight);
+    w = std::max(w, rules_.viewWidth);
+    h = std::max(h, rules_.viewHeight);
+    const NDX_WindowPlace placed =
+        NDX_PlaceWindow(displays.data(), int(displays.size()), px, py, setup.hasPosition, setup.x, setup.y, w, h);
+    *place = placed.rect;
+    // A forced scale is the size asked for, whatever the desktop.
+    if (NDX_ForcedScale(&s)) *place = {placed.rect.left, placed.rect.top, placed.rect.left + w, placed.rect.top + h};
+    place->right = std::max(place->right, place->left + rules_.viewWidth);
+    place->bottom = std::max(place->bottom, place->top + rules_.viewHeight);
 }
 
-bool NDX_Window::MakeWindow(const char* caption, int width, int height) {
+bool NDX_Window::MakeWindow(const char* caption, const NDX_Rect& place) {
+    const int width = place.Width(), height = place.Height();
     windowedWidth_ = width;
     windowedHeight_ = height;
+    windowedX_ = place.left;
+    windowedY_ = place.top;
+    hasPosition_ = true;
 #ifdef __EMSCRIPTEN__
     // In a page SDL would fit a resizable window's canvas to the element's
     // styled size; the page scales the canvas itself, so it keeps its own size.
@@ -167,7 +188,7 @@ bool NDX_Window::MakeWindow(const char* caption, int width, int height) {
 #else
     const Uint32 flags = SDL_WINDOW_RESIZABLE;
 #endif
-    window_ = SDL_CreateWindow(caption, 176, 40, width, height, flags);
+    window_ = SDL_CreateWindow(caption, place.left, place.top, width, height, flags);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, rules_.viewWidth, rules_.viewHeight);
     return true;
@@ -272,14 +293,33 @@ void NDX_Window::SetFullscreen(bool on) {
 }
 
 void NDX_Window::RememberWindowedSize() {
-    if (!window_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN)) return;
+    if (!window_) return;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    if (flags & SDL_WINDOW_FULLSCREEN) return;
+    // A maximised window's size and place are the desktop's: the size to
+    // come back to is the one before.
+    maximized_ = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+    if (maximized_ || (flags & SDL_WINDOW_MINIMIZED)) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     if (w > 0 && h > 0) {
         windowedWidth_ = w;
         windowedHeight_ = h;
     }
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    windowedX_ = x;
+    windowedY_ = y;
+    hasPosition_ = true;
 }
+
+bool NDX_Window::WindowedPosition(int* x, int* y) const {
+    if (x) *x = windowedX_;
+    if (y) *y = windowedY_;
+    return hasPosition_;
+}
+
+bool NDX_Window::Maximized() const { return maximized_; }
 
 void NDX_Window::WindowedSize(int* width, int* height) const {
     if (width) *width = windowedWidth_;
@@ -404,6 +444,12 @@ void NDX_Window::Present() {
     SDL_RenderPresent(renderer_);
 }
 
+void NDX_Window::Redraw() {
+    if (!window_) return;
+    redrawAll_ = true;
+    Present();
+}
+
 void NDX_Window::SetIcon(const NDX_Surface& picture, NDX_Color transparent) {
     if (!window_ || !picture.Valid()) return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture.Width(), picture.Height(), 32,
@@ -464,7 +510,10 @@ void NDX_Window::ToViewPixel(int x, int y, int* vx, int* vy) const {
 void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) RememberWindowedSize();
+        if (e.type == SDL_WINDOWEVENT &&
+            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED ||
+             e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED))
+            RememberWindowedSize();
         // The framebuffer path sends only what changed; a window uncovered
         // or resized needs all of it again.
         if (e.type == SDL_WINDOWEVENT &&

@@ -20,6 +20,7 @@ struct SDL_Texture;
 // (ndx_input.cpp).
 enum NDX_VirtualKey {
     NDX_VK_BACK = 0x08,
+    NDX_VK_TAB = 0x09,
     NDX_VK_RETURN = 0x0D,
     NDX_VK_ESCAPE = 0x1B,
     NDX_VK_END = 0x23,
@@ -30,6 +31,7 @@ enum NDX_VirtualKey {
     NDX_VK_NUMPAD1 = 0x61,
     NDX_VK_ADD = 0x6B,       // keypad +
     NDX_VK_SUBTRACT = 0x6D,  // keypad -
+    NDX_VK_F1 = 0x70,
     NDX_VK_F2 = 0x71,
     NDX_VK_F11 = 0x7A,
     NDX_VK_LEFT_ALT = 0xA4,
@@ -83,6 +85,12 @@ struct NDX_WindowSetup {
     // A size to open at (a remembered one); 0 chooses from the desktop.
     int width = 0;
     int height = 0;
+    // A remembered place of the client area's top-left corner on the
+    // desktop; without one the window is centred on the pointer's display.
+    bool hasPosition = false;
+    int x = 0;
+    int y = 0;
+    bool maximized = false;
     bool fullscreen = false;
 };
 
@@ -140,9 +148,13 @@ public:
     // Shows or hides the strip; hidden, the view may take the whole window.
     void ShowStrip(bool shown) { rules_.stripShown = shown; }
     bool StripShown() const { return rules_.stripShown; }
-    // The size of the window when not fullscreen (the last one it had), to
-    // be remembered.
+    // The size of the window when neither fullscreen nor maximised (the
+    // last one it had), to be remembered; and its place then, false before
+    // it is known.
     void WindowedSize(int* width, int* height) const;
+    bool WindowedPosition(int* x, int* y) const;
+    // Maximised (also when fullscreen was entered from a maximised window).
+    bool Maximized() const;
 
     // Shows a surface in the game view or the strip on the next Present. The
     // strip's picture is drawn from the strip's top-left corner at the
@@ -150,6 +162,10 @@ public:
     // fills it.
     void SetPicture(int slot, const NDX_Surface& picture);
     void Present();
+    // Draws and shows the whole window again from its pictures: after a
+    // box over it closed, which leaves its own picture behind on some
+    // desktops until something is drawn there again.
+    void Redraw();
 
     // The picture the desktop shows for the window (title bar, task list);
     // pixels of the transparent colour are left out.
@@ -181,8 +197,8 @@ private:
         std::string gl;  // the OpenGL renderer's name, when it is OpenGL
     };
     // The parts of Open, in their order.
-    void StartSize(const NDX_WindowSetup& setup, int* width, int* height);
-    bool MakeWindow(const char* caption, int width, int height);
+    void StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place);
+    bool MakeWindow(const char* caption, const NDX_Rect& place);
     PathChoice ChoosePath();
     bool OpenFramebuffer(const PathChoice& choice, bool fullscreen);
     bool OpenRenderer(const PathChoice& choice, bool fullscreen);
@@ -206,4 +222,8 @@ private:
     NDX_LayoutRules rules_;
     int windowedWidth_ = 0;
     int windowedHeight_ = 0;
+    int windowedX_ = 0;
+    int windowedY_ = 0;
+    bool hasPosition_ = false;
+    bool maximized_ = false;
 };

@@ -32,6 +32,7 @@ void CLevel::Clear() {
     tiles.clear();
     tileWidth = tileHeight = tilesPerRow = columns = rows = 0;
     title.clear();
+    loadError.clear();
 }
 
 const char* LevelLimitBroken(long long tileWidth, long long tileHeight, long long tilesPerRow, long long columns,
@@ -56,7 +57,11 @@ int CLevel::Load(const char* path) {
     // allow, so a file that lies about its sizes costs no more than a real one.
     std::vector<uint8_t> data;
     std::string error;
-    if (!ndx_file::Read(path, ndx_file::kMaxLevelBytes, &data, &error)) return 0;
+    if (!ndx_file::Read(path, ndx_file::kMaxLevelBytes, &data, &error)) {
+        // The reader's line names the file already.
+        loadError = "cannot read " + error;
+        return 0;
+    }
     return LoadFromMemory(data.data(), data.size());
 }
 
@@ -64,8 +69,21 @@ int CLevel::LoadFromMemory(const unsigned char* data, size_t size) {
     Clear();
     levelfile::Level file;
     std::string error;
-    if (!levelfile::DecodeLevel(data, size, file, error)) return 0;
-    return LoadFrom(file);
+    if (levelfile::DecodeLevel(data, size, file, error) && LoadFrom(file)) return loaded;
+    if (IsLevelSource(data, size))
+        loadError = "this is a level source: compile it with `mirkvault-tool compile`";
+    else if (!error.empty())
+        loadError = error;
+    return 0;
+}
+
+bool CLevel::IsLevelSource(const unsigned char* data, size_t size) {
+    if (!data || size == 0) return false;
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] == 0) return false;
+    levelfile::Level level;
+    levelfile::SourceError error;
+    return levelfile::ParseLevelSource(std::string(reinterpret_cast<const char*>(data), size), level, error);
 }
 
 int CLevel::LoadFrom(const levelfile::Level& file) {
@@ -73,11 +91,31 @@ int CLevel::LoadFrom(const levelfile::Level& file) {
     const int32_t tw = file.tileWidth, th = file.tileHeight, perRow = file.tilesPerRow;
     const int32_t cols = file.columns, rws = file.rows;
     const long long count = static_cast<long long>(file.objects.size());
-    if (tw < 1 || th < 1 || perRow < 1 || cols < 0 || rws < 0) return 0;
-    if (LevelLimitBroken(tw, th, perRow, cols, rws, count)) return 0;
+    if (tw < 1 || th < 1) {
+        loadError = "tile size " + std::to_string(tw) + "x" + std::to_string(th) + " is below 1";
+        return 0;
+    }
+    if (perRow < 1) {
+        loadError = "tiles per row " + std::to_string(perRow) + " is below 1";
+        return 0;
+    }
+    if (cols < 0 || rws < 0) {
+        loadError = "map size " + std::to_string(cols) + "x" + std::to_string(rws) + " is negative";
+        return 0;
+    }
+    if (const char* broken = LevelLimitBroken(tw, th, perRow, cols, rws, count)) {
+        loadError = broken;
+        return 0;
+    }
     const long long mapWidth = static_cast<long long>(cols) * tw, mapHeight = static_cast<long long>(rws) * th;
-    for (const LevelObjectRecord& r : file.objects)
-        if (!LevelCoordInBand(r.x, r.y, mapWidth, mapHeight)) return 0;
+    for (size_t i = 0; i < file.objects.size(); ++i) {
+        const LevelObjectRecord& r = file.objects[i];
+        if (!LevelCoordInBand(r.x, r.y, mapWidth, mapHeight)) {
+            loadError = "object " + std::to_string(i + 1) + " at (" + std::to_string(r.x) + ", " +
+                        std::to_string(r.y) + ") lies too far outside the map";
+            return 0;
+        }
+    }
 
     tileWidth = tw;
     tileHeight = th;

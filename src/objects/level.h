@@ -79,6 +79,10 @@ public:
     // The title from the free header, shown under the level's banner; empty
     // when the free header holds anything but printable text ended by zeros.
     std::string title;
+    // Why the last Load refused its file, in words for the player ("cannot
+    // open ...: No such file or directory", "map size 20x-3 is negative",
+    // "this is a level source: ..."); empty after a load that worked.
+    std::string loadError;
 
     // Reads the file; returns `loaded`. A file that breaks the format (a
     // short file, a tile size or tilesPerRow below 1, a negative count, sizes
@@ -89,6 +93,9 @@ public:
     int LoadFromMemory(const unsigned char* data, size_t size);
     // The same from a decoded file (level_file.h): what the game takes of it.
     int LoadFrom(const levelfile::Level& file);
+    // Whether bytes are a readable level source (what `mirkvault-tool
+    // compile` takes) rather than a compiled level.
+    static bool IsLevelSource(const unsigned char* data, size_t size);
 
     // The tile code under a map pixel; TILE_OUTSIDE outside the map.
     int TileAt(int px, int py) const;

@@ -21,15 +21,23 @@ const std::vector<Control> kControls = {
      {NDX_VK_UP}, {NDX_PAD_DPAD_UP, NDX_PAD_STICK_UP}, ""},
     {Action::ClimbDown, "climb_down", "climb down a ladder", "", S::Play, R::Held,
      {NDX_VK_DOWN}, {NDX_PAD_DPAD_DOWN, NDX_PAD_STICK_DOWN}, ""},
-    {Action::Confirm, "confirm", "start a game from the menu", "", S::Menu, R::Held,
-     {NDX_VK_RETURN}, {NDX_PAD_A}, ""},
-    {Action::Pause, "pause", "pause and resume", "losing the focus pauses too", S::Play, R::Pressed,
-     {'P'}, {NDX_PAD_START}, ""},
+    {Action::Confirm, "confirm", "choose the lit menu entry",
+     "with nothing moved the light rests on New game, so Return starts a game", S::Menu, R::Held, {NDX_VK_RETURN}, {NDX_PAD_A}, ""},
+    {Action::MenuUp, "menu_up", "move a menu's highlight up", "", S::Menu, R::Pressed, {NDX_VK_UP},
+     {NDX_PAD_DPAD_UP, NDX_PAD_STICK_UP}, ""},
+    {Action::MenuDown, "menu_down", "move a menu's highlight down", "", S::Menu, R::Pressed, {NDX_VK_DOWN, NDX_VK_TAB},
+     {NDX_PAD_DPAD_DOWN, NDX_PAD_STICK_DOWN}, ""},
+    {Action::Pause, "pause", "open and close the pause menu",
+     "Resume, Restart level, Controls, Quit to menu; losing the focus pauses too", S::Anywhere, R::Pressed, {'P'}, {NDX_PAD_START}, ""},
+    {Action::Help, "help", "show these controls", "any key or button hides them", S::Anywhere,
+     R::Pressed, {NDX_VK_F1}, {}, ""},
     {Action::GiveUp, "give_up", "give up the level", "costs a life, as a death does: for when no way is left",
      S::Play, R::Pressed, {'R', NDX_VK_BACK}, {}, ""},
-    {Action::Fullscreen, "fullscreen", "fullscreen and back to the window", "", S::Anywhere, R::Pressed,
+    {Action::Fullscreen, "fullscreen", "switch fullscreen and window", "", S::Anywhere, R::Pressed,
      {NDX_VK_F11, NDX_VK_RETURN | NDX_VK_ALT}, {}, ""},
     {Action::Log, "log", "hide and show the message log", "", S::Anywhere, R::Pressed, {'L'}, {}, ""},
+    {Action::Timer, "timer", "show and hide the speedrun timer", "in the log strip's corner", S::Play,
+     R::Pressed, {'T'}, {}, ""},
     {Action::Mute, "mute", "mute and unmute the sound", "", S::Anywhere, R::Pressed, {'M'}, {}, ""},
     {Action::VolumeDown, "volume_down", "turn the sound down", "", S::Anywhere, R::Pressed,
      {NDX_VK_MINUS, NDX_VK_SUBTRACT}, {}, ""},
@@ -40,7 +48,7 @@ const std::vector<Control> kControls = {
      {NDX_VK_ESCAPE}, {NDX_PAD_BACK | NDX_PAD_HELD_LONG}, ""},
     {Action::Reacquire, "reacquire", "take keyboard and mouse up again", "with Num Lock on", S::Anywhere,
      R::Pressed, {NDX_VK_NUMPAD1}, {}, ""},
-    {Action::Click, "click", "the menu: New game, Exit, About", "", S::Menu, R::Pressed, {}, {},
+    {Action::Click, "click", "choose a menu entry", "New game, Exit, About, Continue; the pause menu's", S::Menu, R::Pressed, {}, {},
      "left mouse button"},
     // The level editor. Escape leaves it as it ends the game (quit), after
     // asking when there are unsaved changes.
@@ -70,8 +78,6 @@ const std::vector<Control> kControls = {
      {}, ""},
     {Action::EditPlayTest, "edit_play_test", "editor: play the level", "Escape or the level's end comes back",
      S::Editor, R::Pressed, {'T'}, {}, ""},
-    {Action::EditHelp, "edit_help", "editor: show or hide the keys", "", S::Editor, R::Pressed, {NDX_VK_F1}, {},
-     ""},
 };
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -107,7 +113,14 @@ void Control_Bindings::Set(Action action, std::vector<int> keys, std::vector<int
     }
 }
 
-std::optional<Action> Control_Bindings::ForKey(int virtualKey) const {
+namespace {
+bool ScopeMeets(Action action, Control_Scope where) {
+    const Control_Scope scope = ControlOf(action).scope;
+    return where == Control_Scope::Anywhere || scope == Control_Scope::Anywhere || scope == where;
+}
+}  // namespace
+
+std::optional<Action> Control_Bindings::ForKey(int virtualKey, Control_Scope where) const {
     // As pressed; then without Ctrl and Shift (Shift+Alt+Return is
     // Alt+Return); then the key alone.
     const int tries[] = {virtualKey, virtualKey & ~(NDX_VK_CTRL | NDX_VK_SHIFT), virtualKey & ~NDX_VK_MODIFIERS};
@@ -115,6 +128,7 @@ std::optional<Action> Control_Bindings::ForKey(int virtualKey) const {
         const int key = tries[pass];
         if (pass > 0 && key == tries[pass - 1]) continue;
         for (int a = 0; a < kActionCount; ++a) {
+            if (!ScopeMeets(Action(a), where)) continue;
             const std::vector<int>& keys = bound_[a].keys;
             if (std::find(keys.begin(), keys.end(), key) != keys.end()) return Action(a);
         }
@@ -122,8 +136,9 @@ std::optional<Action> Control_Bindings::ForKey(int virtualKey) const {
     return std::nullopt;
 }
 
-std::optional<Action> Control_Bindings::ForPadButton(int button) const {
+std::optional<Action> Control_Bindings::ForPadButton(int button, Control_Scope where) const {
     for (int a = 0; a < kActionCount; ++a) {
+        if (!ScopeMeets(Action(a), where)) continue;
         const std::vector<int>& pads = bound_[a].pads;
         if (std::find(pads.begin(), pads.end(), button) != pads.end()) return Action(a);
     }

@@ -23,10 +23,14 @@ enum class Action {
     ClimbUp,
     ClimbDown,
     Confirm,
+    MenuUp,
+    MenuDown,
     Pause,
+    Help,
     GiveUp,
     Fullscreen,
     Log,
+    Timer,
     Mute,
     VolumeDown,
     VolumeUp,
@@ -48,9 +52,8 @@ enum class Action {
     EditGrid,
     EditBoxes,
     EditPlayTest,
-    EditHelp,
 };
-constexpr int kActionCount = int(Action::EditHelp) + 1;
+constexpr int kActionCount = int(Action::EditPlayTest) + 1;
 
 // Where an action means something. Two actions may share a key only when
 // their scopes never meet (the menu, play and the level editor).
@@ -100,10 +103,12 @@ public:
     // The action a key press stands for (a virtual-key code, NDX_VK_ALT
     // added while Alt is held): one bound to the key as pressed, else one
     // bound to the key alone (Alt+P and Ctrl+P pause as P does; Alt+Return
-    // and Ctrl+S are their own).
-    std::optional<Action> ForKey(int virtualKey) const;
+    // and Ctrl+S are their own). Only actions whose scope meets `where` count
+    // (Up is the menu's in a menu and the player's in play); Anywhere takes
+    // every action.
+    std::optional<Action> ForKey(int virtualKey, Control_Scope where = Control_Scope::Anywhere) const;
     // The action a button press (or long hold) stands for.
-    std::optional<Action> ForPadButton(int button) const;
+    std::optional<Action> ForPadButton(int button, Control_Scope where = Control_Scope::Anywhere) const;
     // True while a key or button bound to the action is held.
     bool Held(const NDX_Input& input, Action action) const;
 

@@ -4,21 +4,22 @@
 
 #include "game_control.h"
 #include "menu.h"
+#include "pause_menu.h"
 
 int bStarted = 0;
 
 namespace {
-// The view as it was when play paused, dimmed, with the word over it.
+// The view as it was when play paused, dimmed to a third so that the pause
+// menu's words read over any part of a level.
 void MakePausedView(Game_Session& s) {
     const NDX_Surface* back = s.pTarget;
     NDX_Surface& paused = s.pausedView;
     paused.Create(nullptr, back->Width(), back->Height());
     for (int y = 0; y < back->Height(); ++y)
-        for (int x = 0; x < back->Width(); ++x) paused.SetPixel(x, y, (back->GetPixel(x, y) >> 1) & 0x7F7F7F);
-    int w = 0, h = 0;
-    NDX_Surface::MeasureText("PAUSED", &w, &h);
-    // Outlined like the banner, so that it reads over any part of a level.
-    paused.DrawTextOutlined((back->Width() - w) / 2, (back->Height() - h) / 2, 0xFFFFFF, 0x0C0A10, "PAUSED");
+        for (int x = 0; x < back->Width(); ++x) {
+            const NDX_Color c = back->GetPixel(x, y);
+            paused.SetPixel(x, y, (((c >> 16 & 0xFF) / 3) << 16) | (((c >> 8 & 0xFF) / 3) << 8) | ((c & 0xFF) / 3));
+        }
 }
 }  // namespace
 
@@ -27,6 +28,10 @@ bool SetPaused(Game_Session& s, bool paused) {
     if (paused == (s.bPaused != 0)) return paused;
     if (paused && s.pTarget) MakePausedView(s);
     s.bPaused = paused ? 1 : 0;
+    s.nPauseFocus = 0;
+    s.bHelpShown = 0;
+    s.nMenuPointerX = s.nMouseX;
+    s.nMenuPointerY = s.nMouseY;
     // Nothing pressed before or during the pause counts after it, and the
     // time it lasted is not the next frame's.
     if (s.pInput) s.pInput->Forget();
@@ -35,12 +40,23 @@ bool SetPaused(Game_Session& s, bool paused) {
 }
 
 void PlayFrame(Game_Session& s) {
-    if (!s.bPaused) {
+    if (!s.bPaused && !s.bHelpShown) {
         DoFrame(s);
         return;
     }
+    // Nothing of the game runs: the input is read for the pointer alone.
+    if (s.pInput) s.pInput->Poll();
+    s.bMouseDown = s.pInput && s.pInput->MouseLB ? 1 : 0;
+    if (!s.bHelpShown) PausePointer(s);
     NDX_Surface* back = s.pTarget;
-    if (back) NDX_Surface::CopyRect(&s.pausedView, back, 0, 0, {0, 0, back->Width(), back->Height()});
+    if (!back) return;
+    // The pointer's press may have resumed play or left for the menu.
+    if (!s.bPaused && !s.bHelpShown) return;
+    NDX_Surface::CopyRect(&s.pausedView, back, 0, 0, {0, 0, back->Width(), back->Height()});
+    if (s.bHelpShown)
+        DrawHelp(s, back);
+    else
+        DrawPauseMenu(s, back);
 }
 
 void ResetProgram(Game_Session& s) {

@@ -20,9 +20,10 @@ void DoFrameUndrawn(Game_Session& s);
 // Pauses or resumes play. Only a game in play pauses (the menu has nothing
 // that runs on). Returns whether play is paused afterwards.
 bool SetPaused(Game_Session& s, bool paused);
-// The frame loop's step: DoFrame, or while paused a frame in which nothing
-// of the game runs (no input read, no update, no countdown) and the view
-// stands as it was with "PAUSED" over it.
+// The frame loop's step: DoFrame, or while paused (or the controls show) a
+// frame in which nothing of the game runs (no update, no countdown; the input
+// is read for the pointer only) and the view stands as it was, dimmed, with
+// the pause menu or the controls over it.
 void PlayFrame(Game_Session& s);
 
 // The program's exit status: 0 after a normal end, kExitInitFailed after

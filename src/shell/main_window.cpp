@@ -11,17 +11,26 @@
 #include "ndx_font.h"
 #include "ndx_gamepad.h"
 #include "ndx_system.h"
+#include "pause_menu.h"
+#include "progress.h"
 
 TForm1* Form1 = nullptr;
 
 int TForm1::MinLogHeight() { return kMinLogLines * NDX_Font::LineHeight() + 3; }
 
 bool TForm1::Create() {
-    settings = LoadSettings(SettingsFile());
+    settings = LoadSettings(SettingsFile(), &settingsWritable_);
+    // The player's own keys; headless runs and the tools keep the defaults.
+    Bindings() = BindingsOf(settings);
+    KeepProgress(ProgressFile());
     NDX_WindowSetup setup;
     setup.width = settings.windowWidth;
     setup.height = settings.windowHeight;
     setup.fullscreen = settings.fullscreen;
+    setup.hasPosition = settings.hasPosition;
+    setup.x = settings.windowX;
+    setup.y = settings.windowY;
+    setup.maximized = settings.maximized;
     setup.rules.stripShown = settings.logShown;
     NDX_Sound::SetVolume(settings.volume, settings.muted);
     setup.rules.viewWidth = kClientWidth;
@@ -109,12 +118,52 @@ void TForm1::AfterLastFrame(void* self) {
     if (form->afterClose_) form->afterClose_();
 }
 
+void TForm1::KeepProgress(const std::string& file) {
+    Game_Session& game = *pGame;
+    progressFile_ = file;
+    game.progress = LoadProgress(file, &progressWritable_);
+    game.bKeepProgress = 1;
+    // Saved as it is made: a quit by Escape or a closed window loses nothing.
+    game.pOnProgress = [this] {
+        if (progressWritable_) SaveProgress(progressFile_, pGame->progress);
+    };
+}
+
+Control_Scope TForm1::Scope() const {
+    const Game_Session& game = *pGame;
+    return game.bPaused || game.nGameMode != MODE_GAME ? Control_Scope::Menu : Control_Scope::Play;
+}
+
+namespace {
+// While the controls show, these still do what they do; anything else
+// hides the controls.
+bool RunsOverHelp(Action action) {
+    switch (action) {
+        case Action::Quit:
+        case Action::Fullscreen:
+        case Action::Log:
+        case Action::Mute:
+        case Action::VolumeDown:
+        case Action::VolumeUp:
+        case Action::Reacquire:
+        case Action::Timer: return true;
+        default: return false;
+    }
+}
+}  // namespace
+
 void TForm1::FormKeyDown(int key) {
     if (pMode) {
         pMode->OnKeyDown(key);
         return;
     }
-    if (const std::optional<Action> action = Bindings().ForKey(key)) Perform(*action);
+    if (pGame->bHelpShown && pGame->nHelpRow >= 0 && RemapKey(*pGame, key)) return;
+    const std::optional<Action> action = Bindings().ForKey(key, Scope());
+    if (pGame->bHelpShown && !(action && RunsOverHelp(*action))) {
+        ShowHelp(*pGame, false);
+        return;
+    }
+    if (action) Perform(*action);
 }
 
 void TForm1::FormPadButton(int button) {
@@ -122,7 +171,13 @@ void TForm1::FormPadButton(int button) {
         pMode->OnPadButton(button);
         return;
     }
-    if (const std::optional<Action> action = Bindings().ForPadButton(button)) Perform(*action);
+    if (pGame->bHelpShown && pGame->nHelpRow >= 0 && RemapPadButton(*pGame, button)) return;
+    const std::optional<Action> action = Bindings().ForPadButton(button, Scope());
+    if (pGame->bHelpShown && !(action && RunsOverHelp(*action))) {
+        ShowHelp(*pGame, false);
+        return;
+    }
+    if (action) Perform(*action);
 }
 
 void TForm1::Perform(Action action) {
@@ -135,6 +190,25 @@ void TForm1::Perform(Action action) {
         case Action::Fullscreen: window.SetFullscreen(!window.Fullscreen()); break;
         case Action::Log: window.ShowStrip(!window.StripShown()); break;
         case Action::Pause: SetPaused(game, !game.bPaused); break;
+        case Action::Help: ShowHelp(game, !game.bHelpShown); break;
+        case Action::MenuUp:
+        case Action::MenuDown: {
+            const int delta = action == Action::MenuUp ? -1 : 1;
+            if (game.bPaused)
+                PauseMoveFocus(game, delta);
+            else if (game.nGameMode == MODE_MENU)
+                MenuMoveFocus(game, delta);
+            break;
+        }
+        // The main menu reads confirm as held, frame by frame (MenuUpdate);
+        // the pause menu takes it as a press.
+        case Action::Confirm:
+            if (game.bPaused) PauseActivate(game, game.nPauseFocus);
+            break;
+        case Action::Timer:
+            settings.timerShown = !settings.timerShown;
+            ShowNotice(settings.timerShown ? "Timer on" : "Timer off");
+            break;
         case Action::GiveUp:
             if (!game.bPaused) GiveUp(game);
             break;
@@ -155,7 +229,6 @@ void TForm1::Perform(Action action) {
         case Action::WalkRight:
         case Action::ClimbUp:
         case Action::ClimbDown:
-        case Action::Confirm:
         case Action::Click: break;
         // The level editor's own (src/editor).
         default: break;
@@ -165,6 +238,16 @@ void TForm1::Perform(Action action) {
 void TForm1::ApplySound() {
     NDX_Sound::SetVolume(settings.volume, settings.muted);
     ShowNotice(settings.muted ? std::string("Sound off") : "Volume " + std::to_string(settings.volume) + "%");
+}
+
+std::string TForm1::TimerText() const {
+    const Game_Session& game = *pGame;
+    if (!settings.timerShown || game.nGameMode != MODE_GAME) return "";
+    // Hundredths, as they change on screen; the game's whole time only for
+    // a game begun at level 1.
+    std::string text = "level " + FormatTime(game.fLevelTime);
+    if (game.bGameFromStart) text += "  game " + FormatTime(game.fGameTime);
+    return text;
 }
 
 void TForm1::ShowNotice(const std::string& text) {
@@ -200,9 +283,12 @@ void TForm1::FormMouseMove(int x, int y) {
 }
 
 void TForm1::FormDestroy() {
-    if (window.IsOpen()) {
+    if (window.IsOpen() && settingsWritable_) {
         settings.fullscreen = window.Fullscreen();
         window.WindowedSize(&settings.windowWidth, &settings.windowHeight);
+        settings.hasPosition = window.WindowedPosition(&settings.windowX, &settings.windowY);
+        settings.maximized = window.Maximized();
+        TakeBindings(Bindings(), &settings);
         settings.logShown = window.StripShown();
         SaveSettings(SettingsFile(), settings);
     }
@@ -246,6 +332,9 @@ void TForm1::ShowLog() {
         return;
     }
     const bool resized = logStrip_.Width() != width || logStrip_.Height() != height;
+    const std::string timer = TimerText();
+    const bool timerChanged = timer != timerShown_;
+    timerShown_ = timer;
     if (resized) logStrip_.Create(nullptr, width, height);
     if (pMode) {
         if (pMode->DrawStrip(logStrip_, resized) || resized || noticeChanged_) {
@@ -255,7 +344,7 @@ void TForm1::ShowLog() {
         }
         return;
     }
-    if (!resized && !MessageMemo.Changed() && !noticeChanged_) return;
+    if (!resized && !MessageMemo.Changed() && !noticeChanged_ && !timerChanged) return;
     logStrip_.Fill(0x101418);
     for (int x = 0; x < width; ++x) logStrip_.SetPixel(x, 0, 0x3A4450);
     const int lineHeight = NDX_Font::LineHeight();
@@ -264,7 +353,16 @@ void TForm1::ShowLog() {
     int y = height - 2 - lineHeight;
     for (auto it = lines.rbegin(); it != lines.rend() && y > -lineHeight; ++it, y -= lineHeight)
         logStrip_.DrawText(3, y, 0xB8C4CC, "%s", it->c_str());
-    if (!notice_.empty()) DrawNotice(logStrip_, width - 2, 3);
+    int noticeTop = 3;
+    if (!timer.empty()) {
+        int w = 0, h = 0;
+        NDX_Surface::MeasureText(timer.c_str(), &w, &h);
+        for (int row = 2; row < 4 + h; ++row)
+            for (int x = width - w - 8; x < width - 2; ++x) logStrip_.SetPixel(x, row, 0x3A4450);
+        logStrip_.DrawText(width - w - 5, 3, 0xFFFFFF, "%s", timer.c_str());
+        noticeTop += h + 3;
+    }
+    if (!notice_.empty()) DrawNotice(logStrip_, width - 2, noticeTop);
     window.SetPicture(NDX_PICTURE_STRIP, logStrip_);
     MessageMemo.MarkShown();
     noticeChanged_ = false;

@@ -52,6 +52,12 @@ public:
     void FormPadButton(int button);
     // Runs a command of the controls table (the held actions do nothing here).
     void Perform(Action action);
+    // Where a key press counts now: a menu (the main menu, the pause menu)
+    // or play.
+    Control_Scope Scope() const;
+    // The game records the player's progress and saves it in `file` as it is
+    // made (Create does this with the settings folder's file).
+    void KeepProgress(const std::string& file);
     void FormCloseQuery();
     void FormMouseMove(int x, int y);
     // The window lost (false) or regained the keyboard focus.
@@ -66,6 +72,9 @@ public:
     void ShowLog();
     void ShowNotice(const std::string& text);
     const std::string& Notice() const { return notice_; }
+    // The speedrun timer's text for the strip's corner; empty when it is off
+    // or no game runs.
+    std::string TimerText() const;
 
     // The game the window shows and steers; the one who makes the form sets it.
     Game_Session* pGame = nullptr;
@@ -111,9 +120,15 @@ private:
     std::string notice_;
     unsigned noticeUntil_ = 0;
     bool noticeChanged_ = false;
+    std::string timerShown_;
     void (*afterClose_)() = nullptr;
     long frames_ = 0;
     bool closed_ = false;
+    // False when the settings file was there but could not be read: it is
+    // left as it is.
+    bool settingsWritable_ = true;
+    std::string progressFile_;
+    bool progressWritable_ = true;
 };
 
 // The program's one main window, while it runs (the browser page asks it

@@ -1,13 +1,18 @@
 #include "settings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "ndx_file.h"
+#include "ndx_gamepad.h"
+#include "ndx_input.h"
 #include "ndx_number.h"
 #include "ndx_platform.h"
+#include "progress.h"
 
 namespace {
 
@@ -37,23 +42,130 @@ bool ReadSize(const std::string& text, int* width, int* height) {
     return true;
 }
 
-bool ReadLine(const std::string& line, Settings* s) {
-    const size_t eq = line.find('=');
-    if (eq == std::string::npos) return false;
-    const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
-    if (name == "fullscreen") return ReadFlag(value, &s->fullscreen);
-    if (name == "window") return ReadSize(value, &s->windowWidth, &s->windowHeight);
-    if (name == "log") return ReadFlag(value, &s->logShown);
-    if (name == "volume") return ReadInt(value, 0, 100, &s->volume);
-    if (name == "mute") return ReadFlag(value, &s->muted);
-    return false;
+// A setting's name as the file may hold it: letters, digits and "_.-".
+// A place "X,Y" on the desktop (negative on a display left of or above the
+// main one), or "none".
+bool ReadPosition(const std::string& text, Settings* s) {
+    if (text == "none") {
+        s->hasPosition = false;
+        return true;
+    }
+    const size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    int x = 0, y = 0;
+    if (!ReadInt(text.substr(0, comma), -32768, 32767, &x) || !ReadInt(text.substr(comma + 1), -32768, 32767, &y))
+        return false;
+    s->hasPosition = true;
+    s->windowX = x;
+    s->windowY = y;
+    return true;
 }
+
+// Names joined by ',' ("Left,A"); the comma key is its own name, so an
+// empty place between two commas is that key ("Left,,,A": Left, ",", A).
+std::vector<std::string> SplitNames(const std::string& text) {
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : text) {
+        if (c != ',') {
+            name += c;
+        } else if (name.empty()) {
+            name = ",";
+        } else {
+            names.push_back(name);
+            name.clear();
+        }
+    }
+    if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+std::string JoinNames(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : ",") + n;
+    return text;
+}
+
+// "key.ACTION" or "pad.ACTION" with the names of keys or buttons; empty for
+// none (the action then has no key, or no button).
+bool ReadBinding(const Control& control, bool pad, const std::string& value, Settings* s) {
+    std::vector<int> codes;
+    for (const std::string& name : SplitNames(value)) {
+        const int code = pad ? NDX_Gamepad::ButtonByName(name) : NDX_Input::KeyByName(name);
+        if (pad ? code < 0 : code <= 0) return false;
+        codes.push_back(code);
+    }
+    (pad ? s->pads : s->keys)[control.action] = codes;
+    return true;
+}
+
+bool IsName(const std::string& name) {
+    if (name.empty()) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.' || c == '-')) return false;
+    return true;
+}
+
+enum class LineKind { Read, Damaged, Unknown };
+
+LineKind ReadLine(const std::string& name, const std::string& value, Settings* s) {
+    bool ok = true;
+    if (name == "fullscreen")
+        ok = ReadFlag(value, &s->fullscreen);
+    else if (name == "window")
+        ok = ReadSize(value, &s->windowWidth, &s->windowHeight);
+    else if (name == "position")
+        ok = ReadPosition(value, s);
+    else if (name == "maximized")
+        ok = ReadFlag(value, &s->maximized);
+    else if (name == "log")
+        ok = ReadFlag(value, &s->logShown);
+    else if (name == "volume")
+        ok = ReadInt(value, 0, 100, &s->volume);
+    else if (name == "mute")
+        ok = ReadFlag(value, &s->muted);
+    else if (name == "timer")
+        ok = ReadFlag(value, &s->timerShown);
+    else if (const Control* c = name.compare(0, 4, "key.") == 0 || name.compare(0, 4, "pad.") == 0
+                                    ? ControlByName(name.substr(4))
+                                    : nullptr)
+        ok = ReadBinding(*c, name[0] == 'p', value, s);
+    else
+        return LineKind::Unknown;
+    return ok ? LineKind::Read : LineKind::Damaged;
+}
+
+// The comment the game writes at the top; not kept as a line of the player's.
+const char kHeader[] = "# Mirkvault's settings, written by the game as it ends.";
 
 }  // namespace
 
 bool Settings::operator==(const Settings& o) const {
     return fullscreen == o.fullscreen && windowWidth == o.windowWidth && windowHeight == o.windowHeight &&
-           logShown == o.logShown && volume == o.volume && muted == o.muted;
+           hasPosition == o.hasPosition && (!hasPosition || (windowX == o.windowX && windowY == o.windowY)) &&
+           maximized == o.maximized &&
+           logShown == o.logShown && volume == o.volume && muted == o.muted &&
+           timerShown == o.timerShown && keys == o.keys && pads == o.pads && otherLines == o.otherLines;
+}
+
+Control_Bindings BindingsOf(const Settings& settings) {
+    Control_Bindings b;
+    for (const Control& c : Controls()) {
+        const auto keys = settings.keys.find(c.action);
+        const auto pads = settings.pads.find(c.action);
+        b.Set(c.action, keys != settings.keys.end() ? keys->second : c.keys,
+              pads != settings.pads.end() ? pads->second : c.pads);
+    }
+    return b;
+}
+
+void TakeBindings(const Control_Bindings& bindings, Settings* settings) {
+    settings->keys.clear();
+    settings->pads.clear();
+    for (const Control& c : Controls()) {
+        if (bindings.Keys(c.action) != c.keys) settings->keys[c.action] = bindings.Keys(c.action);
+        if (bindings.Pads(c.action) != c.pads) settings->pads[c.action] = bindings.Pads(c.action);
+    }
 }
 
 std::string SettingsFolder() { return NDX_SettingsFolder("mirkvault"); }
@@ -63,66 +175,141 @@ std::string SettingsFile() {
     return folder.empty() ? folder : (std::filesystem::path(folder) / "settings").string();
 }
 
-bool ParseSettings(const std::string& text, Settings* settings, int* badLine) {
-    Settings s = *settings;
-    std::istringstream in(text);
-    std::string line;
+bool ParseSettings(const std::string& text, Settings* settings, std::vector<std::string>* problems) {
+    bool clean = true;
+    auto report = [&](const std::string& problem) {
+        clean = false;
+        if (problems) problems->push_back(problem);
+    };
+    size_t begin = 0;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (begin < text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (!ReadLine(line, &s)) {
-            if (badLine) *badLine = number;
-            return false;
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line == kHeader) continue;
+        if (line[0] == '#') {
+            settings->otherLines.push_back(line);
+            continue;
+        }
+        const size_t eq = line.find('=');
+        const std::string name = eq == std::string::npos ? std::string() : line.substr(0, eq);
+        if (!IsName(name)) {
+            report("line " + std::to_string(number) + " is not a name=value setting; kept as it is");
+            settings->otherLines.push_back(line);
+            continue;
+        }
+        switch (ReadLine(name, line.substr(eq + 1), settings)) {
+            case LineKind::Read: break;
+            case LineKind::Unknown: settings->otherLines.push_back(line); break;
+            case LineKind::Damaged:
+                report("line " + std::to_string(number) + ": \"" + line + "\" is not a fitting value for " + name +
+                       ", which keeps its default");
+                break;
         }
     }
-    *settings = s;
-    return true;
+    return clean;
 }
 
 std::string FormatSettings(const Settings& s) {
     std::ostringstream out;
-    out << "# Mirkvault's settings, written by the game as it ends.\n"
+    out << kHeader << "\n"
         << "fullscreen=" << int(s.fullscreen) << "\n"
         << "window=" << s.windowWidth << "x" << s.windowHeight << "\n"
+        << "position=" << (s.hasPosition ? std::to_string(s.windowX) + "," + std::to_string(s.windowY) : "none") << "\n"
+        << "maximized=" << int(s.maximized) << "\n"
         << "log=" << int(s.logShown) << "\n"
         << "volume=" << s.volume << "\n"
-        << "mute=" << int(s.muted) << "\n";
+        << "mute=" << int(s.muted) << "\n"
+        << "timer=" << int(s.timerShown) << "\n";
+    for (const auto& [action, codes] : s.keys) {
+        std::vector<std::string> names;
+        for (int code : codes) names.push_back(NDX_Input::KeyName(code));
+        out << "key." << ControlOf(action).name << "=" << JoinNames(names) << "\n";
+    }
+    for (const auto& [action, codes] : s.pads) {
+        std::vector<std::string> names;
+        for (int code : codes) names.push_back(NDX_Gamepad::ButtonName(code));
+        out << "pad." << ControlOf(action).name << "=" << JoinNames(names) << "\n";
+    }
+    for (const std::string& line : s.otherLines) out << line << "\n";
     return out.str();
 }
 
-Settings LoadSettings(const std::string& file) {
-    Settings s;
-    if (file.empty()) return s;
+namespace {
+
+// The common part of both files: read bounded, or say why not.
+bool ReadKept(const std::string& file, const char* what, std::string* text, bool* writable) {
+    if (writable) *writable = true;
+    if (file.empty()) return false;
     std::error_code error;
-    if (!std::filesystem::exists(file, error) && !error) return s;  // a first run
+    if (!std::filesystem::exists(file, error) && !error) return false;  // a first run
     // Through the bounded reader: a FIFO, a device or a huge file is
-    // refused at once instead of holding the game before its window.
-    std::string text, why;
-    if (!ndx_file::ReadText(file, ndx_file::kMaxSettingsBytes, &text, &why)) {
-        std::fprintf(stderr, "mirkvault: cannot read the settings (%s), using the defaults\n", why.c_str());
-        return s;
+    // refused at once instead of holding the game before its window, and
+    // left as it is at the end.
+    std::string why;
+    if (!ndx_file::ReadText(file, ndx_file::kMaxSettingsBytes, text, &why)) {
+        std::fprintf(stderr, "mirkvault: cannot read the %s (%s), using the defaults and leaving the file as it is\n",
+                     what, why.c_str());
+        if (writable) *writable = false;
+        return false;
     }
-    int line = 0;
-    if (!ParseSettings(text, &s, &line)) {
-        std::fprintf(stderr, "mirkvault: the settings in %s are damaged (line %d), using the defaults\n",
-                     file.c_str(), line);
-        return Settings{};
+    return true;
+}
+
+bool WriteKept(const std::string& file, const char* what, const std::string& text) {
+    if (file.empty()) return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    // Through the one writer: a temporary file in the same folder renamed
+    // over the old one, so a crash or a full disk leaves the old file whole,
+    // and a FIFO in its place is not waited for.
+    std::string why;
+    if (!ndx_file::WriteText(file, text, &why)) {
+        std::fprintf(stderr, "mirkvault: cannot save the %s (%s)\n", what, why.c_str());
+        return false;
     }
+    return true;
+}
+
+void Report(const std::string& file, const std::vector<std::string>& problems) {
+    for (const std::string& p : problems) std::fprintf(stderr, "mirkvault: %s, %s\n", file.c_str(), p.c_str());
+}
+
+}  // namespace
+
+Settings LoadSettings(const std::string& file, bool* writable) {
+    Settings s;
+    std::string text;
+    if (!ReadKept(file, "settings", &text, writable)) return s;
+    std::vector<std::string> problems;
+    ParseSettings(text, &s, &problems);
+    Report(file, problems);
     return s;
 }
 
 bool SaveSettings(const std::string& file, const Settings& settings) {
-    if (file.empty()) return false;
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
-    // Through the one writer: a FIFO in its place is not waited for at the
-    // end of the game, and a full disk leaves the old settings whole.
-    std::string why;
-    if (!ndx_file::WriteText(file, FormatSettings(settings), &why)) {
-        std::fprintf(stderr, "mirkvault: cannot save the settings (%s)\n", why.c_str());
-        return false;
-    }
-    return true;
+    return WriteKept(file, "settings", FormatSettings(settings));
+}
+
+std::string ProgressFile() {
+    const std::string folder = SettingsFolder();
+    return folder.empty() ? folder : (std::filesystem::path(folder) / "progress").string();
+}
+
+Game_Progress LoadProgress(const std::string& file, bool* writable) {
+    Game_Progress progress;
+    std::string text;
+    if (!ReadKept(file, "progress", &text, writable)) return progress;
+    std::vector<std::string> problems;
+    ParseProgress(text, &progress, &problems);
+    Report(file, problems);
+    return progress;
+}
+
+bool SaveProgress(const std::string& file, const Game_Progress& progress) {
+    return WriteKept(file, "progress", FormatProgress(progress));
 }

@@ -22,7 +22,10 @@
 #include "menu.h"
 #include "ndx_gamepad.h"
 #include "ndx_window.h"
+#include "pause_menu.h"
 #include "player.h"
+#include "settings.h"
+#include "sim_trace.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -132,8 +135,12 @@ TEST(ControlsHeld, EachKeyHoldsItsActionAlone) {
     };
     for (const auto& c : cases) {
         input.Keys[c.scanCode] = 0x80;
-        for (int a = 0; a < kActionCount; ++a)
+        for (int a = 0; a < kActionCount; ++a) {
+            // Up is the player's in play and the menu's in a menu: only
+            // where both count must a key hold one action alone.
+            if (c.action && !ScopesMeet(ControlOf(*c.action).scope, Controls()[size_t(a)].scope)) continue;
             EXPECT_EQ(defaults.Held(input, Action(a)), c.action == Action(a)) << c.scanCode << " " << Controls()[a].name;
+        }
         input.Keys[c.scanCode] = 0;
     }
     input.Pad[NDX_PAD_STICK_LEFT] = 1;
@@ -205,6 +212,11 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
         {"F11", Key, NDX_VK_F11, Action::Fullscreen, nullptr},
         {"Alt+Return", Key, NDX_VK_RETURN | NDX_VK_ALT, Action::Fullscreen, nullptr},
         {"Keypad 1", Key, NDX_VK_NUMPAD1, Action::Reacquire, nullptr},
+        // The controls over play stop it as the pause does.
+        {"F1", Key, NDX_VK_F1, Action::Help, [](Effects& e) { e.paused = 1; }},
+        {"T", Key, 'T', Action::Timer, nullptr},
+        // The menus' keys do nothing in play.
+        {"Tab", Key, NDX_VK_TAB, Action::MenuDown, nullptr},
         // Read as held, not run as commands.
         {"Return", Key, NDX_VK_RETURN, Action::Confirm, nullptr},
         {"Left", Key, NDX_VK_LEFT, Action::WalkLeft, nullptr},
@@ -333,3 +345,89 @@ TEST(ControlsDocs, CheckFindsAStaleCopyAndUpdateMendsIt) {
 }
 
 }  // namespace
+
+// The Controls screen of the pause menu: a row picked by keys, the new key
+// pressed; a clash shown; "defaults" puts every key back. The player walks
+// by the new key, and the settings file carries it as a readable line.
+TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
+    Headless h;
+    h.Play(Room());
+    TForm1 form;
+    form.pGame = &h.game;
+    form.FormKeyDown('P');
+    for (int i = 0; i < PAUSE_CONTROLS; ++i) form.FormKeyDown(NDX_VK_DOWN);
+    form.FormKeyDown(NDX_VK_RETURN);
+    ASSERT_EQ(h.game.bHelpShown, 1);
+    ASSERT_EQ(h.game.nHelpRow, 0);
+    ASSERT_EQ(HelpRows(true)[0].action, int(Action::WalkLeft));
+    form.FormKeyDown(NDX_VK_RETURN);  // walk left: waiting
+    EXPECT_EQ(h.game.bHelpWaiting, 1);
+    form.FormKeyDown('A');
+    EXPECT_EQ(h.game.bHelpWaiting, 0);
+    EXPECT_EQ(Bindings().Keys(Action::WalkLeft), std::vector<int>{'A'});
+    // Walk right by the pad's X button.
+    form.FormKeyDown(NDX_VK_DOWN);
+    form.FormPadButton(NDX_PAD_A);
+    form.FormPadButton(NDX_PAD_X);
+    EXPECT_EQ(Bindings().Pads(Action::WalkRight), std::vector<int>{NDX_PAD_X});
+    EXPECT_FALSE(HelpRows(true)[1].clash);
+    // Climb up on Right: both count in play, so both rows show the clash.
+    form.FormKeyDown(NDX_VK_DOWN);
+    form.FormKeyDown(NDX_VK_RETURN);
+    form.FormKeyDown(NDX_VK_RIGHT);
+    EXPECT_TRUE(HelpRows(true)[1].clash);
+    EXPECT_TRUE(HelpRows(true)[2].clash);
+    EXPECT_FALSE(HelpRows(true)[0].clash);
+    // The settings keep the player's keys, readable, and read them back.
+    Settings settings;
+    TakeBindings(Bindings(), &settings);
+    const std::string text = FormatSettings(settings);
+    EXPECT_NE(text.find("key.walk_left=A\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("pad.walk_right=X\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("key.climb_up=Right\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("key.walk_right"), std::string::npos) << "only what differs from the table";
+    Settings again;
+    ASSERT_TRUE(ParseSettings(text, &again));
+    EXPECT_EQ(BindingsOf(again).Keys(Action::WalkLeft), std::vector<int>{'A'});
+    // Back to play (P twice: the screen, then the pause), walking by A.
+    form.FormKeyDown('P');
+    form.FormKeyDown('P');
+    ASSERT_EQ(h.game.bPaused, 0);
+    h.Hold(30);  // A
+    h.Frames(10);
+    EXPECT_LT(h.game.pPlayer->x, 60.0f);
+    // "defaults" puts them back.
+    form.FormKeyDown('P');
+    for (int i = 0; i < PAUSE_CONTROLS; ++i) form.FormKeyDown(NDX_VK_DOWN);
+    form.FormKeyDown(NDX_VK_RETURN);
+    form.FormKeyDown(NDX_VK_UP);
+    form.FormKeyDown(NDX_VK_UP);  // round to "defaults"
+    form.FormKeyDown(NDX_VK_RETURN);
+    EXPECT_EQ(Bindings().Keys(Action::WalkLeft), ControlOf(Action::WalkLeft).keys);
+    EXPECT_EQ(Bindings().Pads(Action::WalkRight), ControlOf(Action::WalkRight).pads);
+    // Escape still ends the game from the screen.
+    form.FormKeyDown(NDX_VK_ESCAPE);
+    EXPECT_EQ(h.game.bRunning, 0);
+}
+
+// A player's own keys never reach a scripted run: a headless game starts on
+// the table's defaults, so a run's trace is the same with keys remapped.
+TEST(Remapping, AScriptedRunsTraceStaysTheSameWithKeysRemapped) {
+    auto trace = [](bool remapped) {
+        Settings settings;
+        EXPECT_TRUE(ParseSettings("key.walk_right=D\nkey.walk_left=Right\n", &settings));
+        if (remapped) Bindings() = BindingsOf(settings);
+        Headless h;  // a headless game: the defaults again
+        h.Play(Room());
+        h.Hold(KEY_RIGHT);
+        std::string out;
+        for (int frame = 0; frame < 60; ++frame) {
+            h.Frames(1);
+            sim::AppendTraceLine(out, h.game, {}, frame, 0.01);
+        }
+        return out;
+    };
+    const std::string plain = trace(false);
+    EXPECT_NE(plain.find("GO_Player"), std::string::npos);
+    EXPECT_EQ(trace(true), plain);
+}

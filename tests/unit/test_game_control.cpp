@@ -1,6 +1,9 @@
 // Game control: the factory, the failure messages and the phases of a game.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "app.h"
 #include "enemy.h"
 #include "game_control.h"
@@ -73,7 +76,7 @@ TEST(Factory, LevelsThatCannotStartTellWhyAndCloseTheWindow) {
     const Case cases[] = {
         {"missing file", missing,
          {{"Level", "Erorr load level."},
-          {"Mirkvault", "Level file " + missing + " not loaded!"},
+          {"Mirkvault", "Level file " + missing + " not loaded!\ncannot read " + missing + ": No such file or directory"},
           {"Mirkvault", "Level initialisation failed, exiting."}}},
         {"no player", noPlayer.Write(),
          {{"Level error", "Object Player not found in this level"},
@@ -91,6 +94,60 @@ TEST(Factory, LevelsThatCannotStartTellWhyAndCloseTheWindow) {
         EXPECT_EQ(h.game.bCloseRequested, 1);
         EXPECT_EQ(h.game.bRunning, 0);
         EXPECT_EQ(h.game.nGameMode, MODE_GAME);  // the rest of NewGame runs anyway
+    }
+}
+
+// Every file that is no level says why, in the second box after its classic
+// words, in the log and on standard error; the boxes' classic texts stay.
+TEST(Factory, EachBadLevelFileSaysWhy) {
+    TempDir dir("bad-levels");
+    auto file = [&](const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = dir.path / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    };
+    std::string random(700, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = char((i * 7919 + 13) % 251);
+    std::vector<unsigned char> negative = Playable().Bytes();
+    negative[28] = 0xFD, negative[29] = negative[30] = negative[31] = 0xFF;  // rows -3
+    std::vector<unsigned char> zeroTiles = Playable().Bytes();
+    zeroTiles[12] = zeroTiles[13] = zeroTiles[14] = zeroTiles[15] = 0;  // tile width 0
+    std::filesystem::create_directories(dir.path / "folder");
+    const struct {
+        const char* what;
+        std::string path;
+        std::string why;
+    } cases[] = {
+        {"missing", (dir.path / "none.lev").string(),
+         "cannot read " + (dir.path / "none.lev").string() + ": No such file or directory"},
+        {"folder", (dir.path / "folder").string(), "cannot read " + (dir.path / "folder").string() + ": is a folder"},
+        {"empty", file("empty.lev", ""), "file is 0 bytes, shorter than the 296-byte header"},
+        {"random bytes", file("random.lev", random), "map size -514340802x411695728 is negative"},
+        {"negative rows", file("negative.lev", std::string(negative.begin(), negative.end())),
+         "map size 10x-3 is negative"},
+        {"tile width 0", file("zero.lev", std::string(zeroTiles.begin(), zeroTiles.end())),
+         "tile size 0x16 is below 1"},
+        {"a level source", file("level.txt", Slurp(std::filesystem::path(MIRKVAULT_SOURCE_DIR) / "assets/levels/level1.txt")),
+         "this is a level source: compile it with `mirkvault-tool compile`"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless h;
+        h.game.bLevelTest = 1;
+        h.game.sLevelTestPath = c.path;
+        testing::internal::CaptureStderr();
+        NewGame(h.game);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(h.boxes.size(), 3u);
+        EXPECT_EQ(h.boxes[0].second, "Erorr load level.");
+        const std::string classic = "Level file " + c.path + " not loaded!\n";
+        EXPECT_EQ(h.boxes[1].second.substr(0, classic.size()), classic);
+        EXPECT_NE(h.boxes[1].second.find(c.why, classic.size()), std::string::npos) << h.boxes[1].second;
+        EXPECT_EQ(h.boxes[2].second, "Level initialisation failed, exiting.");
+        EXPECT_NE(errors.find(c.why), std::string::npos) << errors;
+        const std::vector<std::string> log = h.TakeLog();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find(c.why), std::string::npos) << log[0];
     }
 }
 

@@ -112,8 +112,15 @@ TEST_F(Gamepad, DpadStickAndAHoldTheirActions) {
         Read(input);
         for (int b = 0; b < NDX_PAD_COUNT; ++b) EXPECT_EQ(input.Pad[b] != 0, b == c.held) << c.what << ", button " << b;
         for (int k = 0; k < 256; ++k) ASSERT_EQ(input.Keys[k], 0) << c.what;
-        for (int a = 0; a < kActionCount; ++a)
+        for (int a = 0; a < kActionCount; ++a) {
+            // The d-pad is the player's in play and the menus' in a menu:
+            // only where both count must a button hold one action alone.
+            const Control_Scope scope = Controls()[size_t(a)].scope;
+            if (c.action && scope != Control_Scope::Anywhere && ControlOf(*c.action).scope != Control_Scope::Anywhere &&
+                scope != ControlOf(*c.action).scope)
+                continue;
             EXPECT_EQ(defaults.Held(input, Action(a)), c.action == Action(a)) << c.what << ", " << Controls()[a].name;
+        }
         if (c.button >= 0)
             pad.Button(c.button, false);
         else

@@ -4,6 +4,8 @@
 
 #include "ndx_layout.h"
 
+#include <vector>
+
 namespace {
 
 // The view, and a least strip of five lines of a 12-pixel font and its frame.
@@ -154,5 +156,52 @@ TEST(Layout, StartSizeIsTheLargestScaleWithFiveLinesOfLog) {
         NDX_StartSize(c.desktopWidth, c.desktopHeight, Rules(c.strip), 131, &w, &h);
         EXPECT_EQ(w, c.width) << c.desktopWidth << "x" << c.desktopHeight;
         EXPECT_EQ(h, c.height) << c.desktopWidth << "x" << c.desktopHeight;
+    }
+}
+
+// Where the window opens, as a table of desktops (usable areas), pointers
+// and saved places. The client area's top stays a title bar below the
+// display's top, so the bar's buttons can be reached.
+TEST(WindowPlace, CentredOnThePointersDisplayAndSavedPlacesBroughtBack) {
+    const NDX_Rect laptop{0, 0, 1366, 740};       // 1366 x 768 less a panel
+    const NDX_Rect full{0, 0, 1920, 1053};        // 1920 x 1080 less a panel
+    const NDX_Rect rightOfFull{1920, 0, 3200, 1024};
+    const NDX_Rect leftOfMain{-1280, 100, 0, 1124};
+    const struct {
+        const char* what;
+        std::vector<NDX_Rect> displays;
+        int pointerX, pointerY;
+        bool saved;
+        int x, y, w, h;
+        NDX_Rect want;
+        int display;
+    } cases[] = {
+        {"first start: centred", {full}, 5, 5, false, 0, 0, 960, 742, {480, 171, 1440, 913}, 0},
+        {"first start on the second display", {full, rightOfFull}, 2500, 500, false, 0, 0, 960, 742,
+         {2080, 157, 3040, 899}, 1},
+        {"pointer on no display: the first", {full, rightOfFull}, -50, -50, false, 0, 0, 640, 480,
+         {640, 302, 1280, 782}, 0},
+        {"a saved place that fits stays", {full}, 5, 5, true, 176, 40, 960, 742, {176, 40, 1136, 782}, 0},
+        {"a maximised size saved at 176,40 is cut and moved on", {full}, 5, 5, true, 176, 40, 1920, 1061,
+         {0, 32, 1920, 1053}, 0},
+        {"past the right and bottom edges", {laptop}, 5, 5, true, 1000, 500, 960, 600, {406, 140, 1366, 740}, 0},
+        {"above the top: the title bar comes down", {full}, 5, 5, true, 300, -200, 640, 480, {300, 32, 940, 512}, 0},
+        {"on a monitor since unplugged", {full}, 5, 5, true, 2500, 300, 960, 742, {960, 300, 1920, 1042}, 0},
+        {"from a larger desktop onto a smaller", {laptop}, 5, 5, true, 1500, 900, 960, 742, {406, 32, 1366, 740}, 0},
+        {"on a display left of the main one", {full, leftOfMain}, 5, 5, true, -1000, 300, 640, 480,
+         {-1000, 300, -360, 780}, 1},
+        {"mostly on the second display", {full, rightOfFull}, 5, 5, true, 1800, 200, 640, 480,
+         {1280, 200, 1920, 680}, 0},  // its corner is on the first: moved wholly onto it
+        {"no displays known", {}, 0, 0, false, 0, 0, 640, 480, {192, 160, 832, 640}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NDX_WindowPlace p = NDX_PlaceWindow(c.displays.data(), int(c.displays.size()), c.pointerX, c.pointerY,
+                                                  c.saved, c.x, c.y, c.w, c.h);
+        EXPECT_EQ(p.rect.left, c.want.left);
+        EXPECT_EQ(p.rect.top, c.want.top);
+        EXPECT_EQ(p.rect.right, c.want.right);
+        EXPECT_EQ(p.rect.bottom, c.want.bottom);
+        EXPECT_EQ(p.display, c.display);
     }
 }

@@ -1,11 +1,14 @@
-// The main menu: hover and click bounds, the pressed edge, Return, and
-// rebuilding the menu.
+// The main menu: hover and click bounds, the pressed edge, Return,
+// rebuilding the menu, and its light moved by keys, pads and the pointer.
 #include <gtest/gtest.h>
 
 #include "app.h"
 #include "game_control.h"
 #include "media_globals.h"
+#include "main_window.h"
 #include "menu.h"
+#include "ndx_gamepad.h"
+#include "ndx_window.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -166,4 +169,83 @@ TEST(Menu, PointerFollowsTheMouseWithTwoPicturesAndIsClippedAtTheEdge) {
     EXPECT_EQ(back->GetPixel(195, 206), SheetColor(75, 100));
     EXPECT_EQ(back->GetPixel(40, 30), SheetColor(0, 220));
     EXPECT_EQ(back->GetPixel(282, 63), SheetColor(242, 253));
+}
+
+// The menu by keys and by a pad, as the window hands them over: the light
+// walks the entries and goes round at the ends, Return or A runs the lit
+// entry; with nothing pressed it rests on New game.
+TEST(MenuKeys, ArrowsTabAndTheDpadMoveTheLightAndConfirmRunsIt) {
+    enum Source { Key, Pad };
+    const struct {
+        const char* what;
+        Source source;
+        int code;
+        int focus;  // after one press from New game
+    } moves[] = {
+        {"Down", Key, NDX_VK_DOWN, 1},        {"Tab", Key, NDX_VK_TAB, 1},
+        {"Up", Key, NDX_VK_UP, 2},            {"d-pad down", Pad, NDX_PAD_DPAD_DOWN, 1},
+        {"d-pad up", Pad, NDX_PAD_DPAD_UP, 2}, {"stick down", Pad, NDX_PAD_STICK_DOWN, 1},
+        {"Left: nothing", Key, NDX_VK_LEFT, 0}, {"pad B: nothing", Pad, NDX_PAD_B, 0},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        Headless h;
+        TForm1 form;
+        form.pGame = &h.game;
+        MenuInit(h.game);
+        EXPECT_EQ(h.game.nMenuFocus, 0);
+        if (m.source == Key)
+            form.FormKeyDown(m.code);
+        else
+            form.FormPadButton(m.code);
+        EXPECT_EQ(h.game.nMenuFocus, m.focus);
+        EXPECT_EQ(h.game.nGameMode, MODE_MENU);
+    }
+    // Down twice to About, then A on a virtual pad opens the box once,
+    // however long it is held.
+    Headless h;
+    TForm1 form;
+    form.pGame = &h.game;
+    int abouts = 0;
+    h.game.pShowAbout = [&abouts] { ++abouts; };
+    MenuInit(h.game);
+    form.FormPadButton(NDX_PAD_DPAD_DOWN);
+    form.FormPadButton(NDX_PAD_DPAD_DOWN);
+    EXPECT_EQ(h.game.nMenuFocus, 2);
+    for (int i = 0; i < 5; ++i) {
+        h.game.pInput->Pad[NDX_PAD_A] = 1;
+        MenuUpdate(h.game, 0.01);
+    }
+    EXPECT_EQ(abouts, 1);
+    // Back up to Exit with the keyboard, Return ends the loop.
+    h.game.pInput->Pad[NDX_PAD_A] = 0;
+    MenuUpdate(h.game, 0.01);
+    form.FormKeyDown(NDX_VK_UP);
+    h.Hold(MENU_RETURN_KEY);
+    h.Frames(1);
+    EXPECT_EQ(h.game.bRunning, 0);
+}
+
+// The pointer lights the entry it moves onto; one resting over an entry
+// when the menu is built leaves the light on New game, so Return starts a
+// game as it always did.
+TEST(MenuKeys, ThePointerLightsTheEntryItMovesOnto) {
+    Headless h;
+    h.game.nMouseX = 150;
+    h.game.nMouseY = 150;  // over Exit
+    MenuInit(h.game);
+    Frame(h, 150, 150, false);
+    EXPECT_EQ(h.game.nMenuFocus, 0);
+    Frame(h, 151, 190, false);  // onto About
+    EXPECT_EQ(h.game.nMenuFocus, 2);
+    // Drawn: a gold light round About and none round New game.
+    auto gold = [&](const NDX_Rect& r) {
+        int n = 0;
+        for (int x = r.left - 3; x < r.right + 3; ++x) n += h.game.pTarget->GetPixel(x, r.top - 3) == 0xF5CD4F;
+        return n;
+    };
+    EXPECT_GT(gold(kMenuEntries[2].screen), 60);
+    EXPECT_EQ(gold(kMenuEntries[0].screen), 0);
+    Frame(h, 10, 10, false);  // off every entry: the light stays
+    EXPECT_EQ(h.game.nMenuFocus, 2);
 }

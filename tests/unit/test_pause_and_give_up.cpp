@@ -1,5 +1,5 @@
-// Pausing play and giving up a level: the shell's frame step and keys over
-// the real game, headless.
+// Pausing play, the pause menu, the controls over the view and giving up a
+// level: the shell's frame step and keys over the real game, headless.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "main_window.h"
 #include "media_globals.h"
 #include "menu.h"
+#include "ndx_gamepad.h"
+#include "pause_menu.h"
 #include "player.h"
 #include "test_support.h"
 
@@ -94,9 +96,10 @@ TEST(Pause, EverythingStandsStillThenGoesOnAsIfNeverPaused) {
         std::vector<State> run = Steps(h, pauseAt);
         ASSERT_TRUE(SetPaused(h.game, true));
         for (const State& s : Steps(h, 120)) ASSERT_TRUE(s == run.back()) << "moved while paused";
-        // The view shows PAUSED: white text over the dimmed picture.
+        // The view shows PAUSED over the dimmed picture: white text above
+        // the pause menu.
         int white = 0;
-        for (int y = 100; y < 140; ++y)
+        for (int y = 48; y < 64; ++y)
             for (int x = 120; x < 200; ++x) white += h.game.pTarget->GetPixel(x, y) == 0xFFFFFF;
         EXPECT_GT(white, 20);
         EXPECT_FALSE(SetPaused(h.game, false));
@@ -214,4 +217,130 @@ TEST(SoundKeys, MuteAndVolumeStepsShowANotice) {
     EXPECT_EQ(form.Notice(), "Volume 0%");
     // None of it touches the game's log.
     EXPECT_TRUE(h.TakeLog().empty());
+}
+
+// Each entry of the pause menu, chosen by keys, by a pad and by the pointer.
+TEST(PauseMenu, EachEntryDoesItsPartByKeysPadOrPointer) {
+    enum How { Keys, Pad, Pointer };
+    for (How how : {Keys, Pad, Pointer})
+        for (int entry = 0; entry < PAUSE_ENTRY_COUNT; ++entry) {
+            SCOPED_TRACE(testing::Message() << PauseEntryText(entry) << " by " << how);
+            Headless h;
+            h.Play(Busy());
+            TForm1 form;
+            form.pGame = &h.game;
+            if (how == Pad)
+                form.FormPadButton(NDX_PAD_START);
+            else
+                form.FormKeyDown('P');
+            ASSERT_EQ(h.game.bPaused, 1);
+            PlayFrame(h.game);
+            if (how == Pointer) {
+                const NDX_Rect r = PauseEntryRect(entry);
+                h.game.nMouseX = (r.left + r.right) / 2;
+                h.game.nMouseY = (r.top + r.bottom) / 2;
+                PlayFrame(h.game);  // moved onto it: lit
+                EXPECT_EQ(h.game.nPauseFocus, entry);
+                h.game.pInput->ScriptButton = 1;
+                PlayFrame(h.game);
+                h.game.pInput->ScriptButton = 0;
+            } else {
+                for (int i = 0; i < entry; ++i) {
+                    if (how == Keys)
+                        form.FormKeyDown(i % 2 ? NDX_VK_TAB : NDX_VK_DOWN);
+                    else
+                        form.FormPadButton(NDX_PAD_DPAD_DOWN);
+                }
+                EXPECT_EQ(h.game.nPauseFocus, entry);
+                if (how == Keys)
+                    form.FormKeyDown(NDX_VK_RETURN);
+                else
+                    form.FormPadButton(NDX_PAD_A);
+            }
+            switch (entry) {
+                case PAUSE_RESUME:
+                    EXPECT_EQ(h.game.bPaused, 0);
+                    EXPECT_EQ(h.game.nLives, START_LIVES);
+                    break;
+                case PAUSE_RESTART:
+                    EXPECT_EQ(h.game.bPaused, 0);
+                    EXPECT_EQ(h.game.nLives, START_LIVES - 1);
+                    EXPECT_DOUBLE_EQ(h.game.fPauseTime, DEATH_PAUSE);
+                    break;
+                case PAUSE_CONTROLS:
+                    EXPECT_EQ(h.game.bPaused, 1);
+                    EXPECT_EQ(h.game.bHelpShown, 1);
+                    form.FormKeyDown('P');  // back to the pause menu
+                    EXPECT_EQ(h.game.bHelpShown, 0);
+                    EXPECT_EQ(h.game.bPaused, 1);
+                    break;
+                case PAUSE_QUIT_TO_MENU:
+                    EXPECT_EQ(h.game.bPaused, 0);
+                    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
+                    // Return still held from choosing it starts no game.
+                    h.Hold(MENU_RETURN_KEY);
+                    h.Frames(3);
+                    EXPECT_EQ(h.game.nGameMode, MODE_MENU);
+                    h.ReleaseAll();
+                    h.Frames(1);
+                    h.Hold(MENU_RETURN_KEY);
+                    h.Frames(1);
+                    EXPECT_EQ(h.game.nGameMode, MODE_GAME);
+                    break;
+                default: break;
+            }
+        }
+}
+
+// F1 over play: the game stands still, the controls are drawn from the
+// table over the view, and any key hides them and play goes on; Escape
+// still ends the game at once.
+TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
+    Headless h;
+    h.Play(Busy());
+    TForm1 form;
+    form.pGame = &h.game;
+    h.Frames(5);
+    const float x = h.game.pPlayer->x;
+    form.FormKeyDown(NDX_VK_F1);
+    EXPECT_EQ(h.game.bHelpShown, 2);
+    PlayFrame(h.game);
+    PlayFrame(h.game);
+    EXPECT_EQ(h.game.pPlayer->x, x);
+    // One row per control, the first key and button as bound now.
+    const std::vector<Help_Row> rows = HelpRows();
+    ASSERT_EQ(int(rows.size()), kActionCount);
+    EXPECT_EQ(rows[int(Action::WalkLeft)].keys, "Left / D-pad left");
+    EXPECT_EQ(rows[int(Action::Click)].keys, "left mouse button");
+    EXPECT_EQ(rows[int(Action::Quit)].keys, "Escape / hold Back");
+    // Drawn: a dark panel over the whole view, gold keys, white words, all
+    // rows inside the view.
+    int panel = 0, gold = 0, white = 0;
+    const NDX_Surface* view = h.game.pTarget;
+    for (int y = 0; y < view->Height(); ++y)
+        for (int px = 0; px < view->Width(); ++px) {
+            const NDX_Color c = view->GetPixel(px, y);
+            panel += c == 0x101418;
+            gold += c == 0xF5CD4F;
+            white += c == 0xFFFFFF;
+        }
+    EXPECT_GT(panel, view->Width() * view->Height() / 2);
+    EXPECT_GT(gold, 300);
+    EXPECT_GT(white, 600);
+    int lastGold = 0;
+    for (int y = 0; y < view->Height(); ++y)
+        for (int px = 0; px < 120; ++px)
+            if (view->GetPixel(px, y) == 0xF5CD4F) lastGold = y;
+    EXPECT_LT(lastGold, view->Height() - 3);
+    form.FormKeyDown('M');  // the sound keys still work over it
+    EXPECT_EQ(h.game.bHelpShown, 2);
+    form.FormKeyDown(NDX_VK_RETURN);
+    EXPECT_EQ(h.game.bHelpShown, 0);
+    EXPECT_EQ(h.game.bPaused, 0);
+    h.Hold(KEY_RIGHT);
+    h.Frames(5);
+    EXPECT_GT(h.game.pPlayer->x, x);
+    form.FormKeyDown(NDX_VK_F1);
+    form.FormKeyDown(NDX_VK_ESCAPE);
+    EXPECT_EQ(h.game.bRunning, 0);
 }

@@ -28,7 +28,10 @@ if ! xprop -id "$id" WM_NORMAL_HINTS | grep -q "program specified maximum size";
 rss() { awk '/^VmRSS:/ { print $2 }' /proc/$pid/status; }
 geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
 w=${geometry%x*}; h=${geometry#*x}
-keys=(Left Right Up Down Left Right Return space a)
+# No Return: in the menus the arrows move a light, and Return would run
+# whatever it rests on, Exit (the end) and About (a modal box) among them.
+# Games start by clicks on New game or Continue.
+keys=(Left Right Up Down Left Right space a)
 start=$SECONDS; next_sample=$((start + 20)); first_rss=""; last_rss=""; actions=0
 while [ $((SECONDS - start)) -lt "$seconds" ]; do
     kill -0 $pid 2>/dev/null || fail "the game ended by itself after $((SECONDS - start)) s (see $OUT/random.err)"

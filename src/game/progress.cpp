@@ -1,0 +1,106 @@
+#include "progress.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game_session.h"
+#include "ndx_number.h"
+
+namespace {
+
+bool ReadWhole(const std::string& text, long long low, long long high, long long* value) {
+    return ndx_number::ParseWhole(text, low, high, value);
+}
+
+// A time in seconds, written with three decimals; a day at most.
+bool ReadTime(const std::string& text, double* value) {
+    if (text.empty() || text.size() > 16) return false;
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.') return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (!end || *end || !(v > 0) || v > 86400) return false;
+    *value = v;
+    return true;
+}
+
+std::string TimeText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f", seconds);
+    return text;
+}
+
+}  // namespace
+
+bool Game_Progress::CanContinue() const { return nFurthestLevel > FIRST_LEVEL; }
+
+bool Game_Progress::operator==(const Game_Progress& o) const {
+    return fBestLevel == o.fBestLevel && nFurthestLevel == o.nFurthestLevel && fBestGame == o.fBestGame && bHintShown == o.bHintShown &&
+           otherLines == o.otherLines;
+}
+
+std::string FormatProgress(const Game_Progress& p) {
+    std::string text = "# Mirkvault's progress: the furthest level and the best times, in seconds.\n";
+    text += "furthest=" + std::to_string(p.nFurthestLevel) + "\n";
+    text += "hint=" + std::string(p.bHintShown ? "1" : "0") + "\n";
+    for (const auto& [level, time] : p.fBestLevel)
+        if (time > 0) text += "best." + std::to_string(level) + "=" + TimeText(time) + "\n";
+    if (p.fBestGame > 0) text += "best.game=" + TimeText(p.fBestGame) + "\n";
+    for (const std::string& line : p.otherLines) text += line + "\n";
+    return text;
+}
+
+bool ParseProgress(const std::string& text, Game_Progress* p, std::vector<std::string>* problems) {
+    bool clean = true;
+    size_t begin = 0;
+    int number = 0;
+    while (begin < text.size()) {
+        size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(begin, end - begin);
+        begin = end + 1;
+        ++number;
+        while (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.compare(0, 24, "# Mirkvault's progress: ") == 0) continue;
+        const size_t eq = line.find('=');
+        const std::string name = eq == std::string::npos ? "" : line.substr(0, eq);
+        const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
+        bool known = true, ok = true;
+        long long v = 0;
+        if (name == "furthest") {
+            ok = ReadWhole(value, 0, LAST_LEVEL, &v);
+            if (ok) p->nFurthestLevel = int(v);
+        } else if (name == "hint") {
+            ok = ReadWhole(value, 0, 1, &v);
+            if (ok) p->bHintShown = v != 0;
+        } else if (name == "best.game") {
+            ok = ReadTime(value, &p->fBestGame);
+        } else if (name.compare(0, 5, "best.") == 0 && ReadWhole(name.substr(5), FIRST_LEVEL, LAST_LEVEL, &v)) {
+            double time = 0;
+            ok = ReadTime(value, &time);
+            if (ok) p->fBestLevel[int(v)] = time;
+        } else {
+            known = false;
+        }
+        if (!known) {
+            p->otherLines.push_back(line);
+        } else if (!ok) {
+            clean = false;
+            if (problems) problems->push_back("line " + std::to_string(number) + ": \"" + line + "\" does not read; " + name + " is left out");
+        }
+    }
+    return clean;
+}
+
+std::string FormatTime(double seconds) {
+    char text[32];
+    if (seconds < 60) {
+        std::snprintf(text, sizeof text, "%.2f s", seconds);
+    } else {
+        const int minutes = int(seconds / 60);
+        std::snprintf(text, sizeof text, "%d:%05.2f", minutes, seconds - minutes * 60.0);
+    }
+    return text;
+}

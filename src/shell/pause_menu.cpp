@@ -1,0 +1,269 @@
+#include "pause_menu.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app.h"
+#include "controls.h"
+#include "game_control.h"
+#include "menu.h"
+#include "media_globals.h"
+#include "ndx_font.h"
+#include "ndx_gamepad.h"
+#include "ndx_surface.h"
+#include "ndx_window.h"
+
+namespace {
+
+constexpr int kEntryLeft = 100, kEntryRight = 220, kEntryTop = 76, kEntryHeight = 24, kEntryStep = 30;
+constexpr unsigned kWhite = 0xFFFFFF, kOutline = 0x0C0A10, kNote = 0xB8C4CC, kPanel = 0x101418, kRule = 0x3A4450,
+                   kKeys = 0xF5CD4F;
+
+void DrawCentred(NDX_Surface* target, int y, unsigned color, const std::string& text) {
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText(text.c_str(), &w, &h);
+    target->DrawTextOutlined((target->Width() - w) / 2, y, color, kOutline, "%s", text.c_str());
+}
+
+}  // namespace
+
+const char* PauseEntryText(int entry) {
+    static const char* const kTexts[PAUSE_ENTRY_COUNT] = {"Resume", "Restart level", "Controls", "Quit to menu"};
+    return entry >= 0 && entry < PAUSE_ENTRY_COUNT ? kTexts[entry] : "";
+}
+
+NDX_Rect PauseEntryRect(int entry) {
+    const int top = kEntryTop + entry * kEntryStep;
+    return {kEntryLeft, top, kEntryRight, top + kEntryHeight};
+}
+
+void PauseMoveFocus(Game_Session& s, int delta) {
+    s.nPauseFocus = ((s.nPauseFocus + delta) % PAUSE_ENTRY_COUNT + PAUSE_ENTRY_COUNT) % PAUSE_ENTRY_COUNT;
+}
+
+void PauseActivate(Game_Session& s, int entry) {
+    switch (entry) {
+        case PAUSE_RESUME: SetPaused(s, false); break;
+        case PAUSE_RESTART:
+            SetPaused(s, false);
+            GiveUp(s);
+            break;
+        case PAUSE_CONTROLS: ShowHelp(s, true, true); break;
+        case PAUSE_QUIT_TO_MENU:
+            SetPaused(s, false);
+            MenuInit(s);
+            // The key or button that chose this is likely still down: the
+            // menu waits for it to be let go, or it would start a game.
+            s.bMenuConfirmBlocked = 1;
+            break;
+        default: break;
+    }
+}
+
+void PausePointer(Game_Session& s) {
+    const int mx = s.nMouseX, my = s.nMouseY;
+    const bool moved = mx != s.nMenuPointerX || my != s.nMenuPointerY;
+    s.nMenuPointerX = mx;
+    s.nMenuPointerY = my;
+    for (int i = 0; i < PAUSE_ENTRY_COUNT; ++i) {
+        const NDX_Rect r = PauseEntryRect(i);
+        if (mx < r.left || mx > r.right || my < r.top || my > r.bottom) continue;
+        if (moved) s.nPauseFocus = i;
+        if (s.pInput && s.pInput->MouseLBPressed) {
+            s.pInput->MouseLBPressed = 0;
+            PauseActivate(s, i);
+        }
+        return;
+    }
+}
+
+void DrawPauseMenu(const Game_Session& s, NDX_Surface* target) {
+    if (!target) return;
+    DrawCentred(target, 50, kWhite, "PAUSED");
+    for (int i = 0; i < PAUSE_ENTRY_COUNT; ++i) DrawMenuButton(target, PauseEntryRect(i), PauseEntryText(i), i == s.nPauseFocus);
+    DrawCentred(target, 206, kNote, "F1 controls    Escape quits the game");
+    // The menu's own pointer, as over the main menu.
+    if (pMenuSheet)
+        NDX_Surface::CopyRect(pMenuSheet, target, s.nMouseX, s.nMouseY,
+                              s.bMouseDown ? Menu_Cursor::kSourceDown : Menu_Cursor::kSourceUp);
+}
+
+bool ShowHelp(Game_Session& s, bool shown, bool remap) {
+    if (shown == (s.bHelpShown != 0)) return shown;
+    s.nHelpRow = shown && remap ? 0 : -1;
+    s.bHelpWaiting = 0;
+    if (shown) {
+        int how = 1;
+        if (!s.bPaused && s.nGameMode == MODE_GAME) {
+            // Over play the game stands still as in the pause, and goes on
+            // when the controls are hidden.
+            SetPaused(s, true);
+            how = 2;
+        } else if (!s.bPaused && s.pTarget) {
+            // Over the main menu its picture stands as it was.
+            s.pausedView.Create(nullptr, s.pTarget->Width(), s.pTarget->Height());
+            NDX_Surface::CopyRect(s.pTarget, &s.pausedView, 0, 0, {0, 0, s.pTarget->Width(), s.pTarget->Height()});
+        }
+        s.bHelpShown = how;
+        return true;
+    }
+    const bool resume = s.bHelpShown == 2;
+    s.bHelpShown = 0;
+    if (resume) {
+        SetPaused(s, false);
+    } else if (!s.bPaused) {
+        // Nothing pressed while it showed counts after, nor its time.
+        if (s.pInput) s.pInput->Forget();
+        s.timer.Reset();
+    }
+    return false;
+}
+
+namespace {
+
+bool ScopesMeet(Control_Scope a, Control_Scope b) {
+    return a == b || a == Control_Scope::Anywhere || b == Control_Scope::Anywhere;
+}
+
+// Whether a key or button of the action is bound to another action too,
+// where both count.
+bool Clashes(Action action) {
+    const Control_Bindings& b = Bindings();
+    for (const Control& other : Controls()) {
+        if (other.action == action || !ScopesMeet(other.scope, ControlOf(action).scope)) continue;
+        for (int key : b.Keys(action))
+            for (int k : b.Keys(other.action))
+                if (key == k) return true;
+        for (int pad : b.Pads(action))
+            for (int p : b.Pads(other.action))
+                if (pad == p) return true;
+    }
+    return false;
+}
+
+// Only what a key or button does can be bound anew: the pointer's click
+// and Escape (the game's one way out, always there) are left alone.
+bool Remappable(const Control& c) { return !*c.mouse && c.action != Action::Quit; }
+
+constexpr unsigned kClash = 0xFF6060, kLit = 0x3A4450;
+
+}  // namespace
+
+std::vector<Help_Row> HelpRows(bool remap) {
+    std::vector<Help_Row> rows;
+    for (const Control& c : Controls()) {
+        if (remap && !Remappable(c)) continue;
+        // The first key and the first button are enough to learn by; the
+        // README lists every one.
+        const std::vector<int>& keys = Bindings().Keys(c.action);
+        const std::vector<int>& pads = Bindings().Pads(c.action);
+        std::string text = !keys.empty() ? NDX_Input::KeyName(keys[0]) : *c.mouse ? c.mouse : "";
+        if (!pads.empty()) text += (text.empty() ? "" : " / ") + NDX_Gamepad::ButtonName(pads[0]);
+        if (text.empty()) text = "-";
+        rows.push_back({text, c.description, Clashes(c.action), int(c.action)});
+    }
+    if (remap) {
+        rows.push_back({"defaults", "put every key and button back", false, -1});
+        rows.push_back({"back", "to the pause menu", false, -1});
+    }
+    return rows;
+}
+
+void DrawHelp(const Game_Session& s, NDX_Surface* target) {
+    if (!target) return;
+    const bool remap = s.nHelpRow >= 0;
+    const int w = target->Width(), h = target->Height();
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < w - 2; ++x)
+            target->SetPixel(x, y, (y == 2 || y == h - 3 || x == 2 || x == w - 3) ? kRule : kPanel);
+    const int line = NDX_Font::LineHeight();
+    const std::vector<Help_Row> rows = HelpRows(remap);
+    bool clash = false;
+    for (const Help_Row& r : rows) clash |= r.clash;
+    std::string title = "CONTROLS - any key or button: back";
+    if (remap) title = s.bHelpWaiting ? "press the new key or button" : "Return: change  P: back";
+    if (remap && !s.bHelpWaiting && clash) title += "  red: clash";
+    DrawCentred(target, 5, s.bHelpWaiting ? kKeys : kWhite, title);
+    int y = 5 + line + 2;
+    // The keys' column as wide as its longest entry, the rest for the words.
+    int keysWidth = 0;
+    for (const Help_Row& r : rows) {
+        int rw = 0, rh = 0;
+        NDX_Surface::MeasureText(r.keys.c_str(), &rw, &rh);
+        keysWidth = std::max(keysWidth, rw);
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Help_Row& r = rows[i];
+        if (remap && int(i) == s.nHelpRow)
+            for (int ly = y - 1; ly < y + line - 1; ++ly)
+                for (int x = 4; x < w - 4; ++x) target->SetPixel(x, ly, kLit);
+        target->DrawText(6, y, r.clash ? kClash : kKeys, "%s", r.keys.c_str());
+        target->DrawText(6 + keysWidth + 6, y, kWhite, "%s", r.does.c_str());
+        y += line;
+    }
+}
+
+namespace {
+
+// The row's action, or -1 for "defaults" and "back".
+int RowAction(const Game_Session& s) {
+    const std::vector<Help_Row> rows = HelpRows(true);
+    return s.nHelpRow >= 0 && s.nHelpRow < int(rows.size()) ? rows[size_t(s.nHelpRow)].action : -1;
+}
+
+void PickRow(Game_Session& s) {
+    const int count = int(HelpRows(true).size());
+    if (RowAction(s) >= 0) {
+        s.bHelpWaiting = 1;
+    } else if (s.nHelpRow == count - 2) {
+        Bindings() = Control_Bindings();
+    } else {
+        ShowHelp(s, false);
+    }
+}
+
+void MoveRow(Game_Session& s, int delta) {
+    const int count = int(HelpRows(true).size());
+    s.nHelpRow = ((s.nHelpRow + delta) % count + count) % count;
+}
+
+}  // namespace
+
+bool RemapKey(Game_Session& s, int key) {
+    if (key == NDX_VK_ESCAPE || (key & ~NDX_VK_ALT) == NDX_VK_ESCAPE) return false;
+    if (s.bHelpWaiting) {
+        const Action a = Action(RowAction(s));
+        Bindings().Set(a, {key}, Bindings().Pads(a));
+        s.bHelpWaiting = 0;
+        return true;
+    }
+    const std::optional<Action> action = Bindings().ForKey(key, Control_Scope::Menu);
+    if (!action) return true;
+    switch (*action) {
+        case Action::MenuUp: MoveRow(s, -1); return true;
+        case Action::MenuDown: MoveRow(s, 1); return true;
+        case Action::Confirm: PickRow(s); return true;
+        case Action::Pause:
+        case Action::Help: ShowHelp(s, false); return true;
+        default: return false;  // the sound, the log, fullscreen go on working
+    }
+}
+
+bool RemapPadButton(Game_Session& s, int button) {
+    if (s.bHelpWaiting) {
+        if (button & NDX_PAD_HELD_LONG) return true;
+        const Action a = Action(RowAction(s));
+        Bindings().Set(a, Bindings().Keys(a), {button});
+        s.bHelpWaiting = 0;
+        return true;
+    }
+    const std::optional<Action> action = Bindings().ForPadButton(button, Control_Scope::Menu);
+    if (!action) return button == NDX_PAD_B ? (ShowHelp(s, false), true) : true;
+    switch (*action) {
+        case Action::MenuUp: MoveRow(s, -1); return true;
+        case Action::MenuDown: MoveRow(s, 1); return true;
+        case Action::Confirm: PickRow(s); return true;
+        case Action::Pause: ShowHelp(s, false); return true;
+        default: return false;
+    }
+}

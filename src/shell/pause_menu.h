@@ -1,0 +1,54 @@
+#pragma once
+// The pause menu over the still, dimmed view (P, a pad's Start, the window
+// losing the focus): Resume, Restart level, Controls, Quit to menu; and the
+// controls shown over the view (F1, or Controls), written from the table of
+// controls as the player has them.
+#include <string>
+#include <vector>
+
+#include "game_session.h"
+#include "ndx_types.h"
+
+class NDX_Surface;
+
+enum Pause_Entry { PAUSE_RESUME, PAUSE_RESTART, PAUSE_CONTROLS, PAUSE_QUIT_TO_MENU, PAUSE_ENTRY_COUNT };
+
+const char* PauseEntryText(int entry);
+// Where an entry is drawn on the view, and the area the pointer lights.
+NDX_Rect PauseEntryRect(int entry);
+
+// Moves the highlight by delta entries, round at the ends.
+void PauseMoveFocus(Game_Session& s, int delta);
+// Runs an entry: resume; restart the level as giving up does (a life, as R);
+// show the controls; or end the game and go back to the main menu (the
+// progress was saved as it was made).
+void PauseActivate(Game_Session& s, int entry);
+// The pointer over the pause menu: a move onto an entry lights it, a press
+// on it runs it.
+void PausePointer(Game_Session& s);
+// The pause menu, drawn over the dimmed view in target.
+void DrawPauseMenu(const Game_Session& s, NDX_Surface* target);
+
+// Shows or hides the controls over the view. Over play they stop it as the
+// pause does; over the menus these stand still too. With `remap` (the pause
+// menu's Controls) a row can be picked and given a new key or button.
+// Returns whether they show.
+bool ShowHelp(Game_Session& s, bool shown, bool remap = false);
+// The rows the help shows: the keys and the first button of each control as
+// bound now, what it does, and whether a key or button of it does something
+// else too where both count. The Controls screen lists only the actions
+// that can be bound, then "defaults" and "back".
+struct Help_Row {
+    std::string keys, does;
+    bool clash = false;
+    int action = -1;  // -1 for "defaults" and "back"
+};
+std::vector<Help_Row> HelpRows(bool remap = false);
+void DrawHelp(const Game_Session& s, NDX_Surface* target);
+
+// A key (virtual-key code) or a pad's button pressed on the Controls
+// screen: moves its highlight, picks a row, or becomes the waiting row's new
+// key or button. Returns false for a press the screen leaves to the shell
+// (Escape still ends the game at once).
+bool RemapKey(Game_Session& s, int key);
+bool RemapPadButton(Game_Session& s, int button);
