@@ -38,7 +38,6 @@ enum NDX_VirtualKey {
     NDX_VK_RIGHT_ALT = 0xA5,
     NDX_VK_PLUS = 0xBB,   // the = / + key
     NDX_VK_MINUS = 0xBD,  // the - key
-    NDX_VK_F1 = 0x70,
     NDX_VK_OEM_4 = 0xDB,  // [
     NDX_VK_OEM_6 = 0xDD,  // ]
     // Added to the code while an Alt, Ctrl or Shift key is held.
