@@ -138,7 +138,7 @@ int LoadLevel(Game_Session& s, int level) {
     auto* levelObject = new GO_Level(file.c_str());
     levelObject->world = &s;
     s.pLevel = levelObject;
-    if (!levelObject->level.loaded) {
+    if (!levelObject->level().loaded) {
         ShowMessage("Level file " + file + " not loaded!");
         // Never listed and never used again.
         s.pLevel = nullptr;
@@ -147,7 +147,7 @@ int LoadLevel(Game_Session& s, int level) {
     }
     list->Add(levelObject);
 
-    const CLevel& map = levelObject->level;
+    const CLevel& map = levelObject->level();
     for (int i = 0; i < map.objectCount; ++i) {
         const LevelObjectRecord& record = map.objects[size_t(i)];
         Game_Object* object = MakeObject(s, record.type);
@@ -219,8 +219,8 @@ void GameDraw(Game_Session& s) {
 }
 
 void DrawLevelTitle(const Game_Session& s, NDX_Surface& target) {
-    if (!s.pLevel || s.pLevel->level.title.empty()) return;
-    const std::string& title = s.pLevel->level.title;
+    if (!s.pLevel || s.pLevel->level().title.empty()) return;
+    const std::string& title = s.pLevel->level().title;
     char banner[32];
     std::snprintf(banner, sizeof banner, "LEVEL %d", s.nLevel);
     int bannerWidth = 0, bannerHeight = 0, width = 0, height = 0;

@@ -123,7 +123,7 @@ double PixelsToNearestKey(const Game_Session& game) {
 bool LadderNear(const Game_Session& game) {
     const GO_Player* p = game.pPlayer;
     if (!game.pLevel) return false;
-    const CLevel& map = game.pLevel->level;
+    const CLevel& map = game.pLevel->level();
     const int step = std::max(1, std::min(map.tileWidth, map.tileHeight) / 2);
     const int x0 = Trunc(p->x) - map.tileWidth, x1 = Trunc(double(p->x) + p->width) + map.tileWidth;
     const int y0 = Trunc(p->y) - map.tileHeight, y1 = Trunc(double(p->y) + p->height) + map.tileHeight;
@@ -287,6 +287,18 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     game.pInput->ScriptButton = 0;
     game.timer.SetFixedStep(options.dt);
 
+    // The memory the states hold: each kept snapshot (until its state is
+    // tried), and for every state found its node, key, frame count, entry
+    // in the set of states seen (a hash node and its bucket) and place in
+    // the queue, and its place in the list of snapshots.
+    constexpr long long kBytesPerState =
+        static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) + 5 * sizeof(void*) + sizeof(Open));
+    long long bytes = 0;
+    auto account = [&](long long change) {
+        bytes += change;
+        result.memoryBytes = std::max(result.memoryBytes, bytes);
+    };
+
     std::vector<Node> nodes(1);
     std::vector<uint64_t> nodeKeys;
     std::vector<double> nodeFrames(1, 0.0);
@@ -311,6 +323,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     nodeKeys.push_back(rootKey);
     snapshots.push_back(std::make_unique<Game_Snapshot>());
     snapshots.back()->Capture(game);
+    account(kBytesPerState + static_cast<long long>(snapshots.back()->Bytes()));
 
     auto finish = [&](Outcome outcome, int node, Steps extra) {
         result.outcome = outcome;
@@ -377,6 +390,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
             const int parent = batch[b].node;
             Expansion& e = expansions[b];
             result.frames += e.frames;
+            account(-static_cast<long long>(snapshots[size_t(parent)]->Bytes()));
             snapshots[size_t(parent)].reset();
             for (Move& m : e.moves) {
                 if (m.ended == Outcome::Finished) return finish(Outcome::Finished, parent, {{m.keys, m.ran}});
@@ -392,9 +406,16 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 const int id = int(nodes.size()) - 1;
                 if (knownGood && knownGood->count(m.key)) return finish(Outcome::KnownGood, id, {});
                 if (m.taken > result.bestKeys) result.bestKeys = m.taken;
+                account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
                 snapshots.push_back(std::move(m.snapshot));
                 open.push({m.taken, frames + m.guess, order++, id});
             }
+        }
+        if (bytes > options.maxMemoryBytes) {
+            result.outcome = Outcome::OutOfMemory;
+            result.states = static_cast<long long>(seen.size());
+            result.seconds = ProcessSeconds() - started;
+            return result;
         }
     }
     result.outcome = Outcome::Exhausted;
