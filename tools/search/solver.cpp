@@ -17,6 +17,7 @@
 #include "game_object.h"
 #include "game_snapshot.h"
 #include "key.h"
+#include "key_set.h"
 #include "main_window.h"
 #include "ndx_timer.h"
 #include "player.h"
@@ -153,13 +154,15 @@ struct Move {
 struct Expansion {
     std::vector<Move> moves;
     long long frames = 0;
+    int job = 0;  // the job that ran it, and so made its snapshots
+    size_t freedBytes = 0;  // what the snapshot of the state expanded held
 };
 
 // What every expansion of one search reads and nothing changes while a
 // round runs.
 struct SearchSetup {
     const Options* options = nullptr;
-    const std::unordered_set<uint64_t>* seen = nullptr;
+    const KeySet* seen = nullptr;
     int startLevel = 0, startLives = 0;
     double framesPerPixel = 0;
 };
@@ -181,7 +184,15 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
     };
     from.Restore(game);
     const bool ladder = LadderNear(game);
-    std::unordered_set<uint64_t> mine;
+    // The states this expansion reached already (one per move at most).
+    uint64_t mine[sizeof kActions / sizeof kActions[0]];
+    int mineCount = 0;
+    auto firstTime = [&](uint64_t key) {
+        for (int i = 0; i < mineCount; ++i)
+            if (mine[i] == key) return false;
+        mine[mineCount++] = key;
+        return true;
+    };
     for (int a = 0; a < kActionCount; ++a) {
         const uint8_t keys = kActions[a];
         const int length = options.stepFrames;
@@ -213,7 +224,7 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
             }
         }
         const Outcome ended = move.ended;
-        if (ended == Outcome::Exhausted && !setup.seen->count(move.key) && mine.insert(move.key).second) {
+        if (ended == Outcome::Exhausted && !setup.seen->contains(move.key) && firstTime(move.key)) {
             move.taken = game.pGameControl->nKeysTaken;
             move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
             move.snapshot = std::make_unique<Game_Snapshot>();
@@ -288,11 +299,13 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     game.timer.SetFixedStep(options.dt);
 
     // The memory the states hold: each kept snapshot (until its state is
-    // tried), and for every state found its node, key, frame count, entry
-    // in the set of states seen (a hash node and its bucket) and place in
-    // the queue, and its place in the list of snapshots.
-    constexpr long long kBytesPerState =
-        static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) + 5 * sizeof(void*) + sizeof(Open));
+    // tried), and for every state found its node, key, frame count, place in
+    // the list of snapshots and of their jobs, slots in the set of states
+    // seen (at most four: the table is kept at most half full and grows by
+    // doubling) and place in the queue.
+    constexpr long long kBytesPerState = static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) +
+                                                                sizeof(void*) + sizeof(int) + 4 * sizeof(uint64_t) +
+                                                                sizeof(Open));
     long long bytes = 0;
     auto account = [&](long long change) {
         bytes += change;
@@ -303,8 +316,8 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     std::vector<uint64_t> nodeKeys;
     std::vector<double> nodeFrames(1, 0.0);
     std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
-    std::unordered_set<uint64_t> seen;
-    seen.reserve(1 << 16);
+    std::vector<int> snapshotJob;  // the job whose thread made each snapshot
+    KeySet seen;
     std::priority_queue<Open> open;
     long long order = 0;
 
@@ -324,6 +337,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     snapshots.push_back(std::make_unique<Game_Snapshot>());
     snapshots.back()->Capture(game);
     account(kBytesPerState + static_cast<long long>(snapshots.back()->Bytes()));
+    snapshotJob.push_back(0);
 
     auto finish = [&](Outcome outcome, int node, Steps extra) {
         result.outcome = outcome;
@@ -355,11 +369,31 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
 
     std::vector<Open> batch;
     std::vector<Expansion> expansions(static_cast<size_t>(batchSize));
-    std::atomic<int> next{0};
+    // Each job first expands the states whose snapshots its own thread made
+    // (their memory is in its core's cache and its allocator's arena; freeing
+    // memory another thread allocated takes that thread's arena lock), then
+    // helps the others with what they have left. Which thread expands a state
+    // changes nothing of the result.
+    struct Share {
+        std::vector<int> items;  // indices into the batch
+        std::atomic<int> next{0};
+    };
+    std::vector<Share> shares(static_cast<size_t>(jobs));
     auto work = [&](int job) {
-        for (int i = next++; i < int(batch.size()); i = next++)
-            Expand(*sessions[size_t(job)], setup, *snapshots[size_t(batch[size_t(i)].node)],
-                   nodeKeys[size_t(batch[size_t(i)].node)], &expansions[size_t(i)]);
+        auto run = [&](Share& share) {
+            for (int k = share.next++; k < int(share.items.size()); k = share.next++) {
+                const size_t i = size_t(share.items[size_t(k)]);
+                const size_t node = size_t(batch[i].node);
+                Expand(*sessions[size_t(job)], setup, *snapshots[node], nodeKeys[node], &expansions[i]);
+                expansions[i].job = job;
+                expansions[i].freedBytes = snapshots[node]->Bytes();
+                // Nothing goes back to an expanded state, and freeing a
+                // snapshot (every object of the game) is no small part of a
+                // round: done here, it runs in parallel, not in the merge.
+                snapshots[node].reset();
+            }
+        };
+        for (int j = 0; j < jobs; ++j) run(shares[size_t((job + j) % jobs)]);
     };
     std::unique_ptr<Crew> crew;
     if (jobs > 1) crew = std::make_unique<Crew>(jobs - 1, work);
@@ -380,7 +414,12 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 }
             }
         }
-        next = 0;
+        for (Share& share : shares) {
+            share.items.clear();
+            share.next = 0;
+        }
+        for (size_t i = 0; i < batch.size(); ++i)
+            shares[size_t(snapshotJob[size_t(batch[i].node)])].items.push_back(int(i));
         if (crew)
             crew->Round();
         else
@@ -390,15 +429,14 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
             const int parent = batch[b].node;
             Expansion& e = expansions[b];
             result.frames += e.frames;
-            account(-static_cast<long long>(snapshots[size_t(parent)]->Bytes()));
-            snapshots[size_t(parent)].reset();
+            account(-static_cast<long long>(e.freedBytes));
             for (Move& m : e.moves) {
                 if (m.ended == Outcome::Finished) return finish(Outcome::Finished, parent, {{m.keys, m.ran}});
                 if (m.ended == Outcome::LifeLost) {
                     if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
                     continue;
                 }
-                if (!m.snapshot || !seen.insert(m.key).second) continue;
+                if (!m.snapshot || !seen.insert(m.key)) continue;
                 nodes.push_back({parent, m.keys, m.ran});
                 nodeKeys.push_back(m.key);
                 const double frames = nodeFrames[size_t(parent)] + m.ran;
@@ -408,6 +446,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 if (m.taken > result.bestKeys) result.bestKeys = m.taken;
                 account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
                 snapshots.push_back(std::move(m.snapshot));
+                snapshotJob.push_back(e.job);
                 open.push({m.taken, frames + m.guess, order++, id});
             }
         }
