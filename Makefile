@@ -75,12 +75,14 @@ test-asan: test-deps
 	@cmake --build --preset asan
 	ctest --preset asan -L 'unit|leaks|replay|soak' -E SimSpeed
 
-# The same under clang with its stricter checks (floats converted out of
-# range, integer overflow, lossy implicit conversions).
+# The unit tests again under clang with its stricter checks (floats
+# converted out of range, integer overflow, lossy implicit conversions), two
+# at a time. The replay and leak tests stay with test-asan: this build adds
+# only checks of arithmetic, which the unit tests cover, and CI runs both.
 test-asan-clang: test-deps
 	@cmake --preset asan-clang >/dev/null
 	@cmake --build --preset asan-clang
-	ctest --preset asan-clang -L 'unit|leaks|replay' -E SimSpeed
+	ctest --preset asan-clang -L unit -E SimSpeed -j2
 
 build-fuzz: test-deps
 	@cmake --preset fuzz >/dev/null

@@ -93,7 +93,7 @@ void BM_MapCellWalk(benchmark::State& state) {
     Headless_Session game = StartLevel(19);
     if (!game) return state.SkipWithError("no game data");
     for (auto _ : state)
-        game->pLevel->level.DrawMap(game->pTarget, 0, 0, {0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT}, pArtSheet);
+        game->pLevel->level().DrawMap(game->pTarget, 0, 0, {0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT}, pArtSheet);
 }
 BENCHMARK(BM_MapCellWalk);
 

@@ -22,6 +22,7 @@
 #include "game_snapshot.h"
 #include "ndx_file.h"
 #include "ndx_number.h"
+#include "ndx_timer.h"
 #include "player.h"
 #include "search_command_line.h"
 #include "sim_script.h"
@@ -38,12 +39,19 @@ constexpr int kExitClean = 0;
 constexpr int kExitDeadEnd = 1;
 constexpr int kExitUsage = kSearchExitUsage;
 constexpr int kExitNotWritten = 4;
+constexpr int kExitOutOfMemory = kSearchExitMemory;
+constexpr int kExitOutOfTime = 6;
+// The whole audit's processor time, and each question's, by default.
+constexpr double kDefaultSeconds = 600;
+constexpr double kDefaultQuestionSeconds = 10;
+constexpr double kMinSeconds = 0.001, kMaxSeconds = 1e6;
 // Dead ends shown with their whole script (--out-dir keeps every one).
 constexpr int kScriptsShown = 3;
 
 const char kHelp[] =
     "usage: mirkvault-tool audit [--data DIR] [--dt SECONDS] [--seed N] [--samples N]\n"
-    "                            [--max-seconds N] [--out-dir DIR] LEVEL.lev\n"
+    "                            [--max-seconds N] [--question-seconds N] [--max-memory MB]\n"
+    "                            [--out-dir DIR] LEVEL.lev\n"
     "\n"
     "Plays the level many times with random input (the same every time for the\n"
     "same seed), keeps states from all over the level, and asks the solver of\n"
@@ -55,12 +63,19 @@ const char kHelp[] =
     "  --dt SECONDS      frame time (default 0.01)\n"
     "  --seed N          seed of the random play (default 1)\n"
     "  --samples N       states to ask about (default 200)\n"
-    "  --max-seconds N   processor time for each question (default 10)\n"
+    "  --max-seconds N   processor time for the whole audit (default 600); when it\n"
+    "                    runs out the audit stops with what it has found\n"
+    "  --question-seconds N  processor time for each question (default 10)\n"
+    "  --max-memory MB   stop when the states kept (the samples and one question's\n"
+    "                    search) hold more than MB megabytes (default 1024)\n"
     "  --out-dir DIR     also write each dead end's script to DIR/dead-end-K.script\n"
     "\n"
+    "Each finding is printed as soon as it is found.\n"
+    "\n"
     "Exit status: 0 no dead end; 1 a dead end was found, or a question could not\n"
-    "be answered within the bound; 2 bad arguments or a level that cannot be played;\n"
-    "4 a dead end's script could not be written to --out-dir.\n"
+    "be answered within --question-seconds; 2 bad arguments or a level that cannot\n"
+    "be played; 4 a dead end's script could not be written to --out-dir; 5 stopped\n"
+    "by --max-memory and 6 stopped by --max-seconds, with no dead end found before.\n"
     "How to read the report: docs/levels.md.\n";
 
 // A state met in random play.
@@ -89,24 +104,46 @@ struct AuditOptions {
     std::string outDir;
     unsigned seed = 1;
     int samplesWanted = 200;
+    double maxSeconds = kDefaultSeconds;
+    double questionSeconds = kDefaultQuestionSeconds;
+};
+
+// Why the audit stopped before it asked about every state it chose.
+enum class Stop { None, Memory, Time };
+
+// The bounds of the whole audit: its processor time from the start, and the
+// memory its kept states hold.
+struct Budget {
+    double deadline = 0;  // processor seconds
+    long long maxBytes = 0;
+    Stop stop = Stop::None;
+    bool TimeLeft() {
+        if (NDX_ProcessSeconds() >= deadline) stop = Stop::Time;
+        return stop == Stop::None;
+    }
 };
 
 // States met in random play, and the runs that led to them.
 struct RandomPlay {
     std::vector<solver::Steps> runs;
     std::vector<Sample> candidates;
+    long long bytes = 0;  // the candidates' snapshots
 };
 
 // Random play: runs of up to a minute, each a string of held keys that
-// mostly goes on as before, sampled every half second.
-RandomPlay PlayAtRandom(Game_Session& game, const AuditOptions& o, const Game_Snapshot& start, std::mt19937& random) {
+// mostly goes on as before, sampled every half second. The candidates kept
+// may take half the memory bound; the questions get the rest.
+RandomPlay PlayAtRandom(Game_Session& game, const AuditOptions& o, const Game_Snapshot& start, std::mt19937& random,
+                        Budget& budget) {
     const double dt = o.search.dt;
     const int startLives = game.nLives, startLevel = game.nLevel;
     const long long runFrames = std::llround(60.0 / dt);
     const long long sampleEvery = std::max(1LL, std::llround(0.5 / dt));
     const int candidatesWanted = o.samplesWanted * 8;
     RandomPlay play;
-    for (int run = 0; run < o.samplesWanted * 4 && int(play.candidates.size()) < candidatesWanted; ++run) {
+    bool full = false;
+    for (int run = 0; run < o.samplesWanted * 4 && int(play.candidates.size()) < candidatesWanted && !full; ++run) {
+        if (!budget.TimeLeft()) break;
         start.Restore(game);
         solver::Steps steps;
         uint8_t keysHeld = 0;
@@ -127,7 +164,7 @@ RandomPlay PlayAtRandom(Game_Session& game, const AuditOptions& o, const Game_Sn
             }
             steps.push_back({keysHeld, ran});
             frame += ran;
-            if (!over && frame >= nextSample) {
+            if (!over && !full && frame >= nextSample) {
                 nextSample = frame + sampleEvery;
                 Sample s;
                 s.snapshot = std::make_unique<Game_Snapshot>();
@@ -139,7 +176,9 @@ RandomPlay PlayAtRandom(Game_Session& game, const AuditOptions& o, const Game_Sn
                 s.y = Trunc(game.pPlayer->y);
                 s.keysTaken = game.pGameControl->nKeysTaken;
                 s.area = ((s.keysTaken * 64 + std::clamp(s.y / 32, 0, 63)) * 64) + std::clamp(s.x / 32, 0, 63);
+                play.bytes += static_cast<long long>(s.snapshot->Bytes() + sizeof(Sample));
                 play.candidates.push_back(std::move(s));
+                if (play.bytes > budget.maxBytes / 2) full = true;
             }
         }
         play.runs.push_back(std::move(steps));
@@ -172,6 +211,7 @@ std::vector<size_t> ChooseSamples(const std::vector<Sample>& candidates, int wan
 }
 
 struct Tally {
+    int asked = 0;  // states settled, one way or another
     int deadEnds = 0, undecided = 0, finishes = 0, deaths = 0, known = 0;
     bool notWritten = false;
     std::map<int, bool> areas;
@@ -209,21 +249,37 @@ bool PrintDeadEnd(const Game_Session& game, const AuditOptions& o, const Sample&
 
 // Asks the solver of each chosen state; a way out found is known good for
 // every state it passes, and for the earlier states of the same run.
+// Stops at the first question the audit's bounds cut short (budget.stop).
 Tally AskSolver(Game_Session& game, const AuditOptions& o, const RandomPlay& play, const std::vector<size_t>& chosen, long long prefix,
-                int keys) {
+                int keys, Budget& budget) {
     Tally t;
     std::unordered_set<uint64_t> knownGood;
     int goodRun = -1;
+    solver::Options question = o.search;
+    question.maxMemoryBytes = std::max(0LL, budget.maxBytes - play.bytes);
     for (size_t c : chosen) {
+        if (!budget.TimeLeft()) break;
         const Sample& s = play.candidates[c];
-        t.areas[s.area] = true;
         s.snapshot->Restore(game);
         if (s.run == goodRun) {
             knownGood.insert(solver::StateKey(game));
             ++t.known;
+            ++t.asked;
+            t.areas[s.area] = true;
             continue;
         }
-        const solver::Result r = solver::Search(game, o.search, &knownGood);
+        const double left = budget.deadline - NDX_ProcessSeconds();
+        question.maxSeconds = std::min(o.questionSeconds, left);
+        const solver::Result r = solver::Search(game, question, &knownGood);
+        if (r.outcome == solver::Outcome::OutOfMemory) {
+            budget.stop = Stop::Memory;
+            break;
+        }
+        // Cut short by the whole audit's time, not by the question's.
+        if (r.outcome == solver::Outcome::OutOfBounds && question.maxSeconds < o.questionSeconds && !budget.TimeLeft())
+            break;
+        ++t.asked;
+        t.areas[s.area] = true;
         if (r.Found()) {
             for (uint64_t k : r.pathKeys) knownGood.insert(k);
             if (r.outcome == solver::Outcome::Finished) ++t.finishes;
@@ -242,7 +298,7 @@ Tally AskSolver(Game_Session& game, const AuditOptions& o, const RandomPlay& pla
         } else {
             ++t.undecided;
             std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
-                        s.keysTaken, keys, s.x, s.y, o.search.maxSeconds, r.states);
+                        s.keysTaken, keys, s.x, s.y, question.maxSeconds, r.states);
         }
     }
     return t;
@@ -253,7 +309,13 @@ int ParseArguments(int argc, char** argv, AuditOptions* o, std::string* levelPat
     o->search.lifeLostIsWayOut = true;
     auto own = [o](const std::string& name, const std::string& value) -> std::string {
         long long whole = 0;
-        if (name == "--seed") {
+        // The whole audit's bound, and each question's (the one the solver's
+        // own --max-seconds is).
+        if (name == "--max-seconds" || name == "--question-seconds") {
+            double* seconds = name == "--max-seconds" ? &o->maxSeconds : &o->questionSeconds;
+            if (!ndx_number::ParseDecimal(value, kMinSeconds, kMaxSeconds, seconds))
+                return name + " needs a number of seconds from 0.001 to 1e+06, not '" + value + "'";
+        } else if (name == "--seed") {
             if (!ndx_number::ParseWhole(value, 0, 0xFFFFFFFFLL, &whole))
                 return "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
             o->seed = unsigned(whole);
@@ -280,6 +342,7 @@ int ParseArguments(int argc, char** argv, AuditOptions* o, std::string* levelPat
 static int RunAudit(int argc, char** argv) {
     AuditOptions o;
     std::string levelPath;
+    const double started = NDX_ProcessSeconds();
     if (const int status = ParseArguments(argc, argv, &o, &levelPath); status != kSearchGoesOn) return status;
     const solver::Options& options = o.search;
     // Each finding is out as soon as it is printed: a run stopped part-way
@@ -297,15 +360,30 @@ static int RunAudit(int argc, char** argv) {
     start.Capture(game);
     const int keys = game.pGameControl->nKeys;
 
+    Budget budget;
+    budget.deadline = started + o.maxSeconds;
+    budget.maxBytes = options.maxMemoryBytes;
     std::mt19937 random(o.seed);
-    const RandomPlay play = PlayAtRandom(game, o, start, random);
+    const RandomPlay play = PlayAtRandom(game, o, start, random, budget);
     const std::vector<size_t> chosen = ChooseSamples(play.candidates, o.samplesWanted, random);
-    const Tally t = AskSolver(game, o, play, chosen, prefix, keys);
+    const Tally t = AskSolver(game, o, play, chosen, prefix, keys, budget);
     session.reset();
-    std::printf("%zu states from %zu random runs over %zu areas: %d finish, %d lose a life, %d reach a state "
+    std::printf("%d states from %zu random runs over %zu areas: %d finish, %d lose a life, %d reach a state "
                 "already known to lead out, %d dead ends, %d undecided\n",
-                chosen.size(), play.runs.size(), t.areas.size(), t.finishes, t.deaths, t.known, t.deadEnds,
-                t.undecided);
+                t.asked, play.runs.size(), t.areas.size(), t.finishes, t.deaths, t.known, t.deadEnds, t.undecided);
+    if (budget.stop == Stop::Memory)
+        std::fprintf(stderr,
+                     "mirkvault-tool audit: stopped after %d of %zu states: the states kept hold more than %lld MB "
+                     "(--max-memory)\n",
+                     t.asked, chosen.size(), MaxMemoryMegabytes(options));
+    else if (budget.stop == Stop::Time)
+        std::fprintf(stderr,
+                     "mirkvault-tool audit: stopped after %d of %zu states: %g s of processor time spent "
+                     "(--max-seconds)\n",
+                     t.asked, chosen.size(), o.maxSeconds);
     if (t.notWritten) return kExitNotWritten;
-    return t.deadEnds + t.undecided > 0 ? kExitDeadEnd : kExitClean;
+    if (t.deadEnds > 0) return kExitDeadEnd;
+    if (budget.stop == Stop::Memory) return kExitOutOfMemory;
+    if (budget.stop == Stop::Time) return kExitOutOfTime;
+    return t.undecided > 0 ? kExitDeadEnd : kExitClean;
 }

@@ -16,6 +16,9 @@ namespace {
 
 constexpr double kMinDt = 0.001, kMaxDt = 0.08;
 constexpr double kMinSeconds = 0.001, kMaxSeconds = 1e6;
+// --max-memory in megabytes: from one (a test stops a search early with a
+// few) to a terabyte.
+constexpr long long kMinMegabytes = 1, kMaxMegabytes = 1LL << 20;
 
 std::string Text(double v) {
     char text[32];
@@ -46,7 +49,9 @@ std::string Read(int argc, char** argv, const SearchOptionFn& own, bool* help, s
             if (i + 1 >= argc) return arg + " needs a value";
             value = argv[++i];
         }
-        if (arg == "--data") {
+        if (const std::string problem = own(arg, value); problem != kNotMine) {
+            if (!problem.empty()) return problem;
+        } else if (arg == "--data") {
             *dataDir = value;
         } else if (arg == "--dt") {
             // The search holds keys 0.08 s at a time; far shorter frames only
@@ -58,10 +63,14 @@ std::string Read(int argc, char** argv, const SearchOptionFn& own, bool* help, s
             if (!ndx_number::ParseDecimal(value, kMinSeconds, kMaxSeconds, &options->maxSeconds))
                 return "--max-seconds needs a number of seconds from " + Text(kMinSeconds) + " to " + Text(kMaxSeconds) +
                        ", not '" + value + "'";
+        } else if (arg == "--max-memory") {
+            long long megabytes = 0;
+            if (!ndx_number::ParseCount(value, kMinMegabytes, kMaxMegabytes, &megabytes))
+                return "--max-memory needs a whole number of megabytes from " + std::to_string(kMinMegabytes) + " to " +
+                       std::to_string(kMaxMegabytes) + ", not '" + value + "'";
+            options->maxMemoryBytes = megabytes << 20;
         } else {
-            const std::string problem = own(arg, value);
-            if (problem == kNotMine) return "unknown option '" + arg + "'";
-            if (!problem.empty()) return problem;
+            return "unknown option '" + arg + "'";
         }
     }
     if (levelPath->empty()) return "no level file given";
@@ -88,3 +97,5 @@ int ReadSearchCommandLine(int argc, char** argv, const char* help, const SearchO
     std::fprintf(stderr, "mirkvault-tool %s: %s\n(see 'mirkvault-tool %s --help')\n", argv[0], problem.c_str(), argv[0]);
     return kSearchExitUsage;
 }
+
+long long MaxMemoryMegabytes(const solver::Options& options) { return options.maxMemoryBytes >> 20; }

@@ -29,12 +29,13 @@ constexpr int kExitNotFound = 1;
 constexpr int kExitUsage = kSearchExitUsage;
 constexpr int kExitCheckFailed = 3;
 constexpr int kExitWriteFailed = 4;
+constexpr int kExitOutOfMemory = kSearchExitMemory;
 // A bound on states anyone could wait for, and far inside a long long.
 constexpr long long kMaxStates = 1000000000000LL;
 
 const char kHelp[] =
     "usage: mirkvault-tool solve [--data DIR] [--dt SECONDS] [--max-seconds N] [--max-states N]\n"
-    "                            [--jobs N] [--out SCRIPT] [--from SCRIPT] LEVEL.lev\n"
+    "                            [--max-memory MB] [--jobs N] [--out SCRIPT] [--from SCRIPT] LEVEL.lev\n"
     "\n"
     "Searches for a way to take every key of the level without losing a life.\n"
     "The search plays the game itself, frame by frame and without drawing:\n"
@@ -50,6 +51,8 @@ const char kHelp[] =
     "  --dt SECONDS      frame time (default 0.01)\n"
     "  --max-seconds N   give up after N seconds of processor time (default 10)\n"
     "  --max-states N    give up after N distinct states (default 4000000)\n"
+    "  --max-memory MB   stop when the states kept hold more than MB megabytes\n"
+    "                    (default 1024)\n"
     "  --jobs N          search with N threads, each on a game of its own\n"
     "                    (default 1); the way found depends on N, never on\n"
     "                    timing, and --max-seconds counts for each thread\n"
@@ -63,7 +66,7 @@ const char kHelp[] =
     "Exit status: 0 a way was found and checked; 1 none was found within the bounds\n"
     "(how far the search got is printed); 2 bad arguments; 3 the way found did not\n"
     "hold up in the replay; 4 the script could not be written (to --out or to\n"
-    "standard output).\n";
+    "standard output); 5 the search was stopped by --max-memory.\n";
 
 }  // namespace
 
@@ -125,6 +128,13 @@ static int RunSolve(int argc, char** argv) {
     const double rate = r.seconds > 0 ? double(r.frames) / r.seconds : 0;
     std::fprintf(stderr, "searched %lld states, %lld frames in %.2f s (%.0f frames/s); most keys taken %d/%d\n",
                  r.states, r.frames, r.seconds, rate, r.bestKeys, r.keys);
+    if (r.outcome == solver::Outcome::OutOfMemory) {
+        std::fprintf(stderr,
+                     "mirkvault-tool solve: stopped: the states kept hold more than %lld MB (--max-memory); "
+                     "at most %d of %d keys taken\n",
+                     MaxMemoryMegabytes(options), r.bestKeys, r.keys);
+        return kExitOutOfMemory;
+    }
     if (!r.Found()) {
         if (r.outcome == solver::Outcome::Exhausted)
             std::fprintf(stderr, "no way found: every state the level allows was tried; at most %d of %d keys can be taken\n",

@@ -156,10 +156,10 @@ int LoadLevel(Game_Session& s, int level) {
     auto* levelObject = new GO_Level(file.c_str());
     levelObject->world = &s;
     s.pLevel = levelObject;
-    if (!levelObject->level.loaded) {
+    if (!levelObject->level().loaded) {
         // The classic words first, then why, so that the player (and the
         // log, and a terminal) learns what is wrong with the file.
-        const std::string& why = levelObject->level.loadError;
+        const std::string& why = levelObject->level().loadError;
         if (!why.empty()) s.Log("Level file " + file + ": " + why);
         ShowMessage("Level file " + file + " not loaded!" + (why.empty() ? "" : "\n" + why));
         // Never listed and never used again.
@@ -169,7 +169,7 @@ int LoadLevel(Game_Session& s, int level) {
     }
     list->Add(levelObject);
 
-    const CLevel& map = levelObject->level;
+    const CLevel& map = levelObject->level();
     for (int i = 0; i < map.objectCount; ++i) {
         const LevelObjectRecord& record = map.objects[size_t(i)];
         Game_Object* object = MakeObject(s, record.type);
@@ -319,8 +319,8 @@ void DrawBannerNotes(const Game_Session& s, NDX_Surface& target) {
 }
 
 void DrawLevelTitle(const Game_Session& s, NDX_Surface& target) {
-    if (!s.pLevel || s.pLevel->level.title.empty()) return;
-    const std::string& title = s.pLevel->level.title;
+    if (!s.pLevel || s.pLevel->level().title.empty()) return;
+    const std::string& title = s.pLevel->level().title;
     char banner[32];
     std::snprintf(banner, sizeof banner, "LEVEL %d", s.nLevel);
     int bannerWidth = 0, bannerHeight = 0, width = 0, height = 0;

@@ -6,10 +6,17 @@
 #include "lift.h"
 #include "player.h"
 
+namespace {
+// What the allocator adds to each block: every copied object is one, and
+// its frame list another.
+constexpr size_t kHeapBlockOverhead = 16;
+}  // namespace
+
 Game_Snapshot::~Game_Snapshot() = default;
 
 bool Game_Snapshot::Capture(const Game_Session& s) {
     objects_.clear();
+    bytes_ = sizeof(Game_Snapshot);
     levelIndex_ = playerIndex_ = liftIndex_ = -1;
     const Game_Control* list = s.pGameControl;
     if (!list) return false;
@@ -21,10 +28,12 @@ bool Game_Snapshot::Capture(const Game_Session& s) {
         if (o == s.pPlayer) playerIndex_ = i;
         if (s.pPlayer && o == s.pPlayer->pLift) liftIndex_ = i;
         objects_.emplace_back(o->Clone());
+        bytes_ += o->Footprint() + 2 * kHeapBlockOverhead;
     }
     nKeys_ = list->nKeys;
     nKeysTaken_ = list->nKeysTaken;
     statusText_ = list->StatusText;
+    bytes_ += objects_.capacity() * sizeof(objects_[0]) + statusText_.capacity();
     state_ = s.State();
     return true;
 }
@@ -41,10 +50,11 @@ void Game_Snapshot::Restore(Game_Session& s) const {
     s.pPlayer = nullptr;
     for (int i = 0; i < n; ++i) {
         const Game_Object& copied = *objects_[size_t(i)];
-        if (i >= list->Count())
+        auto* inPlay = i < list->Count() ? static_cast<Game_Object*>(list->At(i)) : nullptr;
+        if (!inPlay)
             list->Add(copied.Clone());
-        else if (typeid(*list->At(i)) == typeid(copied))
-            static_cast<Game_Object*>(list->At(i))->CopyFrom(copied);
+        else if (typeid(*inPlay) == typeid(copied))
+            inPlay->CopyFrom(copied);
         else
             list->Replace(i, copied.Clone());
         auto* live = static_cast<Game_Object*>(list->At(i));

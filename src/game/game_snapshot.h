@@ -29,6 +29,9 @@ public:
     // into the new list.
     void Restore(Game_Session& s) const;
     bool Empty() const { return objects_.empty(); }
+    // The memory the snapshot holds: itself, its copies of the objects and
+    // their frame lists (the map the level object shares is not its own).
+    size_t Bytes() const { return bytes_; }
     // The copied objects, in list order, for looking at without restoring.
     const std::vector<std::unique_ptr<Game_Object>>& Objects() const { return objects_; }
 
@@ -40,4 +43,5 @@ private:
     int nKeys_ = 0, nKeysTaken_ = 0;
     std::string statusText_;
     Game_State state_;
+    size_t bytes_ = sizeof(Game_Snapshot);
 };

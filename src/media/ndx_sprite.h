@@ -62,6 +62,8 @@ public:
     void DrawFrameKeyed(NDX_Surface* target, int px, int py, int n) const;
 
     int Count() const { return int(frames_.size()); }
+    // The memory the list holds apart from itself.
+    size_t Bytes() const { return frames_.capacity() * sizeof(NDX_Frame); }
     const NDX_Frame& At(int n) const { return frames_[size_t(n)]; }
 
 private:

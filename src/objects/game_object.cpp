@@ -44,7 +44,9 @@ void Game_Object::Place(const LevelObjectRecord* record) {
 }
 
 GO_Level::GO_Level(const char* path) {
-    if (level.Load(path) != 1) NDX_MessageBox(MainWindowHandle(), "Erorr load level.", "Level");
+    auto map = std::make_shared<CLevel>();
+    if (map->Load(path) != 1) NDX_MessageBox(MainWindowHandle(), "Erorr load level.", "Level");
+    map_ = std::move(map);
     kind = KIND_LEVEL;
 }
 
@@ -52,8 +54,8 @@ GO_Level& GO_Level::operator=(const GO_Level& from) {
     if (this == &from) return *this;
     Game_Object::operator=(from);
     // Another map needs its picture made again.
-    if (level.tiles != from.level.tiles || level.columns != from.level.columns) pictureReady_ = false;
-    level = from.level;
+    if (map_ != from.map_) pictureReady_ = false;
+    map_ = from.map_;
     return *this;
 }
 
@@ -64,7 +66,7 @@ void GO_Level::Draw() {
     const NDX_Rect view{0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT};
     if (!pictureReady_ || pictureSheet_ != pArtSheet || pictureX_ != ox || pictureY_ != oy) {
         picture_.Create(nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
-        level.DrawMap(&picture_, ox, oy, view, pArtSheet);
+        map_->DrawMap(&picture_, ox, oy, view, pArtSheet);
         pictureSheet_ = pArtSheet;
         pictureX_ = ox;
         pictureY_ = oy;

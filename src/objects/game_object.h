@@ -2,6 +2,7 @@
 // The base of everything that lives in a level, the level object that holds
 // the map, and the messages objects send each other.
 #include <climits>
+#include <memory>
 
 #include "level.h"
 #include "ndx_sprite.h"
@@ -58,6 +59,10 @@ public:
     // Takes every field of another object of the very same class (what
     // Clone would copy), without making a new object.
     virtual void CopyFrom(const Game_Object& other) { *this = other; }
+    // The bytes a copy of the object holds (its fields and its own frame
+    // list): what it costs in a snapshot, which the searches count against
+    // their memory bound.
+    virtual size_t Footprint() const { return sizeof(Game_Object) + frames.Bytes(); }
     // The fields a frame trace shows, in order: the base's, then what a
     // class adds (calling the base's first).
     virtual void ListTraceFields(TraceFields& out) const;
@@ -94,24 +99,30 @@ public:
     const char* ClassName() const override { return T::kClassName; }
     Game_Object* Clone() const override { return new T(static_cast<const T&>(*this)); }
     void CopyFrom(const Game_Object& other) override { static_cast<T&>(*this) = static_cast<const T&>(other); }
+    size_t Footprint() const override { return sizeof(T) + frames.Bytes(); }
 };
 
 // The level's map as the first object of the list.
 class GO_Level : public Game_Object_Of<GO_Level> {
 public:
     static constexpr const char kClassName[] = "GO_Level";
-    // Reads the level file; on failure the player is told and `level.loaded`
+    // Reads the level file; on failure the player is told and `level().loaded`
     // stays 0.
     explicit GO_Level(const char* path);
-    // The map and the fields; the picture is made again at the first draw.
-    GO_Level(const GO_Level& other) : Game_Object_Of(other), level(other.level) {}
+    // The fields, and the same map; the picture is made again at the first draw.
+    GO_Level(const GO_Level& other) : Game_Object_Of(other), map_(other.map_) {}
     // The same in place: the picture is kept while the map stays the same.
     GO_Level& operator=(const GO_Level& other);
     void Draw() override;
 
-    CLevel level;
+    // The map. Nothing writes to it after loading, so every copy of the
+    // level object shares it: a search keeps thousands of game snapshots,
+    // and a copy of a large map in each (a megabyte at 1024 x 1024 tiles)
+    // was most of their memory.
+    const CLevel& level() const { return *map_; }
 
 private:
+    std::shared_ptr<const CLevel> map_;
     // The map never changes after loading, so its picture is made once and
     // copied whole each frame.
     NDX_Surface picture_;

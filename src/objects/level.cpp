@@ -164,8 +164,8 @@ void CLevel::DrawMap(NDX_Surface* target, int originX, int originY, const NDX_Re
     }
 }
 
-bool IsPassable(const GO_Level* level, int px, int py) { return TilePassable(level ? level->level.TileAt(px, py) : TILE_OUTSIDE); }
+bool IsPassable(const GO_Level* level, int px, int py) { return TilePassable(level ? level->level().TileAt(px, py) : TILE_OUTSIDE); }
 
 bool IsStandable(const GO_Level* level, int px, int py) {
-    return TileStandable(level ? level->level.TileAt(px, py) : TILE_OUTSIDE);
+    return TileStandable(level ? level->level().TileAt(px, py) : TILE_OUTSIDE);
 }

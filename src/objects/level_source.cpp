@@ -405,9 +405,9 @@ bool TitleOf(const Level& level, std::string& title) {
     if (length == size) return false;  // the title line always leaves a terminating zero
     for (int i = length; i < size; ++i)
         if (tail[i]) return false;
+    for (int i = 0; i < length; ++i)
+        if (tail[i] < 32 || tail[i] > 126) return false;
     title.assign(reinterpret_cast<const char*>(tail), size_t(length));
-    for (unsigned char c : title)
-        if (c < 32 || c > 126) return false;
     return Trim(title) == title;  // surrounding blanks would not survive a trim
 }
 

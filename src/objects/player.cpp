@@ -28,7 +28,7 @@ bool GO_Player::Frozen() const { return world && world->PlayerFrozen(); }
 
 void GO_Player::SnapToLadder() {
     const GO_Level* level = world ? world->pLevel : nullptr;
-    const int W = level ? level->level.tileWidth : 0;
+    const int W = level ? level->level().tileWidth : 0;
     if (W < 1) return;
     const int r = Trunc(x) % W;
     const int h = W / 2;
@@ -99,7 +99,7 @@ void GO_Player::Fall() {
         // there; with no clear row the player stays where it is. Rows below
         // the map are blocked too, so the search may start at its bottom edge.
         const GO_Level* level = world ? world->pLevel : nullptr;
-        const long long mapBottom = level ? static_cast<long long>(level->level.rows) * level->level.tileHeight : 0;
+        const long long mapBottom = level ? static_cast<long long>(level->level().rows) * level->level().tileHeight : 0;
         long long r = std::min<long long>(Trunc(y), mapBottom);
         const int px = Trunc(x);
         while (r >= 0 && IsBlockedAt(this, px, int(r))) --r;
@@ -115,7 +115,7 @@ void GO_Player::Fall() {
 void GO_Player::Climb() {
     const int probeLeft = Trunc(double(x) + 2), probeRight = Trunc(double(x) + width - 2);
     const int bottomRow = Trunc(double(y) + height - 1), belowRow = Trunc(double(y) + height);
-    const CLevel* map = world && world->pLevel ? &world->pLevel->level : nullptr;
+    const CLevel* map = world && world->pLevel ? &world->pLevel->level() : nullptr;
     auto ladder = [map](int px, int py) { return map && map->TileAt(px, py) == TILE_LADDER; };
     bOnLadder = ladder(probeLeft, bottomRow) && ladder(probeRight, bottomRow);
     bLadderBelow = ladder(probeLeft, belowRow) && ladder(probeRight, belowRow);

@@ -183,7 +183,7 @@ TEST(MapDrawing, OriginsShiftTheCellWalk) {
     };
     for (const Case& c : cases) {
         target.Create(nullptr, 320, 240);
-        level.level.DrawMap(&target, c.ox, c.oy, {0, 0, 320, 240}, pArtSheet);
+        level.level().DrawMap(&target, c.ox, c.oy, {0, 0, 320, 240}, pArtSheet);
         EXPECT_EQ(target.GetPixel(c.sx, c.sy), c.expect) << "origin " << c.ox << "," << c.oy << " pixel " << c.sx << ","
                                                           << c.sy;
     }
@@ -198,7 +198,7 @@ TEST(MapDrawing, FullViewIsTwentyOneBySixteenCellsAndOffSheetCodesDrawNothing) {
     GO_Level level(path.c_str());
     NDX_Surface target;
     target.Create(nullptr, 320, 240);
-    level.level.DrawMap(&target, 0, 0, {0, 0, 320, 240}, pArtSheet);
+    level.level().DrawMap(&target, 0, 0, {0, 0, 320, 240}, pArtSheet);
     EXPECT_EQ(target.GetPixel(319, 239), TilePixel(1, 15, 15));  // columns 0-19, rows 0-14 fill the view
     EXPECT_EQ(target.GetPixel(4 * 16 + 5, 3 * 16 + 5), 0u);
 
@@ -208,7 +208,7 @@ TEST(MapDrawing, FullViewIsTwentyOneBySixteenCellsAndOffSheetCodesDrawNothing) {
     const std::string far = WriteTempFile("far.lev", LevelBytes(16, 16, 4, 2, 1, codes, {}));
     GO_Level farLevel(far.c_str());
     target.Fill(0);
-    farLevel.level.DrawMap(&target, 0, 0, {0, 0, 320, 240}, pArtSheet);
+    farLevel.level().DrawMap(&target, 0, 0, {0, 0, 320, 240}, pArtSheet);
     EXPECT_EQ(target.GetPixel(3, 3), 0u);
     EXPECT_EQ(target.GetPixel(19, 3), SheetColor(16 + 3, 3));
 }
@@ -221,7 +221,7 @@ TEST(MapDrawing, LevelObjectDrawsTheSamePictureAsTheCellWalkEveryFrame) {
     GO_Level level(path.c_str());
     NDX_Surface walk;
     walk.Create(nullptr, 320, 240);
-    level.level.DrawMap(&walk, 0, 0, {0, 0, 320, 240}, pArtSheet);
+    level.level().DrawMap(&walk, 0, 0, {0, 0, 320, 240}, pArtSheet);
     level.world = &h.game;
     for (int frame = 0; frame < 2; ++frame) {
         h.game.pTarget->Fill(0);
@@ -234,7 +234,7 @@ TEST(MapDrawing, LevelObjectDrawsTheSamePictureAsTheCellWalkEveryFrame) {
 TEST(MapDrawing, UnreadableLevelShowsItsMessageOnce) {
     Headless h;
     GO_Level level("/nonexistent/level.lev");
-    EXPECT_EQ(level.level.loaded, 0);
+    EXPECT_EQ(level.level().loaded, 0);
     EXPECT_EQ(level.kind, KIND_LEVEL);
     ASSERT_EQ(h.boxes.size(), 1u);
     EXPECT_EQ(h.boxes[0].first, "Level");

@@ -148,10 +148,12 @@ TEST(ObjectKinds, ACloneKeepsItsClassAndACopyTakesEveryField) {
     const int n = std::min(play.h.game.pGameControl->Count(), int(before.size()));
     for (int i = 0; i < n; ++i) {
         const Game_Object& now = *play.Object(i);
-        if (typeid(now) != typeid(*before[size_t(i)])) continue;  // a drop gone, another in its place
+        const Game_Object& then = *before[size_t(i)];
+        if (typeid(now) != typeid(then)) continue;  // a drop gone, another in its place
         SCOPED_TRACE(now.ClassName());
         std::unique_ptr<Game_Object> clone(now.Clone());
-        EXPECT_EQ(typeid(*clone), typeid(now));
+        const Game_Object& cloned = *clone;
+        EXPECT_EQ(typeid(cloned), typeid(now));
         EXPECT_EQ(Fields(*clone), Fields(now));
         EXPECT_EQ(KeyPart(play.h.game, *clone), KeyPart(play.h.game, now));
         // An older copy of the same object takes every field of the newer.

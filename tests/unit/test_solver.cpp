@@ -137,6 +137,40 @@ TEST(Snapshot, RestoreTakesBackALostLifeAndATakenKey) {
     EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:3  keys:0/2");
 }
 
+// The largest map allowed, a field of ladders the player can climb
+// anywhere, with a key sealed in stone near the top right corner: a search
+// on it never ends by itself, and every state is a new place.
+TinyLevel SealedLadderField() {
+    constexpr int kSide = LEVEL_MAX_MAP_TILES;
+    TinyLevel t;
+    const std::string wall(kSide, '#');
+    std::string inside = "#" + std::string(kSide - 2, 'H') + "#";
+    t.rows.assign(kSide, inside);
+    t.rows.front() = t.rows.back() = wall;
+    for (int r = 3; r <= 5; ++r) t.rows[size_t(r)].replace(kSide - 5, 3, r == 4 ? "#.#" : "###");
+    t.Add(OBJ_PLAYER, 20, 16 * (kSide - 1) - 15).Add(OBJ_KEY, 16 * (kSide - 4) + 5, 16 * 4 + 4);
+    return t;
+}
+
+TEST(Snapshot, CopiesShareTheMapInsteadOfHoldingItsMegabyte) {
+    Headless h;
+    h.Play(SealedLadderField());
+    const CLevel* map = &h.game.pLevel->level();
+    ASSERT_EQ(map->tiles.size(), size_t(LEVEL_MAX_MAP_TILES) * LEVEL_MAX_MAP_TILES);
+    Game_Snapshot snapshot;
+    ASSERT_TRUE(snapshot.Capture(h.game));
+    // The level object, the player and the key, with their frame lists.
+    EXPECT_LT(snapshot.Bytes(), 4096u);
+    EXPECT_GT(snapshot.Bytes(), 3 * sizeof(Game_Object));
+    const auto* copied = dynamic_cast<const GO_Level*>(snapshot.Objects()[0].get());
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(&copied->level(), map);
+    h.Hold(KEY_UP);
+    h.Frames(30);
+    snapshot.Restore(h.game);
+    EXPECT_EQ(&h.game.pLevel->level(), map);
+}
+
 // ---------------------------------------------------------------- the tool
 
 std::string Tool() { return std::string(MIRKVAULT_TOOL) + " "; }
@@ -316,6 +350,36 @@ TEST(Audit, ALevelWithAWayBackHasNoDeadEnd) {
     const std::string out = (dir.path / "out.txt").string();
     EXPECT_EQ(RunTool(Tool() + "audit " + Data() + "--samples 60 " + level + " > " + out), 0) << Slurp(out);
     EXPECT_NE(Slurp(out).find("0 dead ends, 0 undecided"), std::string::npos) << Slurp(out);
+}
+
+// The bounds of a search: each stops the command with its own status and
+// a line naming the option, well before the bound that would stop it else
+// (--max-seconds 60 for solve, --question-seconds 1000 for audit).
+TEST(SearchBounds, EachBoundStopsASearchThatNeverEndsWithItsStatusAndItsMessage) {
+    TempDir dir("bounds");
+    const std::string level = " " + SealedLadderField().Write();
+    const struct {
+        std::string command, args;
+        int status;
+        const char* says;
+    } cases[] = {
+        {"solve", "--max-memory 2 --max-seconds 60" + level, 5,
+         "mirkvault-tool solve: stopped: the states kept hold more than 2 MB (--max-memory); at most 0 of 1 keys taken"},
+        {"audit", "--max-memory 2 --question-seconds 1000" + level, 5,
+         "the states kept hold more than 2 MB (--max-memory)"},
+        {"audit", "--max-seconds 1 --question-seconds 1000" + level, 6, "s of processor time spent (--max-seconds)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command + " " + c.args);
+        const std::string out = (dir.path / "out.txt").string(), err = (dir.path / "err.txt").string();
+        EXPECT_EQ(RunTool(Tool() + c.command + " " + Data() + c.args + " > " + out + " 2> " + err), c.status)
+            << Slurp(err);
+        EXPECT_NE(Slurp(err).find(c.says), std::string::npos) << Slurp(err);
+        // The audit's summary of what it got through is printed all the same.
+        if (c.command == "audit") {
+            EXPECT_NE(Slurp(out).find(" dead ends, "), std::string::npos) << Slurp(out);
+        }
+    }
 }
 
 }  // namespace

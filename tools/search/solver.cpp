@@ -124,7 +124,7 @@ double PixelsToNearestKey(const Game_Session& game) {
 bool LadderNear(const Game_Session& game) {
     const GO_Player* p = game.pPlayer;
     if (!game.pLevel) return false;
-    const CLevel& map = game.pLevel->level;
+    const CLevel& map = game.pLevel->level();
     const int step = std::max(1, std::min(map.tileWidth, map.tileHeight) / 2);
     const int x0 = Trunc(p->x) - map.tileWidth, x1 = Trunc(double(p->x) + p->width) + map.tileWidth;
     const int y0 = Trunc(p->y) - map.tileHeight, y1 = Trunc(double(p->y) + p->height) + map.tileHeight;
@@ -155,6 +155,7 @@ struct Expansion {
     std::vector<Move> moves;
     long long frames = 0;
     int job = 0;  // the job that ran it, and so made its snapshots
+    size_t freedBytes = 0;  // what the snapshot of the state expanded held
 };
 
 // What every expansion of one search reads and nothing changes while a
@@ -297,6 +298,20 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     game.pInput->ScriptButton = 0;
     game.timer.SetFixedStep(options.dt);
 
+    // The memory the states hold: each kept snapshot (until its state is
+    // tried), and for every state found its node, key, frame count, place in
+    // the list of snapshots and of their jobs, slots in the set of states
+    // seen (at most four: the table is kept at most half full and grows by
+    // doubling) and place in the queue.
+    constexpr long long kBytesPerState = static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) +
+                                                                sizeof(void*) + sizeof(int) + 4 * sizeof(uint64_t) +
+                                                                sizeof(Open));
+    long long bytes = 0;
+    auto account = [&](long long change) {
+        bytes += change;
+        result.memoryBytes = std::max(result.memoryBytes, bytes);
+    };
+
     std::vector<Node> nodes(1);
     std::vector<uint64_t> nodeKeys;
     std::vector<double> nodeFrames(1, 0.0);
@@ -321,6 +336,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     nodeKeys.push_back(rootKey);
     snapshots.push_back(std::make_unique<Game_Snapshot>());
     snapshots.back()->Capture(game);
+    account(kBytesPerState + static_cast<long long>(snapshots.back()->Bytes()));
     snapshotJob.push_back(0);
 
     auto finish = [&](Outcome outcome, int node, Steps extra) {
@@ -370,6 +386,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 const size_t node = size_t(batch[i].node);
                 Expand(*sessions[size_t(job)], setup, *snapshots[node], nodeKeys[node], &expansions[i]);
                 expansions[i].job = job;
+                expansions[i].freedBytes = snapshots[node]->Bytes();
                 // Nothing goes back to an expanded state, and freeing a
                 // snapshot (every object of the game) is no small part of a
                 // round: done here, it runs in parallel, not in the merge.
@@ -412,6 +429,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
             const int parent = batch[b].node;
             Expansion& e = expansions[b];
             result.frames += e.frames;
+            account(-static_cast<long long>(e.freedBytes));
             for (Move& m : e.moves) {
                 if (m.ended == Outcome::Finished) return finish(Outcome::Finished, parent, {{m.keys, m.ran}});
                 if (m.ended == Outcome::LifeLost) {
@@ -426,10 +444,17 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 const int id = int(nodes.size()) - 1;
                 if (knownGood && knownGood->count(m.key)) return finish(Outcome::KnownGood, id, {});
                 if (m.taken > result.bestKeys) result.bestKeys = m.taken;
+                account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
                 snapshots.push_back(std::move(m.snapshot));
                 snapshotJob.push_back(e.job);
                 open.push({m.taken, frames + m.guess, order++, id});
             }
+        }
+        if (bytes > options.maxMemoryBytes) {
+            result.outcome = Outcome::OutOfMemory;
+            result.states = static_cast<long long>(seen.size());
+            result.seconds = ProcessSeconds() - started;
+            return result;
         }
     }
     result.outcome = Outcome::Exhausted;

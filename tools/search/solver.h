@@ -33,11 +33,16 @@ using Steps = std::vector<Step>;
 // Holds the keys and runs one frame of the session without drawing it.
 void RunFrame(Game_Session& game, uint8_t keys);
 
+constexpr long long kDefaultMaxMemoryBytes = 1024LL << 20;
+
 struct Options {
     double dt = 0.01;
     int stepFrames = 8;          // frames a choice of keys is held
     double maxSeconds = 10;      // bound in seconds of processor time
     long long maxStates = 4000000;  // distinct states bound
+    // Bound on the memory the search's states hold (their snapshots and
+    // bookkeeping, as counted by the search itself), in bytes.
+    long long maxMemoryBytes = kDefaultMaxMemoryBytes;
     bool lifeLostIsWayOut = false;  // the audit: a lost life also ends the search well
     // Threads, each on a session of its own. With more than one, the search
     // expands a batch of the best states at a time (kBatchPerJob for each
@@ -53,6 +58,7 @@ enum class Outcome {
     KnownGood,    // reached a state already known to lead out
     Exhausted,    // every state reachable under merging was tried: no way
     OutOfBounds,  // time or states ran out first
+    OutOfMemory,  // the states held passed maxMemoryBytes first
 };
 
 struct Result {
@@ -65,6 +71,7 @@ struct Result {
     int keysAtStart = 0;
     int keys = 0;                     // keys in the level
     double seconds = 0;               // processor time spent, by all jobs together
+    long long memoryBytes = 0;        // most memory the states held at once
     bool Found() const { return outcome == Outcome::Finished || outcome == Outcome::LifeLost || outcome == Outcome::KnownGood; }
 };
 
