@@ -78,7 +78,8 @@ xdotool mousemove --window "$id" 300 225
 sleep 0.5
 view_shot "$id" "$OUT/wine-menu.png"
 # Chosen by the game itself, not forced: Wine's Direct3D would show black.
-grep -qx "display: the window's framebuffer (Wine)" "$OUT/wine.err" ||
+# (Its standard error has Windows line ends.)
+tr -d '\r' <"$OUT/wine.err" | grep -qx "display: the window's framebuffer (Wine)" ||
   fail "the game under Wine did not take its framebuffer path by itself: $(grep display: "$OUT/wine.err" || echo no display line)"
 different=$(compare -metric AE "$OUT/native-menu.png" "$OUT/wine-menu.png" "$OUT/menu-difference.png" 2>&1 || true)
 [ "$different" = "0" ] || fail "the menu under Wine differs from the native one in $different pixels (menu-difference.png)"
