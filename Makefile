@@ -9,7 +9,7 @@
 # For Windows: make windows (cross-builds build-windows/: the zip and the installer) | test-windows (under Wine)
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
 	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
-	windows test-windows
+	windows test-windows windows-test-deps
 
 LEVEL ?=
 # Seconds each fuzz target runs in `make fuzz`; `make test-fuzz` (CI) runs
@@ -139,10 +139,14 @@ windows: build-game
 # The cross-built unit tests, the sim traces against the native tool's, the
 # game from the zip and the installer, all under Wine and Xvfb. Artifacts
 # (screenshots, traces, logs) go to build-windows-test/.
-test-windows: windows
-	@bash scripts/install-deps.sh --test --windows
-	@cmake --build --preset windows
+# Its packages first (the cross compiler, NSIS, zip, Wine and the native
+# tests' X tools), then the Windows build and its unit tests.
+test-windows: windows-test-deps windows
+	@cmake --build --preset windows --target mirkvault_tests
 	bash tests/windows/run.sh build-windows build build-windows-test
+
+windows-test-deps:
+	@bash scripts/install-deps.sh --test --windows
 
 clean:
 	rm -rf build build-asan build-asan-clang build-fuzz build-web build-web-test build-windows build-windows-test

@@ -77,6 +77,7 @@ function(mirkvault_windows_targets)
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -DSOURCE=${CMAKE_SOURCE_DIR} -DDATA=${CMAKE_BINARY_DIR}/data
             "-DPROGRAMS=$<TARGET_FILE:mirkvault>$<SEMICOLON>$<TARGET_FILE:mirkvault-tool>"
             "-DDLLS=${MIRKVAULT_WINDOWS_DLLS}" -DVERSION=${PROJECT_VERSION} -DSTRIP=${CMAKE_STRIP}
+            -DCONTROLS_TOOL=${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool
             -P ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
     # -X: no Unix owners or times beyond the plain ones.
@@ -85,7 +86,7 @@ function(mirkvault_windows_targets)
             -DICON=${ico} -DOUTFILE=${setup} ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
     DEPENDS mirkvault mirkvault-tool game_data ${ico}
             ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
-            ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/LICENSE
+            ${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool ${CMAKE_SOURCE_DIR}/LICENSE
     COMMENT "Packing the zip and the installer"
     VERBATIM)
   add_custom_target(windows_package ALL DEPENDS ${zip} ${setup})

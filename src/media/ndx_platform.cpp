@@ -47,7 +47,18 @@ std::string NDX_SettingsFolder(const char* program) {
 
 const char* NDX_GetEnv(const char* name) { return SDL_getenv(name); }
 
-bool NDX_SetEnv(const char* name, const char* value) { return SDL_setenv(name, value, 1) == 0; }
+bool NDX_SetEnv(const char* name, const char* value) {
+#ifdef _WIN32
+    // SDL_setenv would change the process's environment block, but the SDL
+    // built with mingw reads variables through the C library's getenv,
+    // which keeps its own copy: neither SDL nor this program would see the
+    // change. _putenv_s changes both; an empty value removes the variable.
+    return _putenv_s(name, value ? value : "") == 0;
+#else
+    if (!value) return unsetenv(name) == 0;
+    return SDL_setenv(name, value, 1) == 0;
+#endif
+}
 
 long NDX_PeakMemoryKb() {
 #ifdef _WIN32
@@ -66,8 +77,18 @@ long NDX_PeakMemoryKb() {
 #endif
 }
 
+bool NDX_UnderWine() {
+#ifdef _WIN32
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+    return false;
+#endif
+}
+
 bool NDX_HasGpuDevice() {
 #if defined(_WIN32)
+    if (NDX_UnderWine()) return false;
     // Without a GPU driver Windows draws through its basic display adapter
     // in software; Direct3D still makes an "accelerated" renderer on it.
     DISPLAY_DEVICEA device{};

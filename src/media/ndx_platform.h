@@ -18,8 +18,8 @@ std::string NDX_ProgramFolder();
 std::string NDX_SettingsFolder(const char* program);
 
 // The environment: a variable's value (null when unset), and setting one
-// (replacing what was there). Set variables are seen by the platform's own
-// libraries started afterwards.
+// (replacing what was there; a null value removes it). Set variables are
+// seen by the platform's own libraries started afterwards.
 const char* NDX_GetEnv(const char* name);
 bool NDX_SetEnv(const char* name, const char* value);
 
@@ -29,7 +29,14 @@ long NDX_PeakMemoryKb();
 
 // Whether the machine shows a GPU before any renderer is made: false only
 // where the system itself says there is none (Linux: no DRM or NVIDIA device
-// node; Windows: only Microsoft's basic display driver; a browser: always, its
-// canvas is drawn by the CPU). Elsewhere true, and the renderer that can be
-// made decides.
+// node; Windows: only Microsoft's basic display driver, or Wine, see below; a
+// browser: always, its canvas is drawn by the CPU). Elsewhere true, and the
+// renderer that can be made decides.
 bool NDX_HasGpuDevice();
+
+// Whether this Windows program runs under Wine (its ntdll has the export
+// wine_get_version). Wine's Direct3D is drawn by whatever OpenGL the host
+// has, which cannot be asked from here; on an X server without a GPU it
+// shows a black window while reading back fine. So under Wine no GPU is
+// counted on. Always false elsewhere.
+bool NDX_UnderWine();

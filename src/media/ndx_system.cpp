@@ -10,6 +10,8 @@
 #include "ndx_dialog.h"
 #endif
 
+#include "ndx_platform.h"
+
 namespace {
 // The game has nothing to save on Ctrl+C; SDL's own handlers would only turn
 // the signal into a quit event the frame loop does not wait for.
@@ -37,8 +39,9 @@ bool NDX_StartVideo() {
 }
 
 void NDX_UseHeadlessDrivers() {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_setenv("SDL_AUDIODRIVER", "none", 1);
+    // Through NDX_SetEnv: on Windows SDL's own setenv is not seen by its getenv.
+    NDX_SetEnv("SDL_VIDEODRIVER", "dummy");
+    NDX_SetEnv("SDL_AUDIODRIVER", "none");
     NoSignalHandlers();
 }
 

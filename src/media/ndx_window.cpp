@@ -228,6 +228,7 @@ bool NDX_Window::OpenFramebuffer(const PathChoice& choice, bool fullscreen) {
     redrawAll_ = true;
     std::fprintf(stderr, "display: the window's framebuffer (%s)\n",
                  Named(choice.forced, "framebuffer") ? "MIRKVAULT_PRESENT"
+                 : NDX_UnderWine()                   ? "Wine"
                  : !choice.gpu                       ? "no GPU"
                  : choice.gl.empty()                 ? "no accelerated renderer"
                                                      : choice.gl.c_str());

@@ -104,7 +104,7 @@ enum class NDX_PresentPath { Renderer, Framebuffer };
 // MIRKVAULT_PRESENT ("framebuffer" or "renderer"; anything else chooses
 // nothing), `gpuDevice` whether the system shows a GPU at all
 // (NDX_HasGpuDevice: a device node on Linux, a display driver other than
-// Microsoft's basic one on Windows), `accelerated` whether an accelerated
+// Microsoft's basic one on Windows, never under Wine), `accelerated` whether an accelerated
 // renderer could be made (on Windows most often Direct3D), and `glRenderer`
 // the name its OpenGL gives (null when it is not OpenGL).
 NDX_PresentPath NDX_ChoosePresentPath(const char* forced, bool gpuDevice, bool accelerated, const char* glRenderer);

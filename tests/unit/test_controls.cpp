@@ -253,14 +253,14 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
 
 // The help and the About box carry the table, every line of it.
 TEST(ControlsDocs, HelpAndAboutListEveryControl) {
-    char* text = nullptr;
-    size_t size = 0;
-    std::FILE* out = open_memstream(&text, &size);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
     const char* argv[] = {"mirkvault", "--help"};
     ParseCommandLine(2, argv, out, stderr);
+    std::string help;
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;) help += char(c);
     std::fclose(out);
-    const std::string help(text, size);
-    std::free(text);
     const std::string about = TForm2::Text();
     for (const Control& c : Controls()) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,7 @@
 #include "ndx_file.h"
 #include "ndx_gamepad.h"
 #include "ndx_number.h"
+#include "ndx_platform.h"
 #include "settings.h"
 #include "test_support.h"
 
@@ -34,19 +35,21 @@ std::string Source1() { return std::string(MIRKVAULT_SOURCE_DIR) + "/assets/leve
 // the shell takes such a path at once).
 struct DeepFolder {
     fs::path path;
-    int saved = -1;
-    explicit DeepFolder(const fs::path& base) : path(base), saved(open(".", O_RDONLY | O_DIRECTORY)) {
+    fs::path saved = fs::current_path();
+    explicit DeepFolder(const fs::path& base) : path(base) {
         const std::string piece(200, 'd');
-        bool ok = chdir(base.c_str()) == 0;
-        while (ok && path.string().size() < 4300) {
-            ok = mkdir(piece.c_str(), 0700) == 0 && chdir(piece.c_str()) == 0;
+        std::error_code ec;
+        fs::current_path(base, ec);
+        while (!ec && path.string().size() < 4300) {
+            if (fs::create_directory(piece, ec)) fs::current_path(piece, ec);
             path /= piece;
         }
-        EXPECT_TRUE(ok);
+        EXPECT_FALSE(ec) << ec.message();
     }
     ~DeepFolder() {
-        if (fchdir(saved) != 0) ADD_FAILURE() << "cannot go back";
-        close(saved);
+        std::error_code ec;
+        fs::current_path(saved, ec);
+        if (ec) ADD_FAILURE() << "cannot go back";
     }
 };
 
@@ -57,7 +60,7 @@ void Put(const fs::path& file, const std::string& text) { std::ofstream(file, st
 TEST(FileRead, RefusesWhatIsNotARegularFileAndWhatIsTooLarge) {
     TempDir dir("read");
     const fs::path fifo = dir.path / "fifo", big = dir.path / "big", good = dir.path / "good";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(fifo.string().c_str(), 0600), 0);
     Put(big, std::string(101, 'x'));
     Put(good, "hello");
     struct Case {
@@ -389,7 +392,7 @@ TEST(GameFiles, AFifoSettingsFileAndAnEndlessMappingFileDoNotHoldTheStart) {
     TempDir dir("game-files");
     const fs::path folder = dir.path / "mirkvault";
     fs::create_directories(folder);
-    ASSERT_EQ(mkfifo((folder / "settings").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((folder / "settings").string().c_str(), 0600), 0);
     fs::create_symlink("/dev/zero", folder / "gamecontrollerdb.txt");
     const Outcome r = RunShell("cd '" + Data() + "' && env -u DISPLAY XDG_CONFIG_HOME='" + dir.path.string() +
                                "' SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 3 " + MIRKVAULT_GAME,
@@ -406,7 +409,7 @@ namespace {
 // Of a large mapping file only the lines of the pads plugged in reach SDL
 // (whose own loading takes the square of the line count).
 TEST(PadMappings, OnlyThePluggedInPadsMappingsAreHandedOver) {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    NDX_SetEnv("SDL_VIDEODRIVER", "dummy");
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     ASSERT_TRUE(NDX_Gamepad::Start());
     SDL_VirtualJoystickDesc desc;
@@ -432,7 +435,7 @@ TEST(PadMappings, OnlyThePluggedInPadsMappingsAreHandedOver) {
     text += std::string(guid) + ",Ours,a:b0,b:b1,leftx:a0,lefty:a1,platform:" + SDL_GetPlatform() + ",\n";
     Put(file, text);
     const int before = SDL_GameControllerNumMappings();
-    EXPECT_EQ(NDX_Gamepad::AddMappingFile(file.c_str()), 2001);  // this platform's lines, kept
+    EXPECT_EQ(NDX_Gamepad::AddMappingFile(file.string().c_str()), 2001);  // this platform's lines, kept
     EXPECT_EQ(SDL_GameControllerNumMappings(), before + 1);       // the plugged-in pad's alone handed over
     char* unused = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString("03000000000000000000000010000000"));
     EXPECT_EQ(unused, nullptr) << "a pad not plugged in had its mapping handed over";
@@ -451,7 +454,7 @@ namespace {
 TEST(GameFiles, SavingTheSettingsIntoAFifoOrAFolderFailsAtOnce) {
     TempDir dir("settings-save");
     const fs::path fifo = dir.path / "settings";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(fifo.string().c_str(), 0600), 0);
     EXPECT_FALSE(SaveSettings(fifo.string(), Settings{}));
     EXPECT_FALSE(SaveSettings(dir.path.string(), Settings{}));
     const fs::path file = dir.path / "real" / "settings";

@@ -11,6 +11,7 @@
 #include "controls.h"
 #include "ndx_gamepad.h"
 #include "ndx_input.h"
+#include "ndx_platform.h"
 #include "ndx_window.h"
 
 namespace {
@@ -44,7 +45,7 @@ struct VirtualPad {
 // The video and event systems without a window, as the game starts them.
 struct Video {
     Video() {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        NDX_SetEnv("SDL_VIDEODRIVER", "dummy");
         ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
     ~Video() { SDL_Quit(); }

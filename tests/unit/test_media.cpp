@@ -12,6 +12,7 @@
 
 #include "ndx_error.h"
 #include "ndx_input.h"
+#include "ndx_platform.h"
 #include "ndx_sound.h"
 #include "ndx_sprite.h"
 #include "ndx_surface.h"
@@ -305,6 +306,23 @@ std::vector<unsigned char> Wav(double seconds, int rate = 22050) {
 
 }  // namespace
 
+// What the media layer sets is what it and SDL read back, and removing
+// works: on Windows SDL's own setenv and getenv use two different copies of
+// the environment.
+TEST(Environment, SetReplacedAndRemovedAsSdlSeesIt) {
+    const char* name = "MIRKVAULT_TEST_VARIABLE";
+    ASSERT_TRUE(NDX_SetEnv(name, "first"));
+    ASSERT_NE(NDX_GetEnv(name), nullptr);
+    EXPECT_STREQ(NDX_GetEnv(name), "first");
+    ASSERT_TRUE(NDX_SetEnv(name, "second value"));
+    EXPECT_STREQ(NDX_GetEnv(name), "second value");
+    EXPECT_STREQ(SDL_GetHint(name), "second value");  // hints fall back on the environment
+    EXPECT_TRUE(NDX_SetEnv(name, nullptr));
+    EXPECT_EQ(NDX_GetEnv(name), nullptr);
+    EXPECT_EQ(SDL_GetHint(name), nullptr);
+    EXPECT_TRUE(NDX_SetEnv(name, nullptr));  // removing what is not there is no failure
+}
+
 TEST(Sound, WithoutADeviceEverythingIsSilentAndHarmless) {
     const std::string path = WriteTempFile("s.wav", Wav(0.25));
     NDX_Sound none;  // never opened
@@ -323,10 +341,10 @@ TEST(Sound, WithoutADeviceEverythingIsSilentAndHarmless) {
 
 TEST(Sound, EachSampleHasItsOwnVoicesAndBusyVoicesRefuse) {
     // The dummy audio driver gives a real mixer without a sound card.
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    NDX_SetEnv("SDL_AUDIODRIVER", "dummy");
     NDX_Sound sound;
     const int opened = sound.Create(nullptr);
-    SDL_setenv("SDL_AUDIODRIVER", "none", 1);
+    NDX_SetEnv("SDL_AUDIODRIVER", "none");
     if (opened != 0) GTEST_SKIP() << "no dummy audio driver here";
     const std::string path = WriteTempFile("long.wav", Wav(2.0));
     NDX_Sample three, one;
@@ -353,10 +371,10 @@ TEST(Sound, EachSampleHasItsOwnVoicesAndBusyVoicesRefuse) {
 // The device is opened at the shipped sounds' rate; a sample made at
 // another rate is converted once as it is loaded, and plays all the same.
 TEST(Sound, SamplesAtTheDeviceRateAndAtAnotherRatePlay) {
-    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    NDX_SetEnv("SDL_AUDIODRIVER", "dummy");
     NDX_Sound sound;
     const int opened = sound.Create(nullptr, 22050, 1);
-    SDL_setenv("SDL_AUDIODRIVER", "none", 1);
+    NDX_SetEnv("SDL_AUDIODRIVER", "none");
     if (opened != 0) GTEST_SKIP() << "no dummy audio driver here";
     for (int rate : {22050, 44100, 11025}) {
         const std::string path = WriteTempFile("rate.wav", Wav(1.0, rate));

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ndx_file.h"
+#include "ndx_platform.h"
 #include "settings.h"
 #include "test_support.h"
 
@@ -218,9 +220,11 @@ TEST(Settings, PartialFilesCommentsAndWindowsLineEndsAreFine) {
 }
 
 TEST(Settings, TheFileFollowsTheXdgRule) {
-    const char* oldConfig = std::getenv("XDG_CONFIG_HOME");
-    const char* oldHome = std::getenv("HOME");
-    const std::string keepConfig = oldConfig ? oldConfig : "", keepHome = oldHome ? oldHome : "";
+    const auto keep = [](const char* name) {
+        const char* value = NDX_GetEnv(name);
+        return std::make_pair(value != nullptr, std::string(value ? value : ""));
+    };
+    const auto oldConfig = keep("XDG_CONFIG_HOME"), oldHome = keep("HOME");
     const struct {
         const char* config;  // null: not set
         const char* home;
@@ -233,10 +237,10 @@ TEST(Settings, TheFileFollowsTheXdgRule) {
         {nullptr, nullptr, ""},
     };
     for (const auto& c : cases) {
-        if (c.config) setenv("XDG_CONFIG_HOME", c.config, 1); else unsetenv("XDG_CONFIG_HOME");
-        if (c.home) setenv("HOME", c.home, 1); else unsetenv("HOME");
+        ASSERT_TRUE(NDX_SetEnv("XDG_CONFIG_HOME", c.config));
+        ASSERT_TRUE(NDX_SetEnv("HOME", c.home));
         EXPECT_EQ(SettingsFile(), c.file) << (c.config ? c.config : "(unset)");
     }
-    if (oldConfig) setenv("XDG_CONFIG_HOME", keepConfig.c_str(), 1); else unsetenv("XDG_CONFIG_HOME");
-    if (oldHome) setenv("HOME", keepHome.c_str(), 1); else unsetenv("HOME");
+    NDX_SetEnv("XDG_CONFIG_HOME", oldConfig.first ? oldConfig.second.c_str() : nullptr);
+    NDX_SetEnv("HOME", oldHome.first ? oldHome.second.c_str() : nullptr);
 }

@@ -261,7 +261,7 @@ void WriteSheet(const std::string& path, int w, int h) {
 // so pictures made by the tool can be compared with the game run here.
 std::string MakeDataDir(bool withPictures = true) {
     const std::string dir = MakeTempDir();
-    for (const char* sub : {"/pics", "/sounds", "/levels"}) mkdir((dir + sub).c_str(), 0755);
+    for (const char* sub : {"/pics", "/sounds", "/levels"}) std::filesystem::create_directories(dir + sub);
     if (withPictures) {
         WriteSheet(dir + "/pics/art.bmp", 256, 128);
         WriteSheet(dir + "/pics/menu.bmp", 256, 256);

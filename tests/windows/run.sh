@@ -21,10 +21,9 @@ cached=$(bash "$HERE/wine-prefix.sh")
 export WINEPREFIX=$TOP/prefix
 cp -a "$cached" "$WINEPREFIX"
 
-# Xvfb has no GPU, and Wine's Direct3D on it draws a black window: the game
-# is shown through its framebuffer path, as on a Windows without a GPU
-# driver. (Wine's display adapter counts as a GPU for the game.)
-export MIRKVAULT_PRESENT=framebuffer
+# The game chooses its way to the screen itself: under Wine its framebuffer
+# (Wine's Direct3D on Xvfb draws a black window), which test_zip.sh checks.
+unset MIRKVAULT_PRESENT
 # The X server for the window tests and for Wine's own start.
 # shellcheck source=../window/common.sh
 source tests/window/common.sh "$WIN/mirkvault.exe" "$WIN/data" "$TOP/window"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The portable zip: it holds every DLL its programs load beyond Windows' own;
 # unpacked into a folder whose name has spaces and non-ASCII letters, the
-# game started from elsewhere shows the menu exactly as the native game does,
+# game started from elsewhere takes its framebuffer path by itself and shows
+# the menu exactly as the native game does,
 # a click on "New game" starts level 1, Escape ends it with status 0, and
 # the settings land in the Wine user's application-data folder.
 # usage: test_zip.sh WINDOWS_BUILD NATIVE_BUILD OUT   (run.sh gives the X and Wine servers)
@@ -76,6 +77,10 @@ sleep 1.5
 xdotool mousemove --window "$id" 300 225
 sleep 0.5
 view_shot "$id" "$OUT/wine-menu.png"
+# Chosen by the game itself, not forced: Wine's Direct3D would show black.
+# (Its standard error has Windows line ends.)
+tr -d '\r' <"$OUT/wine.err" | grep -qx "display: the window's framebuffer (Wine)" ||
+  fail "the game under Wine did not take its framebuffer path by itself: $(grep display: "$OUT/wine.err" || echo no display line)"
 different=$(compare -metric AE "$OUT/native-menu.png" "$OUT/wine-menu.png" "$OUT/menu-difference.png" 2>&1 || true)
 [ "$different" = "0" ] || fail "the menu under Wine differs from the native one in $different pixels (menu-difference.png)"
 
