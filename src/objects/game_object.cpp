@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "level_looks.h"
 #include "media_globals.h"
 #include "ndx_dialog.h"
 #include "object_kinds.h"
@@ -54,6 +55,7 @@ GO_Level& GO_Level::operator=(const GO_Level& from) {
     // Another map needs its picture made again.
     if (level.tiles != from.level.tiles || level.columns != from.level.columns) pictureReady_ = false;
     level = from.level;
+    nLook = from.nLook;
     return *this;
 }
 
@@ -62,10 +64,11 @@ void GO_Level::Draw() {
     NDX_Surface* back = world->pTarget;
     const int ox = Trunc(x), oy = Trunc(y);
     const NDX_Rect view{0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT};
-    if (!pictureReady_ || pictureSheet_ != pArtSheet || pictureX_ != ox || pictureY_ != oy) {
+    const NDX_Surface* sheet = LookSheet(nLook);
+    if (!pictureReady_ || pictureSheet_ != sheet || pictureX_ != ox || pictureY_ != oy) {
         picture_.Create(nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
-        level.DrawMap(&picture_, ox, oy, view, pArtSheet);
-        pictureSheet_ = pArtSheet;
+        level.DrawMap(&picture_, ox, oy, view, sheet);
+        pictureSheet_ = sheet;
         pictureX_ = ox;
         pictureY_ = oy;
         pictureReady_ = true;

@@ -104,12 +104,14 @@ public:
     // stays 0.
     explicit GO_Level(const char* path);
     // The map and the fields; the picture is made again at the first draw.
-    GO_Level(const GO_Level& other) : Game_Object_Of(other), level(other.level) {}
+    GO_Level(const GO_Level& other) : Game_Object_Of(other), level(other.level), nLook(other.nLook) {}
     // The same in place: the picture is kept while the map stays the same.
     GO_Level& operator=(const GO_Level& other);
     void Draw() override;
 
     CLevel level;
+    // Drawing only: the look its tiles are drawn in (level_looks.h).
+    int nLook = 0;
 
 private:
     // The map never changes after loading, so its picture is made once and
