@@ -35,6 +35,11 @@ int NewGame(Game_Session& s);
 int GiveUp(Game_Session& s);
 void GameUpdate(Game_Session& s, double dt);
 void GameDraw(Game_Session& s);
+// The music loop for where the game is: the menu's outside play, else the
+// one whose first level the level has reached.
+NDX_Sample* MusicFor(const Game_Session& s);
+// Drawing only: the sparks round the player just after a death.
+void DrawDeathBurst(const Game_Session& s);
 // The level's title (if its file has one) under the "LEVEL n" banner.
 void DrawLevelTitle(const Game_Session& s, NDX_Surface& target);
 // True when GameDraw paints every pixel of the view (the level's map comes
