@@ -30,6 +30,8 @@ enum class Action {
     Mute,
     VolumeDown,
     VolumeUp,
+    MusicDown,
+    MusicUp,
     Quit,
     Reacquire,
     Click,

@@ -24,6 +24,7 @@ bool TForm1::Create() {
     setup.fullscreen = settings.fullscreen;
     setup.rules.stripShown = settings.logShown;
     NDX_Sound::SetVolume(settings.volume, settings.muted);
+    NDX_Sound::SetMusicVolume(settings.music);
     setup.rules.viewWidth = kClientWidth;
     setup.rules.viewHeight = kLogTop;
     setup.rules.minStripHeight = MinLogHeight();
@@ -83,6 +84,7 @@ bool TForm1::RunFrame(void* self) {
     Game_Session& game = *form->pGame;
     ++form->frames_;
     PlayFrame(game);
+    form->FollowMusic();
     // The log strip first: with the strip hidden, a notice is drawn over
     // the view, and the flip shows it.
     form->ShowLog();
@@ -138,6 +140,16 @@ void TForm1::Perform(Action action) {
             settings.muted = false;
             ApplySound();
             break;
+        case Action::MusicDown:
+        case Action::MusicUp:
+            settings.music = std::clamp(
+                settings.music + (action == Action::MusicDown ? -Settings::kVolumeStep : Settings::kVolumeStep), 0, 100);
+            // Heard at once, as a change of the sound's volume is.
+            settings.muted = false;
+            NDX_Sound::SetVolume(settings.volume, settings.muted);
+            NDX_Sound::SetMusicVolume(settings.music);
+            ShowNotice("Music " + std::to_string(settings.music) + "%");
+            break;
         // Read frame by frame as they are held (Held), or by the menu itself.
         case Action::WalkLeft:
         case Action::WalkRight:
@@ -151,6 +163,16 @@ void TForm1::Perform(Action action) {
 void TForm1::ApplySound() {
     NDX_Sound::SetVolume(settings.volume, settings.muted);
     ShowNotice(settings.muted ? std::string("Sound off") : "Volume " + std::to_string(settings.volume) + "%");
+}
+
+// The loop for where the game is, started once the sound is there and
+// changed only when the place changes.
+void TForm1::FollowMusic() {
+    NDX_Sample* wanted = MusicFor(*pGame);
+    if (wanted == music_) return;
+    if (music_) music_->StopLoop();
+    music_ = nullptr;
+    if (wanted && wanted->PlayLoop() == 0) music_ = wanted;
 }
 
 void TForm1::ShowNotice(const std::string& text) {

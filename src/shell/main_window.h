@@ -73,6 +73,7 @@ private:
     void OnFocusChange(bool focused) override { FormFocusChange(focused); }
 
     void ApplySound();
+    void FollowMusic();
     void DrawNotice(NDX_Surface& target, int right, int top) const;
 
     static bool RunFrame(void* self);
@@ -81,6 +82,7 @@ private:
     NDX_Surface logStrip_;
     std::string notice_;
     unsigned noticeUntil_ = 0;
+    NDX_Sample* music_ = nullptr;  // the loop playing now
     bool noticeChanged_ = false;
     void (*afterClose_)() = nullptr;
     long frames_ = 0;

@@ -46,6 +46,7 @@ bool ReadLine(const std::string& line, Settings* s) {
     if (name == "log") return ReadFlag(value, &s->logShown);
     if (name == "volume") return ReadInt(value, 0, 100, &s->volume);
     if (name == "mute") return ReadFlag(value, &s->muted);
+    if (name == "music") return ReadInt(value, 0, 100, &s->music);
     return false;
 }
 
@@ -53,7 +54,8 @@ bool ReadLine(const std::string& line, Settings* s) {
 
 bool Settings::operator==(const Settings& o) const {
     return fullscreen == o.fullscreen && windowWidth == o.windowWidth && windowHeight == o.windowHeight &&
-           logShown == o.logShown && volume == o.volume && muted == o.muted;
+           logShown == o.logShown && volume == o.volume && muted == o.muted &&
+           music == o.music;
 }
 
 std::string SettingsFolder() { return NDX_SettingsFolder("mirkvault"); }
@@ -88,7 +90,8 @@ std::string FormatSettings(const Settings& s) {
         << "window=" << s.windowWidth << "x" << s.windowHeight << "\n"
         << "log=" << int(s.logShown) << "\n"
         << "volume=" << s.volume << "\n"
-        << "mute=" << int(s.muted) << "\n";
+        << "mute=" << int(s.muted) << "\n"
+        << "music=" << s.music << "\n";
     return out.str();
 }
 

@@ -16,6 +16,7 @@ struct Settings {
     bool logShown = true;
     int volume = 100;  // percent of full, 0..100
     bool muted = false;
+    int music = 60;    // the music's share of that volume, 0..100
 
     bool operator==(const Settings& o) const;
     bool operator!=(const Settings& o) const { return !(*this == o); }
