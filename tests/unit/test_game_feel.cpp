@@ -271,3 +271,37 @@ TEST(StatusFont, TheColonIsTwoDotsEvenWithItsOutline) {
     // Each dot is as wide as it is tall: no arms sideways, as a dagger has.
     EXPECT_EQ(right - left + 1, 2);
 }
+
+// ---- the music -------------------------------------------------------------
+
+// The menu's loop outside play; in play the loop of the group the level has
+// reached, which a level tried on its own takes from its file's name.
+TEST(Music, EachPartOfTheGameHasItsLoop) {
+    Headless h;
+    // Three loops of their own, told apart by address, whatever the program loaded.
+    NDX_Sample menu, vaults, deep;
+    NDX_Sample* const saved[] = {pMusicMenu, pMusicVaults, pMusicDeep};
+    pMusicMenu = &menu;
+    pMusicVaults = &vaults;
+    pMusicDeep = &deep;
+    h.game.nGameMode = MODE_MENU;
+    EXPECT_EQ(MusicFor(h.game), pMusicMenu);
+    h.game.nGameMode = MODE_GAME;
+    const struct {
+        int level;
+        NDX_Sample* loop;
+    } cases[] = {{1, pMusicVaults}, {15, pMusicVaults}, {16, pMusicDeep}, {19, pMusicDeep}};
+    for (const auto& c : cases) {
+        h.game.nLevel = c.level;
+        EXPECT_EQ(MusicFor(h.game), c.loop) << "level " << c.level;
+    }
+    h.game.bLevelTest = 1;
+    h.game.nLevel = 1;
+    h.game.sLevelTestPath = "levels/level17.lev";
+    EXPECT_EQ(MusicFor(h.game), pMusicDeep);
+    h.game.sLevelTestPath = "my-cellar.lev";
+    EXPECT_EQ(MusicFor(h.game), pMusicVaults);
+    pMusicMenu = saved[0];
+    pMusicVaults = saved[1];
+    pMusicDeep = saved[2];
+}
