@@ -1,6 +1,8 @@
 # Builds the game's data folder from the readable sources under assets/:
 #   assets/art/     -> data/pics/art.bmp, data/pics/menu.bmp   (mirkvault-tool art)
+#                      and data/pics/art-LOOK.bmp, the tiles in each look
 #   assets/sounds/  -> data/sounds/*.wav                       (mirkvault-tool sounds)
+#   assets/music/   -> data/music/*.wav, the loops             (mirkvault-tool music)
 #   assets/levels/  -> data/levels/level%d.lev                 (mirkvault-tool levels)
 #   assets/icon/    -> data/pics/icon.bmp (the window's icon)  (mirkvault-tool icon)
 #                      and icons/NxN.png, the installed icons
@@ -9,6 +11,13 @@ set(DATA_OUTPUTS "")
 file(GLOB ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/*)
 if(ART_SOURCES)
   set(ART_OUT ${MIRKVAULT_DATA_DIR}/pics/art.bmp ${MIRKVAULT_DATA_DIR}/pics/menu.bmp)
+  # The art sheet again for each look after the first (looks.txt).
+  file(STRINGS ${CMAKE_SOURCE_DIR}/assets/art/looks.txt LOOK_LINES REGEX "^look ")
+  list(POP_FRONT LOOK_LINES)
+  foreach(line ${LOOK_LINES})
+    string(REGEX REPLACE "^look +([^ ]+).*" "\\1" look "${line}")
+    list(APPEND ART_OUT ${MIRKVAULT_DATA_DIR}/pics/art-${look}.bmp)
+  endforeach()
   add_custom_command(OUTPUT ${ART_OUT}
     COMMAND mirkvault-tool art ${CMAKE_SOURCE_DIR}/assets/art ${MIRKVAULT_DATA_DIR}/pics
     DEPENDS mirkvault-tool ${ART_SOURCES}
@@ -29,6 +38,21 @@ if(SOUND_SOURCES)
     DEPENDS mirkvault-tool ${SOUND_SOURCES}
     COMMENT "Synthesising the sounds")
   list(APPEND DATA_OUTPUTS ${SOUND_OUT})
+endif()
+
+# The music's loops, one per score; the tool insists on exactly the game's.
+file(GLOB MUSIC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/music/*.snd)
+if(MUSIC_SOURCES)
+  set(MUSIC_OUT "")
+  foreach(src ${MUSIC_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    list(APPEND MUSIC_OUT ${MIRKVAULT_DATA_DIR}/music/${name}.wav)
+  endforeach()
+  add_custom_command(OUTPUT ${MUSIC_OUT}
+    COMMAND mirkvault-tool music ${CMAKE_SOURCE_DIR}/assets/music ${MIRKVAULT_DATA_DIR}/music
+    DEPENDS mirkvault-tool ${MUSIC_SOURCES}
+    COMMENT "Rendering the music")
+  list(APPEND DATA_OUTPUTS ${MUSIC_OUT})
 endif()
 
 file(GLOB LEVEL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/levels/level*.txt)

@@ -12,7 +12,7 @@ set(MIRKVAULT_HOMEPAGE "https://mirkvault.example.org" CACHE STRING
     "The game's public home; the AppStream screenshot is docs/screenshot.png under it")
 
 install(TARGETS mirkvault RUNTIME DESTINATION games)
-foreach(folder pics sounds levels)
+foreach(folder pics sounds music levels)
   install(DIRECTORY ${MIRKVAULT_DATA_DIR}/${folder} DESTINATION share/games/mirkvault)
 endforeach()
 install(FILES packaging/org.mirkvault.Mirkvault.desktop DESTINATION share/applications)

@@ -35,6 +35,7 @@ function(mirkvault_web_targets)
     @${CMAKE_BINARY_DIR}/sdl-js-functions.rsp
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/pics@/pics"
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/sounds@/sounds"
+    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/music@/music"
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/levels@/levels")
   set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${MIRKVAULT_WEB_DATA}/pics/art.bmp)
 

@@ -8,8 +8,9 @@
 #                             death, the game-over display and one picture of
 #                             every level in play (its solution script run to a
 #                             frame past the banner), one overview sheet of all
-#                             levels, and the sounds' waveforms and spectra
-#                             (mirkvault-tool soundpics)
+#                             levels, the sounds' waveforms and spectra
+#                             (mirkvault-tool soundpics), and 1x crops of a
+#                             slime, a falling drop and a lift
 #   DOCS_DIR/editor/          the level editor (mirkvault-tool editor-shot) for
 #                             docs/editor.md: a new level, one drawn by a
 #                             script with the grid and the boxes shown, the
@@ -50,6 +51,19 @@ printf '110 -\n2300 left\n' > "$work/die.script"
   "$data/levels/level7.lev" >/dev/null
 png "$work/death.bmp" "$out/death.png"
 png "$work/game-over.bmp" "$out/game-over.png"
+
+# The hazards and the lift as a new player first meets them, at 1x: a slime
+# (level 7), a drop falling from its crack (level 11), a lift on its chains
+# (level 19), each cut from a frame of play.
+"$tool" sim --data "$data" --script assets/levels/level7.solution --shot 150:"$work/slime.bmp" \
+  "$data/levels/level7.lev" >/dev/null
+"$tool" sim --data "$data" --script assets/levels/level11.solution --shot 222:"$work/drip.bmp" \
+  "$data/levels/level11.lev" >/dev/null
+"$tool" sim --data "$data" --script assets/levels/level19.solution --shot 150:"$work/lift.bmp" \
+  "$data/levels/level19.lev" >/dev/null
+convert "$work/slime.bmp" -crop 48x32+56+40 +repage -strip "$out/crop-slime.png"
+convert "$work/drip.bmp" -crop 48x40+16+24 +repage -strip "$out/crop-drip.png"
+convert "$work/lift.bmp" -crop 32x48+119+18 +repage -strip "$out/crop-lift.png"
 
 # Every sound's waveform and spectrum.
 "$tool" soundpics assets/sounds "$work/sounds.bmp"

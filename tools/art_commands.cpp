@@ -8,6 +8,7 @@
 #include "art_font.h"
 #include "art_sheet.h"
 #include "command_registry.h"
+#include "level_looks.h"
 
 static int RunArt(int argc, char** argv);
 static int RunContact(int argc, char** argv);
@@ -29,6 +30,46 @@ bool WantsHelp(int argc, char** argv) {
     return argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
 }
 
+// The art sheet once more for every look after the first, its tiles in the
+// look's colours, under the name the game's table of looks reads.
+int WriteLooks(const char* dir, const char* outDir, const art::ArtSources& base) {
+    const std::string looksPath = (std::filesystem::path(dir) / "looks.txt").string();
+    // Sources without looks (a test's few pictures) make the sheets alone.
+    if (!std::filesystem::exists(looksPath)) return 0;
+    std::vector<art::Look> looks;
+    std::string errors;
+    if (!art::LoadLooks(looksPath, looks, errors)) {
+        std::fputs(errors.c_str(), stderr);
+        return 1;
+    }
+    bool same = int(looks.size()) == kLevelLookCount;
+    for (size_t i = 0; same && i < looks.size(); ++i) same = looks[i].name == kLevelLooks[i].name;
+    if (!same) {
+        std::string names;
+        for (int i = 0; i < kLevelLookCount; ++i) names += std::string(" ") + kLevelLooks[i].name;
+        std::fprintf(stderr, "%s: the looks must be, in this order:%s\n", looksPath.c_str(), names.c_str());
+        return 1;
+    }
+    const art::SheetSpec* artSpec = nullptr;
+    for (const art::SheetSpec& sheet : base.sheets)
+        if (sheet.name == "art") artSpec = &sheet;
+    if (!artSpec) return 0;
+    for (int i = 1; i < kLevelLookCount; ++i) {
+        art::ArtSources look;
+        if (!art::LoadArtSources(dir, look, errors, "", looks[size_t(i)].recolour)) {
+            std::fputs(errors.c_str(), stderr);
+            return 1;
+        }
+        const std::string path =
+            (std::filesystem::path(outDir) / std::filesystem::path(kLevelLooks[i].sheetFile).filename()).string();
+        if (!art::WriteBmp(path, art::ComposeLookSheet(base, look, *artSpec))) {
+            std::fprintf(stderr, "mirkvault-tool art: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 static int RunArt(int argc, char** argv) {
@@ -36,7 +77,9 @@ static int RunArt(int argc, char** argv) {
         std::fprintf(argc == 3 ? stdout : stderr,
                      "usage: mirkvault-tool art SRC_DIR OUT_DIR\n"
                      "Reads palette.txt, sheets.txt and every *.pic in SRC_DIR and writes one\n"
-                     "24-bit BMP per sheet (OUT_DIR/NAME.bmp). Faults are reported as FILE:LINE.\n");
+                     "24-bit BMP per sheet (OUT_DIR/NAME.bmp), and the art sheet again for every\n"
+                     "look of looks.txt after the first, its tiles recoloured (OUT_DIR/art-LOOK.bmp).\n"
+                     "Faults are reported as FILE:LINE.\n");
         return WantsHelp(argc, argv) ? 0 : 2;
     }
     art::ArtSources src;
@@ -52,7 +95,7 @@ static int RunArt(int argc, char** argv) {
             return 1;
         }
     }
-    return 0;
+    return WriteLooks(argv[1], argv[2], src);
 }
 
 static int RunContact(int argc, char** argv) {

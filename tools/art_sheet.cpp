@@ -235,10 +235,12 @@ std::string RectText(const Rect& r) {
 
 }  // namespace
 
-bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors, const std::string& palettePath) {
+bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors, const std::string& palettePath,
+                    const std::map<char, uint32_t>& recolour) {
     ErrorSink err{errors};
     std::map<char, uint32_t> palette;
     bool ok = LoadPalette(palettePath.empty() ? (fs::path(dir) / "palette.txt").string() : palettePath, palette, err);
+    for (const auto& [letter, colour] : recolour) palette[letter] = colour;
     ok = LoadSheets((fs::path(dir) / "sheets.txt").string(), out.sheets, err) && ok;
     if (!ok) return false;
 
@@ -281,6 +283,51 @@ Image ComposeSheet(const ArtSources& src, const SheetSpec& sheet) {
             for (int x = 0; x < p.image.width; ++x) img.Set(p.rect.left + x, p.rect.top + y, p.image.Get(x, y));
     }
     return img;
+}
+
+Image ComposeLookSheet(const ArtSources& base, const ArtSources& look, const SheetSpec& sheet) {
+    ArtSources mixed = base;
+    for (size_t i = 0; i < mixed.pictures.size() && i < look.pictures.size(); ++i)
+        if (mixed.pictures[i].name.compare(0, 4, "tile") == 0) mixed.pictures[i] = look.pictures[i];
+    return ComposeSheet(mixed, sheet);
+}
+
+bool LoadLooks(const std::string& path, std::vector<Look>& looks, std::string& errors) {
+    ErrorSink err{errors};
+    std::vector<std::string> lines;
+    if (!ReadLines(path, lines)) {
+        err.Add(path, 0, "cannot read the looks");
+        return false;
+    }
+    bool ok = true;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const int n = int(i) + 1;
+        if (IsCommentOrBlank(lines[i])) continue;
+        std::istringstream words(lines[i]);
+        std::string first, second;
+        words >> first >> second;
+        if (first == "look") {
+            if (second.empty()) {
+                err.Add(path, n, "a look needs a name");
+                ok = false;
+            }
+            looks.push_back({second, {}});
+            continue;
+        }
+        const bool hexOk = second.size() == 6 && std::all_of(second.begin(), second.end(), [](char c) {
+                               return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                           });
+        if (looks.empty() || first.size() != 1 || first[0] == '.' || !hexOk) {
+            err.Add(path, n, "expected 'look NAME' or 'LETTER RRGGBB' under a look, got '" + lines[i] + "'");
+            ok = false;
+            continue;
+        }
+        if (!looks.back().recolour.emplace(first[0], uint32_t(std::stoul(second, nullptr, 16))).second) {
+            err.Add(path, n, "letter '" + first + "' changed twice in one look");
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 namespace {

@@ -50,10 +50,22 @@ struct ArtSources {
 };
 
 // Reads every source in dir, with the palette of palettePath (default
-// dir/palette.txt). On a fault, writes "FILE:LINE: message" lines to errors
-// and returns false.
+// dir/palette.txt), its letters in `recolour` changed to those colours. On a
+// fault, writes "FILE:LINE: message" lines to errors and returns false.
 bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors,
-                    const std::string& palettePath = "");
+                    const std::string& palettePath = "", const std::map<char, uint32_t>& recolour = {});
+
+// A look of the tiles (looks.txt): "look NAME", then "LETTER RRGGBB" lines
+// that change the palette for the tile pictures of that look.
+struct Look {
+    std::string name;
+    std::map<char, uint32_t> recolour;
+};
+// Reads looks.txt; on faults appends "FILE:LINE: message" lines to errors.
+bool LoadLooks(const std::string& path, std::vector<Look>& looks, std::string& errors);
+// The sheet with the tile pictures (named tile*) taken from `look`, every
+// other picture from `base`: both read from the same sources.
+Image ComposeLookSheet(const ArtSources& base, const ArtSources& look, const SheetSpec& sheet);
 
 // Pastes each picture of the named sheet onto a black sheet of its size.
 Image ComposeSheet(const ArtSources& src, const SheetSpec& sheet);

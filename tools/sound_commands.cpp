@@ -11,8 +11,56 @@
 #include "sound_synth.h"
 
 static int RunSounds(int argc, char** argv);
+static int RunMusic(int argc, char** argv);
 static const bool registered =
     RegisterToolCommand({"sounds", "synthesise sounds/*.wav from the recipes in assets/sounds", RunSounds});
+static const bool registeredMusic =
+    RegisterToolCommand({"music", "render music/*.wav, the loops, from the scores in assets/music", RunMusic});
+
+namespace {
+
+// Renders SRC/NAME.snd to OUT/NAME.wav for every name; a missing source is
+// a fault, not a silent gap: the game loads exactly these.
+int RenderAll(const char* command, const std::vector<std::string>& names, const char* srcDir, const char* outDir) {
+    namespace fs = std::filesystem;
+    std::string errors;
+    std::vector<sound::Recipe> recipes(names.size());
+    bool ok = true;
+    for (size_t i = 0; i < names.size(); ++i)
+        ok = sound::ParseRecipe((fs::path(srcDir) / (names[i] + ".snd")).string(), recipes[i], errors) && ok;
+    if (!ok) {
+        std::fputs(errors.c_str(), stderr);
+        return 1;
+    }
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string dst = (fs::path(outDir) / (names[i] + ".wav")).string();
+        if (!sound::WriteWav(dst, sound::Render(recipes[i]), recipes[i].rate, recipes[i].bits)) {
+            std::fprintf(stderr, "mirkvault-tool %s: cannot write %s\n", command, dst.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+static int RunMusic(int argc, char** argv) {
+    bool help = argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
+    std::vector<std::string> names;
+    for (int i = 0; i < kMusicFileCount; ++i) names.push_back(kMusicFiles[i].name);
+    if (help || argc != 3) {
+        std::string list;
+        for (const std::string& n : names) list += " " + n;
+        std::fprintf(help ? stdout : stderr,
+                     "usage: mirkvault-tool music SRC_DIR OUT_DIR\n"
+                     "Renders the score SRC_DIR/NAME.snd (the sounds' recipe format) to the loop\n"
+                     "OUT_DIR/NAME.wav for NAME in%s.\n", list.c_str());
+        return help ? 0 : 2;
+    }
+    return RenderAll("music", names, argv[1], argv[2]);
+}
 
 static int RunSounds(int argc, char** argv) {
     bool help = argc > 1 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
@@ -25,29 +73,7 @@ static int RunSounds(int argc, char** argv) {
                      "NAME in%s.\n", names.c_str());
         return help ? 0 : 2;
     }
-    // The game loads exactly the sounds of its table; a missing recipe is a
-    // fault, not a silent gap.
-    namespace fs = std::filesystem;
-    std::string errors;
-    const size_t count = size_t(kSoundFileCount);
-    std::vector<sound::Recipe> recipes(count);
-    bool ok = true;
-    for (size_t i = 0; i < count; ++i) {
-        std::string src = (fs::path(argv[1]) / (std::string(kSoundFiles[i].name) + ".snd")).string();
-        ok = sound::ParseRecipe(src, recipes[i], errors) && ok;
-    }
-    if (!ok) {
-        std::fputs(errors.c_str(), stderr);
-        return 1;
-    }
-    std::error_code ec;
-    fs::create_directories(argv[2], ec);
-    for (size_t i = 0; i < count; ++i) {
-        std::string dst = (fs::path(argv[2]) / (std::string(kSoundFiles[i].name) + ".wav")).string();
-        if (!sound::WriteWav(dst, sound::Render(recipes[i]), recipes[i].rate)) {
-            std::fprintf(stderr, "mirkvault-tool sounds: cannot write %s\n", dst.c_str());
-            return 1;
-        }
-    }
-    return 0;
+    std::vector<std::string> names;
+    for (int i = 0; i < kSoundFileCount; ++i) names.push_back(kSoundFiles[i].name);
+    return RenderAll("sounds", names, argv[1], argv[2]);
 }

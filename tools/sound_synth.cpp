@@ -117,8 +117,19 @@ bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors) {
         if (key == "rate") {
             std::string v;
             words >> v;
-            if (v != "22050" && v != "44100") p.Fail("rate must be 22050 or 44100");
+            if (v != "11025" && v != "22050" && v != "44100") p.Fail("rate must be 11025, 22050 or 44100");
             else out.rate = std::atoi(v.c_str());
+        } else if (key == "bits") {
+            std::string v;
+            words >> v;
+            if (v != "8" && v != "16") p.Fail("bits must be 8 or 16");
+            else out.bits = std::atoi(v.c_str());
+        } else if (key == "length") {
+            std::string v;
+            words >> v;
+            double d = 0;
+            if (!ParseNumber(v, d) || d <= 0 || d > 60) p.Fail("length is in seconds, above 0 and at most 60");
+            else out.length = d;
         } else if (key == "peak") {
             std::string v;
             words >> v;
@@ -173,7 +184,7 @@ bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors) {
                 t += beats * beat;
             }
         } else {
-            p.Fail("unknown line '" + key + "' (rate, peak, tone, notes)");
+            p.Fail("unknown line '" + key + "' (rate, bits, length, peak, tone, notes)");
         }
     }
     if (p.ok && out.tones.empty()) {
@@ -186,7 +197,8 @@ bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors) {
 std::vector<int16_t> Render(const Recipe& r) {
     double end = 0;
     for (const Tone& t : r.tones) end = std::max(end, t.at + t.len);
-    size_t n = size_t(std::ceil(end * r.rate)) + 1;
+    // A loop is exactly its length: what sounds past it is cut.
+    size_t n = r.length > 0 ? size_t(std::lround(r.length * r.rate)) : size_t(std::ceil(end * r.rate)) + 1;
     std::vector<double> mix(n, 0.0);
     uint32_t seed = 0x4d495254u;  // one fixed seed: the same recipe always gives the same noise
     for (const Tone& t : r.tones) {
@@ -247,7 +259,8 @@ std::vector<int16_t> Render(const Recipe& r) {
     return out;
 }
 
-bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate) {
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate, int bits) {
+    const uint32_t bytesPerSample = bits == 8 ? 1 : 2;
     std::string f;
     auto put16 = [&f](uint32_t v) {
         f.push_back(char(v & 0xff));
@@ -257,7 +270,7 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
         put16(v & 0xffff);
         put16(v >> 16);
     };
-    uint32_t dataBytes = uint32_t(samples.size() * 2);
+    uint32_t dataBytes = uint32_t(samples.size() * bytesPerSample);
     f += "RIFF";
     put32(36 + dataBytes);
     f += "WAVEfmt ";
@@ -265,12 +278,19 @@ bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int 
     put16(1);  // PCM
     put16(1);  // mono
     put32(uint32_t(rate));
-    put32(uint32_t(rate) * 2);
-    put16(2);
-    put16(16);
+    put32(uint32_t(rate) * bytesPerSample);
+    put16(bytesPerSample);
+    put16(bytesPerSample * 8);
     f += "data";
     put32(dataBytes);
-    for (int16_t s : samples) put16(uint16_t(s));
+    for (int16_t s : samples) {
+        // 8-bit PCM is unsigned, its middle at 128.
+        if (bytesPerSample == 1)
+            f.push_back(char(uint8_t(std::clamp((int(s) + 32768 + 128) >> 8, 0, 255))));
+        else
+            put16(uint16_t(s));
+    }
+    if (dataBytes & 1) f.push_back(0);  // chunks keep an even length
     std::string error;
     if (ndx_file::Write(path, f.data(), f.size(), &error)) return true;
     std::fprintf(stderr, "%s\n", error.c_str());

@@ -1,8 +1,11 @@
 #pragma once
 // Sounds synthesised from small text recipes (assets/sounds/*.snd):
 //
-//   rate 22050                 samples per second (22050 or 44100)
+//   rate 22050                 samples per second (11025, 22050 or 44100)
 //   peak -4                    loudest sample after normalising, in dBFS
+//   bits 16                    bits per sample in the file (8 or 16)
+//   length 6.4                 seconds exactly (a loop's length); default: to
+//                              the end of the last note
 //   tone at=0 len=0.1 wave=square from=C6 to=E6 vol=1 attack=0.005 release=0.05
 //        duty=0.5 vib=0 depth=0
 //   notes at=0 beat=0.1 wave=square vol=0.8 ... : C5 E5 G5:2 - C6:4
@@ -30,6 +33,8 @@ struct Tone {
 
 struct Recipe {
     int rate = 22050;
+    int bits = 16;
+    double length = 0;  // 0: to the end of the last tone
     double peakDb = -4;
     std::vector<Tone> tones;
 };
@@ -42,7 +47,8 @@ bool ParseRecipe(const std::string& path, Recipe& out, std::string& errors);
 // the peak. Deterministic.
 std::vector<int16_t> Render(const Recipe& r);
 
-bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate);
+// 16-bit signed or 8-bit unsigned mono PCM.
+bool WriteWav(const std::string& path, const std::vector<int16_t>& samples, int rate, int bits = 16);
 
 // "A4" -> 440; false for anything that is not a note name or a positive number.
 bool ParsePitch(const std::string& text, double& hz);

@@ -15,7 +15,7 @@ file(GLOB binaries ${STAGE}/*.exe ${STAGE}/*.dll)
 execute_process(COMMAND ${STRIP} --strip-unneeded ${binaries} COMMAND_ERROR_IS_FATAL ANY)
 # The data sits beside the programs, where the game looks first after the
 # current folder.
-foreach(folder pics sounds levels)
+foreach(folder pics sounds music levels)
   file(COPY ${DATA}/${folder} DESTINATION ${STAGE})
 endforeach()
 

@@ -5,7 +5,9 @@
 #include <cstdio>
 
 #include "controls.h"
+#include "drawn_pictures.h"
 #include "game_object.h"
+#include "level_looks.h"
 #include "media_globals.h"
 #include "menu.h"
 #include "ndx_dialog.h"
@@ -151,6 +153,7 @@ int LoadLevel(Game_Session& s, int level) {
     s.pPlayer = nullptr;
     s.pLevel = nullptr;
     list->nKeys = list->nKeysTaken = 0;
+    s.effects.Clear();
 
     const std::string file = LevelFileName(s, level);
     auto* levelObject = new GO_Level(file.c_str());
@@ -170,6 +173,10 @@ int LoadLevel(Game_Session& s, int level) {
     list->Add(levelObject);
 
     const CLevel& map = levelObject->level();
+    // The look the file names, else its group's; a level tried on its own
+    // counts as the game's level its file is named after.
+    const int number = s.bLevelTest ? LevelNumberOfFile(file) : level;
+    levelObject->nLook = map.look > 0 ? map.look - 1 : LookOfLevel(number);
     for (int i = 0; i < map.objectCount; ++i) {
         const LevelObjectRecord& record = map.objects[size_t(i)];
         Game_Object* object = MakeObject(s, record.type);
@@ -229,6 +236,7 @@ void NoteLevelDone(Game_Session& s) {
 
 void GameUpdate(Game_Session& s, double dt) {
     if (s.fGameOverTime == 0) s.fGameTime += dt;
+    s.effects.Update(dt);
     if (s.fGameOverTime != 0) {
         s.fGameOverTime -= dt;
         // A countdown that lands on exactly 0 has run out as well; otherwise
@@ -275,6 +283,8 @@ bool MapCoversView(const Game_Session& s) {
 void GameDraw(Game_Session& s) {
     if (!s.pGameControl || !s.pTarget) return;
     s.pGameControl->DrawAll();
+    s.effects.Draw(s.pTarget);
+    DrawDeathBurst(s);
     DrawStatus(s);
     NDX_Surface* back = s.pTarget;
     if (s.fGameOverTime != 0) back->DrawTextOutlined(BANNER_X, BANNER_Y, TEXT_COLOR, kTextOutline, "G A M E  O V E R");
@@ -316,6 +326,34 @@ void DrawBannerNotes(const Game_Session& s, NDX_Surface& target) {
         y += NDX_Font::LineHeight() + 4;
     }
     if (s.nLevel == FIRST_LEVEL && !s.progress.bHintShown) DrawCentred(target, y, TEXT_COLOR, FirstHintText());
+}
+
+// Sparks round the player in the first moments of the pause after a death,
+// on top of its blink: drawn from the pause's own clock.
+void DrawDeathBurst(const Game_Session& s) {
+    if (!s.bDeathBlink || s.fPauseTime <= 0 || !s.pPlayer) return;
+    const DrawnStrip& burst = StripOf(DrawnPicture::DeathBurst);
+    const int n = int((DEATH_PAUSE - s.fPauseTime) / burst.step);
+    if (n < 0 || n >= burst.count) return;
+    const GO_Player& p = *s.pPlayer;
+    DrawStripFrame(s.pTarget, DrawnPicture::DeathBurst, n, Trunc(double(p.x) + p.width / 2.0) - burst.w / 2,
+                   Trunc(double(p.y) + p.height / 2.0) - burst.h / 2);
+}
+
+NDX_Sample* MusicFor(const Game_Session& s) {
+    const MusicFile* pick = nullptr;
+    if (s.nGameMode != MODE_GAME) {
+        for (int i = 0; i < kMusicFileCount; ++i)
+            if (kMusicFiles[i].firstLevel == 0) pick = &kMusicFiles[i];
+        return pick ? *pick->sample : nullptr;
+    }
+    // A level tried on its own plays as the game's level its file is named after.
+    const int level = s.bLevelTest ? std::max(FIRST_LEVEL, LevelNumberOfFile(s.sLevelTestPath)) : s.nLevel;
+    for (int i = 0; i < kMusicFileCount; ++i) {
+        const MusicFile& m = kMusicFiles[i];
+        if (m.firstLevel > 0 && m.firstLevel <= level && (!pick || m.firstLevel > pick->firstLevel)) pick = &m;
+    }
+    return pick ? *pick->sample : nullptr;
 }
 
 void DrawLevelTitle(const Game_Session& s, NDX_Surface& target) {

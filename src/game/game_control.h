@@ -45,6 +45,11 @@ void NoteLevelDone(Game_Session& s);
 int GiveUp(Game_Session& s);
 void GameUpdate(Game_Session& s, double dt);
 void GameDraw(Game_Session& s);
+// The music loop for where the game is: the menu's outside play, else the
+// one whose first level the level has reached.
+NDX_Sample* MusicFor(const Game_Session& s);
+// Drawing only: the sparks round the player just after a death.
+void DrawDeathBurst(const Game_Session& s);
 // The level's title (if its file has one) under the "LEVEL n" banner.
 void DrawLevelTitle(const Game_Session& s, NDX_Surface& target);
 // Under the banner, for a player whose progress is kept: the level's best

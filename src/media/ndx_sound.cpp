@@ -16,6 +16,8 @@ int g_openSession = 0;  // session of the device that is open now, 0 for none
 int g_lastSession = 0;
 int g_volume = 100;
 bool g_muted = false;
+int g_musicVolume = 100;
+int g_loopChannel = -1;  // the mixer channel a music loop plays on, -1 for none
 
 void ApplyVolume() {
     if (g_openSession) Mix_MasterVolume(g_muted ? 0 : g_volume * MIX_MAX_VOLUME / 100);
@@ -28,11 +30,17 @@ void NDX_Sound::SetVolume(int percent, bool muted) {
     ApplyVolume();
 }
 
+void NDX_Sound::SetMusicVolume(int percent) {
+    g_musicVolume = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    if (g_openSession && g_loopChannel >= 0) Mix_Volume(g_loopChannel, g_musicVolume * MIX_MAX_VOLUME / 100);
+}
+
 int NDX_Sound::OpenSession() { return g_openSession; }
 
 NDX_Sound::~NDX_Sound() {
     if (open_) {
         Mix_HaltChannel(-1);
+        g_loopChannel = -1;
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (g_openSession == session_) g_openSession = 0;
@@ -67,8 +75,10 @@ int NDX_Sound::ReserveVoices(int count) {
 
 NDX_Sample::~NDX_Sample() {
     if (chunk_) {
-        if (Live())
+        if (Live()) {
             for (int v = 0; v < voices_; ++v) Mix_HaltChannel(firstChannel_ + v);
+            if (g_loopChannel == firstChannel_) g_loopChannel = -1;
+        }
         Mix_FreeChunk(chunk_);
     }
     // The chunk only points at the samples; they are ours to free.
@@ -210,6 +220,20 @@ bool NDX_Sample::IsPlaying(int voice) const {
 void NDX_Sample::Stop(int voice) {
     if (!Live() || voice < 0 || voice >= voices_) return;
     Mix_HaltChannel(firstChannel_ + voice);
+}
+
+int NDX_Sample::PlayLoop() {
+    if (!Live() || voices_ < 1) return -1;
+    Mix_Volume(firstChannel_, g_musicVolume * MIX_MAX_VOLUME / 100);
+    if (Mix_PlayChannel(firstChannel_, chunk_, -1) < 0) return -1;
+    g_loopChannel = firstChannel_;
+    return 0;
+}
+
+void NDX_Sample::StopLoop() {
+    if (!Live() || voices_ < 1) return;
+    Mix_HaltChannel(firstChannel_);
+    if (g_loopChannel == firstChannel_) g_loopChannel = -1;
 }
 
 bool NDX_Sample::Live() const {

@@ -28,6 +28,9 @@ public:
     // The level every sample plays at, for the whole program: percent of
     // full (0..100), and the mute. Kept across openings of the device.
     static void SetVolume(int percent, bool muted);
+    // The music's own share on top of that (0..100): a looping sample plays
+    // at this much of the level above, so the mute silences it too.
+    static void SetMusicVolume(int percent);
 
 private:
     bool open_ = false;
@@ -59,6 +62,10 @@ public:
     int Play(int volume = 0, int* voice = nullptr);
     bool IsPlaying(int voice) const;
     void Stop(int voice);
+    // Music: the sample repeats on its first voice, at the music's volume,
+    // until StopLoop. 0 when it plays, -1 without a device.
+    int PlayLoop();
+    void StopLoop();
 
     double LengthSeconds() const { return length_; }
 

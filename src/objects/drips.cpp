@@ -1,6 +1,7 @@
 #include "drips.h"
 
 #include "collision.h"
+#include "drawn_pictures.h"
 #include "player.h"
 #include "world.h"
 #include <cmath>
@@ -40,10 +41,48 @@ void GO_Kaplya::Update(double dt) {
     y = float(double(y) + double(vy));
 }
 
+namespace {
+
+// The first row of blocking pixels at or above the drop's bottom row, below
+// its top: where its splash stands. A drop that sank into a solid tile
+// splashes on that tile's top.
+int SurfaceUnder(const Game_Object& drop) {
+    const int column = Trunc(double(drop.x) + drop.width / 2.0);
+    const int top = Trunc(drop.y);
+    int row = Trunc(double(drop.y) + drop.height - 1);
+    const GO_Level* level = drop.world ? drop.world->pLevel : nullptr;
+    while (row > top && level && !IsPassable(level, column, row - 1)) --row;
+    return row;
+}
+
+}  // namespace
+
+void GO_Kaplya_Emiter::Draw() {
+    if (!world || !world->pTarget) return;
+    const int px = Trunc(x), py = Trunc(y);
+    DrawStripFrame(world->pTarget, DrawnPicture::DripSpout, 0, px - 2, py);
+    // The bead grows over the last second before the drop lets go.
+    if (fDropTime < 1.2f) {
+        const int size = fDropTime < 0.3f ? 2 : fDropTime < 0.7f ? 1 : 0;
+        DrawStripFrame(world->pTarget, DrawnPicture::DripBead, size, px, py + 3);
+    }
+}
+
+void GO_Kaplya::Draw() {
+    if (!world || !world->pTarget) return;
+    // The speed is pixels per update: a bead at first, then ever longer.
+    const int look = vy < 1.0f ? 0 : vy < 2.5f ? 1 : 2;
+    const int above = StripOf(DrawnPicture::DropFall).h - height;
+    DrawStripFrame(world->pTarget, DrawnPicture::DropFall, look, Trunc(x), Trunc(y) - above);
+}
+
 void GO_Kaplya::Check() {
     if (!world) return;
     if (TouchesPlayer(this, world->pPlayer)) world->KillPlayer();
     if (IsInsideSolid(this)) {
+        const DrawnStrip& splash = StripOf(DrawnPicture::Splash);
+        world->effects.Add(DrawnPicture::Splash, Trunc(double(x) + width / 2.0),
+                           SurfaceUnder(*this) - splash.h + splash.h / 2);
         GameMessage message;
         message.id = GM_HITGROUND;
         message.sender = this;

@@ -15,6 +15,8 @@ public:
     // Placed in a level, it draws the time to its first drop.
     void Place(const LevelObjectRecord* record) override;
     void Update(double dt) override;
+    // The crack with the next drop swelling under it as its time comes.
+    void Draw() override;
     void ListTraceFields(TraceFields& out) const override;
     void AddToSearchKey(SearchKey& key) const override;
 
@@ -30,6 +32,8 @@ public:
     // The drop's speed counts pixels per update, not per second, so it
     // falls faster at higher frame rates.
     void Update(double dt) override;
+    // A drop with a trail that grows as it speeds up.
+    void Draw() override;
     void Check() override;
     void AddToSearchKey(SearchKey& key) const override;
 };

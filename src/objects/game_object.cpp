@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "level_looks.h"
 #include "media_globals.h"
 #include "ndx_dialog.h"
 #include "object_kinds.h"
@@ -56,6 +57,7 @@ GO_Level& GO_Level::operator=(const GO_Level& from) {
     // Another map needs its picture made again.
     if (map_ != from.map_) pictureReady_ = false;
     map_ = from.map_;
+    nLook = from.nLook;
     return *this;
 }
 
@@ -64,10 +66,11 @@ void GO_Level::Draw() {
     NDX_Surface* back = world->pTarget;
     const int ox = Trunc(x), oy = Trunc(y);
     const NDX_Rect view{0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT};
-    if (!pictureReady_ || pictureSheet_ != pArtSheet || pictureX_ != ox || pictureY_ != oy) {
+    const NDX_Surface* sheet = LookSheet(nLook);
+    if (!pictureReady_ || pictureSheet_ != sheet || pictureX_ != ox || pictureY_ != oy) {
         picture_.Create(nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
-        map_->DrawMap(&picture_, ox, oy, view, pArtSheet);
-        pictureSheet_ = pArtSheet;
+        map_->DrawMap(&picture_, ox, oy, view, sheet);
+        pictureSheet_ = sheet;
         pictureX_ = ox;
         pictureY_ = oy;
         pictureReady_ = true;

@@ -110,7 +110,7 @@ public:
     // stays 0.
     explicit GO_Level(const char* path);
     // The fields, and the same map; the picture is made again at the first draw.
-    GO_Level(const GO_Level& other) : Game_Object_Of(other), map_(other.map_) {}
+    GO_Level(const GO_Level& other) : Game_Object_Of(other), nLook(other.nLook), map_(other.map_) {}
     // The same in place: the picture is kept while the map stays the same.
     GO_Level& operator=(const GO_Level& other);
     void Draw() override;
@@ -120,6 +120,8 @@ public:
     // and a copy of a large map in each (a megabyte at 1024 x 1024 tiles)
     // was most of their memory.
     const CLevel& level() const { return *map_; }
+    // Drawing only: the look its tiles are drawn in (level_looks.h).
+    int nLook = 0;
 
 private:
     std::shared_ptr<const CLevel> map_;

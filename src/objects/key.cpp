@@ -1,6 +1,7 @@
 #include "key.h"
 
 #include "collision.h"
+#include "drawn_pictures.h"
 #include "media_globals.h"
 #include "player.h"
 #include "world.h"
@@ -15,6 +16,8 @@ void GO_Key::Check() {
     if (!w || !TouchesPlayer(this, w->pPlayer)) return;
     Object_List* list = w->Objects();
     if (!list) return;
+    // Drawing only: the sparkle stays where the key was.
+    w->effects.Add(DrawnPicture::KeySparkle, Trunc(double(x) + width / 2.0), Trunc(double(y) + height / 2.0));
     list->Destroy(this);
     ++list->nKeysTaken;
     w->UpdateStatus();

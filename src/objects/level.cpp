@@ -4,6 +4,7 @@
 
 #include "game_object.h"
 #include "level_file.h"
+#include "level_looks.h"
 #include "ndx_file.h"
 #include "ndx_surface.h"
 
@@ -25,6 +26,12 @@ std::string TitleIn(const unsigned char* header) {
 
 }  // namespace
 
+int LookInHeader(const unsigned char* header, int lookCount) {
+    const unsigned char* tag = header + LEVEL_LOOK_OFFSET;
+    if (tag[0] != 'L' || tag[1] != 'K' || tag[3] != 0 || tag[2] < 1 || tag[2] > lookCount) return 0;
+    return tag[2];
+}
+
 void CLevel::Clear() {
     loaded = 0;
     objectCount = 0;
@@ -33,6 +40,7 @@ void CLevel::Clear() {
     tileWidth = tileHeight = tilesPerRow = columns = rows = 0;
     title.clear();
     loadError.clear();
+    look = 0;
 }
 
 const char* LevelLimitBroken(long long tileWidth, long long tileHeight, long long tilesPerRow, long long columns,
@@ -126,6 +134,7 @@ int CLevel::LoadFrom(const levelfile::Level& file) {
     objects = file.objects;
     objectCount = int(count);
     title = TitleIn(file.header);
+    look = LookInHeader(file.header, kLevelLookCount);
     loaded = 1;
     return loaded;
 }

@@ -4,7 +4,8 @@
 // File layout (little-endian, int32 signed):
 //   0..295   header: tileWidth @12, tileHeight @16, tilesPerRow @20,
 //            columns @24, rows @28, objectCount @32; the rest is free, and
-//            holds the level's title when it is plain text ended by zeros
+//            holds the level's title when it is plain text ended by zeros,
+//            and its look as 'L' 'K' n 0 @8 (the look n - 1, level_looks.h)
 //   296..    columns x rows tile codes, one signed byte each, row by row
 //   then     objectCount records of 16 bytes: type, linkId, x, y
 #include <cstddef>
@@ -23,6 +24,11 @@ struct Level;
 constexpr int LEVEL_HEADER_SIZE = 296;
 constexpr int LEVEL_RECORD_SIZE = 16;
 constexpr int LEVEL_TITLE_OFFSET = 36;
+constexpr int LEVEL_LOOK_OFFSET = 8;
+
+// The look the free header names: 1 + its index in the table of looks, or 0
+// when those bytes hold anything else (every older file: its group decides).
+int LookInHeader(const unsigned char* header, int lookCount);
 
 // What a level file may ask for; anything beyond is refused before a byte is
 // allocated. Every real level is far inside (20 x 15 tiles of 16 pixels and a
@@ -83,6 +89,8 @@ public:
     // open ...: No such file or directory", "map size 20x-3 is negative",
     // "this is a level source: ..."); empty after a load that worked.
     std::string loadError;
+    // 1 + the look the file names, or 0: the level's group decides.
+    int look = 0;
 
     // Reads the file; returns `loaded`. A file that breaks the format (a
     // short file, a tile size or tilesPerRow below 1, a negative count, sizes

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "level_looks.h"
 #include "object_kinds.h"
 
 namespace levelfile {
@@ -224,6 +225,7 @@ private:
     bool Line(const std::string& t, const std::vector<std::string>& words) {
         const std::string& kw = words[0];
         if (kw == "title") return Title(t);
+        if (kw == "look") return Look(words);
         if (kw == "header-hex") return HeaderHex(words);
         if (kw == "tiles") return Tiles(words);
         if (kw == "legend") return Legend(words);
@@ -244,6 +246,21 @@ private:
         std::memcpy(level_.header + kTitleOffset, title.data(), title.size());
         haveTitle_ = true;
         titleLine_ = p_.lineNo;
+        return true;
+    }
+
+    // The look a level takes instead of its group's.
+    bool Look(const std::vector<std::string>& words) {
+        if (haveLook_) return p_.Fail("a second look line");
+        std::string names;
+        for (int i = 0; i < kLevelLookCount; ++i) names += std::string(i ? ", " : "") + kLevelLooks[i].name;
+        if (words.size() != 2) return p_.Fail("look needs one name: " + names);
+        const int look = LookNamed(words[1]);
+        if (look < 0) return p_.Fail("'" + words[1] + "' is not a look: " + names);
+        const uint8_t tag[4] = {'L', 'K', uint8_t(look + 1), 0};
+        std::memcpy(level_.header + LEVEL_LOOK_OFFSET, tag, sizeof tag);
+        haveLook_ = true;
+        lookLine_ = p_.lineNo;
         return true;
     }
 
@@ -374,6 +391,11 @@ private:
                 p_.error.message = "header-hex overlaps the title (line " + std::to_string(titleLine_) + ")";
                 return false;
             }
+            if (haveLook_ && offset < LEVEL_LOOK_OFFSET + 4 && offset + int(bytes.size()) > LEVEL_LOOK_OFFSET) {
+                p_.error.line = hexLines_[i].second;
+                p_.error.message = "header-hex overlaps the look (line " + std::to_string(lookLine_) + ")";
+                return false;
+            }
             std::memcpy(level_.header + offset, bytes.data(), bytes.size());
         }
         return true;
@@ -382,8 +404,8 @@ private:
     Parser p_;
     Level level_;
     std::map<char, int> legend_;  // designer-bound characters beyond the fixed table
-    bool haveTitle_ = false, haveTiles_ = false, haveMap_ = false;
-    int titleLine_ = 0;
+    bool haveTitle_ = false, haveTiles_ = false, haveMap_ = false, haveLook_ = false;
+    int titleLine_ = 0, lookLine_ = 0;
     std::vector<std::pair<int, int>> hexLines_;  // (first offset, line) to spot title clashes
     std::vector<std::pair<int, std::vector<uint8_t>>> hexSpans_;
 };
@@ -435,8 +457,10 @@ std::string WriteLevelSource(const Level& level, const std::string& comment) {
     std::string title;
     bool hasTitle = TitleOf(level, title);
     if (hasTitle && !title.empty()) out << "title " << title << '\n';
+    const int look = LookInHeader(level.header, kLevelLookCount);
+    if (look) out << "look " << kLevelLooks[look - 1].name << '\n';
     if (!comment.empty()) out << "# " << comment << '\n';
-    WriteHexSpans(out, level.header, 0, kFieldsBegin);
+    WriteHexSpans(out, level.header, 0, look ? LEVEL_LOOK_OFFSET : kFieldsBegin);
     if (!hasTitle) WriteHexSpans(out, level.header, kFieldsEnd, kHeaderSize);
     if (level.tileWidth != 16 || level.tileHeight != 16 || level.tilesPerRow != 16)
         out << "tiles " << level.tileWidth << ' ' << level.tileHeight << ' ' << level.tilesPerRow << '\n';

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "collision.h"
+#include "drawn_pictures.h"
 #include "player.h"
 #include "world.h"
 #include "search_key.h"
@@ -78,6 +79,42 @@ void GO_Lift::Update(double dt) {
         message.sender = this;
         rider->HandleMessage(&message);
     }
+}
+
+namespace {
+
+// How far up a chain looks for the ceiling it hangs from; the view's height.
+constexpr int kLongestChain = 240;
+
+// The first pixel row under a blocking pixel above (column, bottom), or the
+// row kLongestChain above when nothing blocks that high.
+int CeilingAbove(const GO_Level* level, int column, int bottom) {
+    int row = bottom;
+    while (row > bottom - kLongestChain && IsPassable(level, column, row - 1)) --row;
+    return row;
+}
+
+}  // namespace
+
+void GO_Lift::Draw() {
+    if (!world || !world->pTarget) return;
+    NDX_Surface* target = world->pTarget;
+    const int px = Trunc(x), py = Trunc(y);
+    const DrawnStrip& chain = StripOf(DrawnPicture::LiftChain);
+    const DrawnStrip& anchor = StripOf(DrawnPicture::LiftAnchor);
+    // A chain at either end; the links keep their places on the ceiling, so
+    // a lift that rises reels its chains in rather than dragging them along.
+    for (const int chainX : {px, px + width - chain.w}) {
+        const int column = chainX + chain.w / 2;
+        const int ceiling = CeilingAbove(world->pLevel, column, py);
+        const bool hangs = py - ceiling < kLongestChain;
+        int top = ceiling;
+        if (hangs) top += anchor.h;
+        for (int row = top; row < py; row += chain.h)
+            DrawStripRows(target, DrawnPicture::LiftChain, 0, 0, py - row, chainX, row);
+        if (hangs) DrawStripFrame(target, DrawnPicture::LiftAnchor, 0, column - anchor.w / 2, ceiling);
+    }
+    DrawStripFrame(target, DrawnPicture::LiftDeck, 0, px, py);
 }
 
 void GO_Lift::HandleMessage(GameMessage* message) {

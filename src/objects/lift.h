@@ -16,6 +16,8 @@ public:
     GO_Lift();
     void HandleMessage(GameMessage* message) override;
     void Update(double dt) override;
+    // A plank hanging on two chains from the ceiling above it.
+    void Draw() override;
     // Takes the player on and lets it off.
     void Check() override;
     void ListTraceFields(TraceFields& out) const override;

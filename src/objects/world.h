@@ -7,6 +7,7 @@
 // two games can run side by side without touching each other.
 #include <string>
 
+#include "effects.h"
 #include "game_random.h"
 #include "ndx_sprite.h"
 
@@ -37,6 +38,9 @@ public:
     // Whether this game's sounds are heard. A game without a window has no
     // sound device; its sounds never reach the samples the program shares.
     int bSound = 0;
+    // Drawing only: splashes and sparkles playing where something happened.
+    // Never copied into a snapshot and never part of a trace.
+    Effect_List effects;
 
     // The game's object list; null before the first game.
     virtual Object_List* Objects() = 0;

@@ -43,6 +43,8 @@ const std::vector<Control> kControls = {
      {NDX_VK_MINUS, NDX_VK_SUBTRACT}, {}, ""},
     {Action::VolumeUp, "volume_up", "turn the sound up", "", S::Anywhere, R::Pressed,
      {NDX_VK_PLUS, NDX_VK_ADD}, {}, ""},
+    {Action::MusicDown, "music_down", "turn the music down", "", S::Anywhere, R::Pressed, {'9'}, {}, ""},
+    {Action::MusicUp, "music_up", "turn the music up", "", S::Anywhere, R::Pressed, {'0'}, {}, ""},
     // A brush of Back must not end a game: it takes a hold of a second.
     {Action::Quit, "quit", "quit at any time", "a gamepad's Back must be held a second", S::Anywhere, R::Pressed,
      {NDX_VK_ESCAPE}, {NDX_PAD_BACK | NDX_PAD_HELD_LONG}, ""},

@@ -34,6 +34,8 @@ enum class Action {
     Mute,
     VolumeDown,
     VolumeUp,
+    MusicDown,
+    MusicUp,
     Quit,
     Reacquire,
     Click,

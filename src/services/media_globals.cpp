@@ -1,5 +1,6 @@
 #include "media_globals.h"
 
+#include "level_looks.h"
 #include "ndx_dialog.h"
 #include "ndx_error.h"
 #include "ndx_window.h"
@@ -15,6 +16,9 @@ NDX_Sample* pWav4 = nullptr;
 NDX_Sample* pWavEmpty = nullptr;
 NDX_Sample* pWav6 = nullptr;
 NDX_Sample* pWavWin = nullptr;
+NDX_Sample* pMusicMenu = nullptr;
+NDX_Sample* pMusicVaults = nullptr;
+NDX_Sample* pMusicDeep = nullptr;
 NDX_Window* pMainWindow = nullptr;
 
 // pWav1 and pWavWin are loaded though no event plays them: the sound folder
@@ -24,6 +28,14 @@ const SoundFile kSoundFiles[] = {
     {&pWavEmpty, "empty", 1}, {&pWav6, "sound6", 1}, {&pWavWin, "win", 1},
 };
 const int kSoundFileCount = int(sizeof kSoundFiles / sizeof kSoundFiles[0]);
+
+// The vaults' loop from the first level, the deep's with the last look.
+const MusicFile kMusicFiles[] = {
+    {&pMusicMenu, "menu", 0},
+    {&pMusicVaults, "vaults", 1},
+    {&pMusicDeep, "deep", 16},
+};
+const int kMusicFileCount = int(sizeof kMusicFiles / sizeof kMusicFiles[0]);
 
 namespace {
 
@@ -49,9 +61,11 @@ int InitMedia(NDX_Window* window) {
     if (int rc = pArtSheet->LoadBitmap(pScreen, 1, "pics/art.bmp", 0)) return Fail(window, rc);
     pMenuSheet = new NDX_Surface;
     if (int rc = pMenuSheet->LoadBitmap(pScreen, 1, "pics/menu.bmp", 0)) return Fail(window, rc);
+    LoadLookSheets();
 
     // Silent until loaded: the game may play them from its first frame.
     for (const SoundFile& s : kSoundFiles) *s.sample = new NDX_Sample;
+    for (const MusicFile& m : kMusicFiles) *m.sample = new NDX_Sample;
     if (!window) StartSound(window);
     return 1;
 }
@@ -66,12 +80,19 @@ void StartSound(NDX_Window* window) {
         const std::string path = std::string("sounds/") + s.name + ".wav";
         (*s.sample)->Load(pSound, path.c_str(), s.voices);
     }
+    for (const MusicFile& m : kMusicFiles) {
+        if (!*m.sample) continue;
+        const std::string path = std::string("music/") + m.name + ".wav";
+        (*m.sample)->Load(pSound, path.c_str(), 1);
+    }
 }
 
 void FreeMedia() {
     // The samples go before the device they play on.
     for (const SoundFile& s : kSoundFiles) Free(*s.sample);
+    for (const MusicFile& m : kMusicFiles) Free(*m.sample);
     Free(pSound);
+    FreeLookSheets();
     Free(pArtSheet);
     Free(pMenuSheet);
     Free(pScreen);

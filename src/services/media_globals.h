@@ -39,6 +39,19 @@ constexpr int kSoundChannels = 1;
 extern const SoundFile kSoundFiles[];
 extern const int kSoundFileCount;
 
+// The music: three loops, music/NAME.wav made from assets/music/NAME.snd,
+// each played from its first level on (0: the menu's).
+extern NDX_Sample* pMusicMenu;
+extern NDX_Sample* pMusicVaults;
+extern NDX_Sample* pMusicDeep;
+struct MusicFile {
+    NDX_Sample** sample;
+    const char* name;  // the file is music/NAME.wav
+    int firstLevel;    // 0: the menu's loop
+};
+extern const MusicFile kMusicFiles[];
+extern const int kMusicFileCount;
+
 // Creates the screen for the window (none: headless), loads both sheets and
 // makes the seven samples. Headless, the sound starts here too; with a
 // window the samples stay silent until StartSound. Returns 1, or 0 after

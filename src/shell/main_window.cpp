@@ -33,6 +33,7 @@ bool TForm1::Create() {
     setup.maximized = settings.maximized;
     setup.rules.stripShown = settings.logShown;
     NDX_Sound::SetVolume(settings.volume, settings.muted);
+    NDX_Sound::SetMusicVolume(settings.music);
     setup.rules.viewWidth = kClientWidth;
     setup.rules.viewHeight = kLogTop;
     setup.rules.minStripHeight = MinLogHeight();
@@ -96,6 +97,7 @@ bool TForm1::RunFrame(void* self) {
         form->pMode->Frame();
     else
         PlayFrame(game);
+    form->FollowMusic();
     // The log strip first: with the strip hidden, a notice is drawn over
     // the view, and the flip shows it.
     form->ShowLog();
@@ -224,6 +226,16 @@ void TForm1::Perform(Action action) {
             settings.muted = false;
             ApplySound();
             break;
+        case Action::MusicDown:
+        case Action::MusicUp:
+            settings.music = std::clamp(
+                settings.music + (action == Action::MusicDown ? -Settings::kVolumeStep : Settings::kVolumeStep), 0, 100);
+            // Heard at once, as a change of the sound's volume is.
+            settings.muted = false;
+            NDX_Sound::SetVolume(settings.volume, settings.muted);
+            NDX_Sound::SetMusicVolume(settings.music);
+            ShowNotice("Music " + std::to_string(settings.music) + "%");
+            break;
         // Read frame by frame as they are held (Held), or by the menu itself.
         case Action::WalkLeft:
         case Action::WalkRight:
@@ -248,6 +260,16 @@ std::string TForm1::TimerText() const {
     std::string text = "level " + FormatTime(game.fLevelTime);
     if (game.bGameFromStart) text += "  game " + FormatTime(game.fGameTime);
     return text;
+}
+
+// The loop for where the game is, started once the sound is there and
+// changed only when the place changes.
+void TForm1::FollowMusic() {
+    NDX_Sample* wanted = MusicFor(*pGame);
+    if (wanted == music_) return;
+    if (music_) music_->StopLoop();
+    music_ = nullptr;
+    if (wanted && wanted->PlayLoop() == 0) music_ = wanted;
 }
 
 void TForm1::ShowNotice(const std::string& text) {

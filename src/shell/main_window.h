@@ -111,6 +111,7 @@ private:
     }
 
     void ApplySound();
+    void FollowMusic();
     void DrawNotice(NDX_Surface& target, int right, int top) const;
 
     static bool RunFrame(void* self);
@@ -119,6 +120,7 @@ private:
     NDX_Surface logStrip_;
     std::string notice_;
     unsigned noticeUntil_ = 0;
+    NDX_Sample* music_ = nullptr;  // the loop playing now
     bool noticeChanged_ = false;
     std::string timerShown_;
     void (*afterClose_)() = nullptr;

@@ -124,6 +124,8 @@ LineKind ReadLine(const std::string& name, const std::string& value, Settings* s
         ok = ReadInt(value, 0, 100, &s->volume);
     else if (name == "mute")
         ok = ReadFlag(value, &s->muted);
+    else if (name == "music")
+        ok = ReadInt(value, 0, 100, &s->music);
     else if (name == "timer")
         ok = ReadFlag(value, &s->timerShown);
     else if (const Control* c = name.compare(0, 4, "key.") == 0 || name.compare(0, 4, "pad.") == 0
@@ -145,7 +147,7 @@ bool Settings::operator==(const Settings& o) const {
            hasPosition == o.hasPosition && (!hasPosition || (windowX == o.windowX && windowY == o.windowY)) &&
            maximized == o.maximized &&
            logShown == o.logShown && volume == o.volume && muted == o.muted &&
-           timerShown == o.timerShown && keys == o.keys && pads == o.pads && otherLines == o.otherLines;
+           music == o.music && timerShown == o.timerShown && keys == o.keys && pads == o.pads && otherLines == o.otherLines;
 }
 
 Control_Bindings BindingsOf(const Settings& settings) {
@@ -224,6 +226,7 @@ std::string FormatSettings(const Settings& s) {
         << "log=" << int(s.logShown) << "\n"
         << "volume=" << s.volume << "\n"
         << "mute=" << int(s.muted) << "\n"
+        << "music=" << s.music << "\n"
         << "timer=" << int(s.timerShown) << "\n";
     for (const auto& [action, codes] : s.keys) {
         std::vector<std::string> names;

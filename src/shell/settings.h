@@ -42,6 +42,7 @@ struct Settings {
     // The lines of the file that are none of the above, in their order,
     // exactly as they were read (without the line end).
     std::vector<std::string> otherLines;
+    int music = 60;    // the music's share of that volume, 0..100
 
     bool operator==(const Settings& o) const;
     bool operator!=(const Settings& o) const { return !(*this == o); }

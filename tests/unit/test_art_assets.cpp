@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "test_support.h"
+#include "drawn_pictures.h"
 #include "level.h"
+#include "level_looks.h"
 #include "ndx_surface.h"
 #include "object_kinds.h"
 
@@ -42,6 +44,14 @@ std::vector<Box> SpriteBoxes() {
             const int left = f.x + (n % f.perRow) * f.w, top = f.y + (n / f.perRow) * f.h;
             boxes.push_back({std::string(k.name) + " " + std::to_string(n), left, top, left + f.w, top + f.h});
         }
+    }
+    // Then the pictures the game only draws (a drop's trail, a splash, a lift's
+    // chain), frame by frame.
+    for (int i = 0; i < kDrawnStripCount; ++i) {
+        const DrawnStrip& d = kDrawnStrips[i];
+        for (int n = 0; n < d.count; ++n)
+            boxes.push_back({std::string(d.name) + " " + std::to_string(n), d.x + n * d.w, d.y, d.x + (n + 1) * d.w,
+                             d.y + d.h});
     }
     return boxes;
 }
@@ -176,6 +186,30 @@ TEST_F(ArtSheet, SolidTilesAreBrighterThanTheBackgroundWall) {
     };
     EXPECT_GT(meanLuma(1), meanLuma(14) * 1.3);
     EXPECT_GT(meanLuma(5), meanLuma(14) * 1.3);
+}
+
+// Each look is the art sheet with its tiles recoloured: the sprites and the
+// drawn pictures stay as they are, and every look's tiles differ.
+TEST_F(ArtSheet, EveryLookRecoloursTheTilesAndNothingElse) {
+    for (int look = 1; look < kLevelLookCount; ++look) {
+        NDX_Surface sheet;
+        ASSERT_EQ(sheet.LoadBitmap(nullptr, 1, DataPath(kLevelLooks[look].sheetFile).c_str(), 0), 0)
+            << kLevelLooks[look].sheetFile;
+        ASSERT_EQ(sheet.Width(), art_.Width());
+        ASSERT_EQ(sheet.Height(), art_.Height());
+        int tilesChanged = 0;
+        for (int y = 0; y < art_.Height(); ++y)
+            for (int x = 0; x < art_.Width(); ++x) {
+                const bool same = (sheet.GetPixel(x, y) & 0xffffff) == (art_.GetPixel(x, y) & 0xffffff);
+                if (y >= 48) {
+                    EXPECT_TRUE(same) << kLevelLooks[look].name << " changed a sprite at " << x << "," << y;
+                }
+                tilesChanged += !same;
+            }
+        EXPECT_GT(tilesChanged, 16 * 16 * 4) << kLevelLooks[look].name;
+        // Ink stays where ink was: only colours change, never shapes.
+        for (int code = 1; code <= 20; ++code) EXPECT_EQ(InkIn(sheet, TileBox(code)), InkIn(art_, TileBox(code)));
+    }
 }
 
 TEST(ArtLoader, RejectsAMissingSheet) {

@@ -66,11 +66,69 @@ bool ReadWav(const fs::path& p, Wav& w) {
     w.bits = int(Le(f, 34, 2));
     size_t bytes = Le(f, 40, 4);
     if (44 + bytes > f.size()) return false;
+    if (w.bits == 8) {
+        // 8-bit PCM is unsigned around 128.
+        for (size_t i = 0; i < bytes; ++i) w.samples.push_back(int16_t((int(uint8_t(f[44 + i])) - 128) * 256));
+        return true;
+    }
     for (size_t i = 0; i + 1 < bytes; i += 2) w.samples.push_back(int16_t(Le(f, 44 + i, 2)));
     return true;
 }
 
+// Loudness in dB of full scale: the root mean square over the samples that
+// sound (a sound's silent tail does not make it quieter), and the peak.
+double RmsDb(const std::vector<int16_t>& samples) {
+    double sum = 0;
+    size_t n = 0;
+    for (int16_t s : samples) {
+        if (std::abs(int(s)) < 64) continue;
+        sum += double(s) * s;
+        ++n;
+    }
+    return n ? 10 * std::log10(sum / double(n) / (32767.0 * 32767.0)) : -200;
+}
+double PeakDb(const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (int16_t s : samples) peak = std::max(peak, std::abs(int(s)));
+    return peak ? 20 * std::log10(peak / 32767.0) : -200;
+}
+
 std::string WavPath(const char* name) { return std::string(MIRKVAULT_DATA_DIR) + "/sounds/" + name + ".wav"; }
+
+// The music stays under the effects: each loop, as rendered, at least 6 dB
+// below every effect, by loudness and by peak (and the game plays it lower
+// still, at its own volume setting).
+TEST(MusicAssets, EveryLoopIsAtLeastSixDecibelsUnderEveryEffect) {
+    ASSERT_EQ(kMusicFileCount, 3);
+    for (int m = 0; m < kMusicFileCount; ++m) {
+        Wav music;
+        const std::string path = std::string(MIRKVAULT_DATA_DIR) + "/music/" + kMusicFiles[m].name + ".wav";
+        ASSERT_TRUE(ReadWav(path, music)) << path;
+        EXPECT_EQ(music.channels, 1);
+        // A loop, not a jingle: long enough to repeat without nagging, short
+        // enough for the browser's download.
+        const double seconds = double(music.samples.size()) / music.rate;
+        EXPECT_GE(seconds, 4) << path;
+        EXPECT_LE(seconds, 10) << path;
+        for (const SoundCase& c : kSounds) {
+            Wav effect;
+            ASSERT_TRUE(ReadWav(WavPath(c.name), effect));
+            EXPECT_GE(RmsDb(effect.samples) - RmsDb(music.samples), 6) << kMusicFiles[m].name << " vs " << c.name;
+            EXPECT_GE(PeakDb(effect.samples) - PeakDb(music.samples), 6) << kMusicFiles[m].name << " vs " << c.name;
+        }
+    }
+}
+
+// A loop is heard again and again: it ends where it begins, near silence,
+// so the seam does not click.
+TEST(MusicAssets, LoopsMeetAtTheirSeamWithoutAClick) {
+    for (int m = 0; m < kMusicFileCount; ++m) {
+        Wav music;
+        ASSERT_TRUE(ReadWav(std::string(MIRKVAULT_DATA_DIR) + "/music/" + kMusicFiles[m].name + ".wav", music));
+        ASSERT_GT(music.samples.size(), 100u);
+        EXPECT_LE(std::abs(int(music.samples.front()) - int(music.samples.back())), 1024) << kMusicFiles[m].name;
+    }
+}
 
 TEST(SoundAssets, LoadThroughTheGameWithTheirLengths) {
     for (const SoundCase& c : kSounds) {
