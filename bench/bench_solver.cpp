@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "app.h"
 #include "game_control.h"
@@ -80,10 +81,28 @@ void BM_SolveOnTwoCores(benchmark::State& state) {
     const int levels[] = {13, 16, 19};
     double seconds[3] = {0, 0, 0}, processor[3] = {0, 0, 0};
     long long wayFrames[3] = {0, 0, 0};
+    double pairSeconds = 0;
     double loadBefore[1] = {0}, loadAfter[1] = {0};
     getloadavg(loadBefore, 1);
     for (auto _ : state) {
         for (int level : levels) {
+            // The peer: two searches of one job each, side by side on two
+            // threads, as two separate programs would run. What they gain
+            // together over one alone is all that the machine's second core
+            // can give; a second job cannot do better than that.
+            {
+                Headless_Session a = StartSolverLevel(level), b = StartSolverLevel(level);
+                if (!a || !b) return state.SkipWithError("no game data");
+                solver::Options options;
+                options.maxSeconds = 60;
+                const auto t0 = Clock::now();
+                bool found[2] = {false, false};
+                std::thread other([&] { found[1] = solver::Search(*b, options).Found(); });
+                found[0] = solver::Search(*a, options).Found();
+                other.join();
+                pairSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+                if (!found[0] || !found[1]) return state.SkipWithError("not solved");
+            }
             for (int jobs : {1, 2}) {
                 Headless_Session game = StartSolverLevel(level);
                 if (!game) return state.SkipWithError("no game data");
@@ -103,6 +122,12 @@ void BM_SolveOnTwoCores(benchmark::State& state) {
     state.counters["jobs1_s"] = seconds[1];
     state.counters["jobs2_s"] = seconds[2];
     state.counters["jobs1/jobs2"] = seconds[2] > 0 ? seconds[1] / seconds[2] : 0;
+    // Two searches done in the time of pairSeconds against 2 x jobs1_s: the
+    // most a second core gives on this machine; jobs2/peer is how much of it
+    // the jobs take (1 = all of it).
+    const double peerGain = pairSeconds > 0 ? 2 * seconds[1] / pairSeconds : 0;
+    state.counters["peer_gain"] = peerGain;
+    state.counters["jobs2/peer"] = seconds[2] > 0 && peerGain > 0 ? seconds[1] / seconds[2] / peerGain : 0;
     // Processor time of all threads: what the second thread costs on top.
     state.counters["jobs1_cpu_s"] = processor[1];
     state.counters["jobs2_cpu_s"] = processor[2];
@@ -110,7 +135,8 @@ void BM_SolveOnTwoCores(benchmark::State& state) {
     state.counters["way2_frames"] = double(wayFrames[2]);
     state.counters["load_before"] = loadBefore[0];
     state.counters["load_after"] = loadAfter[0];
-    state.SetLabel("levels 13, 16, 19 with --jobs 1 and 2; goal jobs1/jobs2 >= 1.7 on a quiet 2-core machine");
+    state.SetLabel("levels 13, 16, 19 with --jobs 1 and 2; goal jobs1/jobs2 >= 1.7 where two single searches "
+                   "side by side (peer_gain) reach 2");
 }
 BENCHMARK(BM_SolveOnTwoCores)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 

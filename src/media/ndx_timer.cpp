@@ -18,11 +18,20 @@ NDX_Timer::NDX_Timer() {
 void NDX_Timer::Reset() { last_ = SDL_GetPerformanceCounter(); }
 
 double NDX_Timer::GetElapsed(double factor) {
+    // A fixed step needs no clock: the searches run millions of frames, and
+    // reading the counter each time was a measurable part of them.
+    if (fixedStep_ > 0) return fixedStep_ * factor;
     const unsigned long long now = SDL_GetPerformanceCounter();
     const double seconds = double(now - last_) / double(frequency_);
     last_ = now;
-    if (fixedStep_ > 0) return fixedStep_ * factor;
     return seconds * factor;
+}
+
+void NDX_Timer::SetFixedStep(double seconds) {
+    // Back on the clock, the first reading counts from now, not from
+    // whenever the fixed step began.
+    if (seconds <= 0 && fixedStep_ > 0) Reset();
+    fixedStep_ = seconds;
 }
 
 double NDX_ProcessSeconds() {

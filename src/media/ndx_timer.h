@@ -11,7 +11,8 @@ public:
     // becomes the previous reading. With a fixed step set, that step is
     // returned instead (headless runs with a fixed frame time).
     double GetElapsed(double factor = 1.0);
-    void SetFixedStep(double seconds) { fixedStep_ = seconds; }
+    // 0 goes back to the clock.
+    void SetFixedStep(double seconds);
 
 private:
     unsigned long long frequency_ = 1;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <typeinfo>
+#include <unordered_set>
 #include <vector>
 
 #include "app.h"
@@ -12,6 +13,7 @@
 #include "game_object.h"
 #include "game_random.h"
 #include "game_snapshot.h"
+#include "key_set.h"
 #include "lift.h"
 #include "media_globals.h"
 #include "message_log.h"
@@ -314,6 +316,35 @@ TEST(Audit, ALevelWithAWayBackHasNoDeadEnd) {
     const std::string out = (dir.path / "out.txt").string();
     EXPECT_EQ(RunTool(Tool() + "audit " + Data() + "--samples 60 " + level + " > " + out), 0) << Slurp(out);
     EXPECT_NE(Slurp(out).find("0 dead ends, 0 undecided"), std::string::npos) << Slurp(out);
+}
+
+}  // namespace
+
+namespace {
+
+// The solver's set of seen states against the standard set: keys that
+// collide in the table, the zero key, repeats, and growth well past the
+// first size, all answered the same.
+TEST(SolverKeySet, AnswersAsTheStandardSetThroughGrowth) {
+    solver::KeySet set(4);
+    std::unordered_set<uint64_t> expected;
+    uint64_t x = 88172645463325252ULL;
+    std::vector<uint64_t> keys = {0, 0, 1, 1ULL << 63, ~0ULL};
+    for (int i = 0; i < 5000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        // Few distinct values, so that repeats are common; some multiples
+        // of the table's sizes, so that homes collide.
+        keys.push_back(i % 3 == 0 ? (x % 2000) << 16 : x % 4000);
+    }
+    for (uint64_t key : keys) {
+        const bool fresh = expected.insert(key).second;
+        ASSERT_EQ(set.insert(key), fresh) << key;
+        ASSERT_TRUE(set.contains(key));
+    }
+    EXPECT_EQ(set.size(), expected.size());
+    for (uint64_t key = 0; key < 5000; ++key) EXPECT_EQ(set.contains(key), expected.count(key) != 0) << key;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game_object.h"
 #include "game_snapshot.h"
 #include "key.h"
+#include "key_set.h"
 #include "main_window.h"
 #include "ndx_timer.h"
 #include "player.h"
@@ -153,13 +154,14 @@ struct Move {
 struct Expansion {
     std::vector<Move> moves;
     long long frames = 0;
+    int job = 0;  // the job that ran it, and so made its snapshots
 };
 
 // What every expansion of one search reads and nothing changes while a
 // round runs.
 struct SearchSetup {
     const Options* options = nullptr;
-    const std::unordered_set<uint64_t>* seen = nullptr;
+    const KeySet* seen = nullptr;
     int startLevel = 0, startLives = 0;
     double framesPerPixel = 0;
 };
@@ -181,7 +183,15 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
     };
     from.Restore(game);
     const bool ladder = LadderNear(game);
-    std::unordered_set<uint64_t> mine;
+    // The states this expansion reached already (one per move at most).
+    uint64_t mine[sizeof kActions / sizeof kActions[0]];
+    int mineCount = 0;
+    auto firstTime = [&](uint64_t key) {
+        for (int i = 0; i < mineCount; ++i)
+            if (mine[i] == key) return false;
+        mine[mineCount++] = key;
+        return true;
+    };
     for (int a = 0; a < kActionCount; ++a) {
         const uint8_t keys = kActions[a];
         const int length = options.stepFrames;
@@ -213,7 +223,7 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
             }
         }
         const Outcome ended = move.ended;
-        if (ended == Outcome::Exhausted && !setup.seen->count(move.key) && mine.insert(move.key).second) {
+        if (ended == Outcome::Exhausted && !setup.seen->contains(move.key) && firstTime(move.key)) {
             move.taken = game.pGameControl->nKeysTaken;
             move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
             move.snapshot = std::make_unique<Game_Snapshot>();
@@ -291,8 +301,8 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     std::vector<uint64_t> nodeKeys;
     std::vector<double> nodeFrames(1, 0.0);
     std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
-    std::unordered_set<uint64_t> seen;
-    seen.reserve(1 << 16);
+    std::vector<int> snapshotJob;  // the job whose thread made each snapshot
+    KeySet seen;
     std::priority_queue<Open> open;
     long long order = 0;
 
@@ -311,6 +321,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     nodeKeys.push_back(rootKey);
     snapshots.push_back(std::make_unique<Game_Snapshot>());
     snapshots.back()->Capture(game);
+    snapshotJob.push_back(0);
 
     auto finish = [&](Outcome outcome, int node, Steps extra) {
         result.outcome = outcome;
@@ -342,11 +353,30 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
 
     std::vector<Open> batch;
     std::vector<Expansion> expansions(static_cast<size_t>(batchSize));
-    std::atomic<int> next{0};
+    // Each job first expands the states whose snapshots its own thread made
+    // (their memory is in its core's cache and its allocator's arena; freeing
+    // memory another thread allocated takes that thread's arena lock), then
+    // helps the others with what they have left. Which thread expands a state
+    // changes nothing of the result.
+    struct Share {
+        std::vector<int> items;  // indices into the batch
+        std::atomic<int> next{0};
+    };
+    std::vector<Share> shares(static_cast<size_t>(jobs));
     auto work = [&](int job) {
-        for (int i = next++; i < int(batch.size()); i = next++)
-            Expand(*sessions[size_t(job)], setup, *snapshots[size_t(batch[size_t(i)].node)],
-                   nodeKeys[size_t(batch[size_t(i)].node)], &expansions[size_t(i)]);
+        auto run = [&](Share& share) {
+            for (int k = share.next++; k < int(share.items.size()); k = share.next++) {
+                const size_t i = size_t(share.items[size_t(k)]);
+                const size_t node = size_t(batch[i].node);
+                Expand(*sessions[size_t(job)], setup, *snapshots[node], nodeKeys[node], &expansions[i]);
+                expansions[i].job = job;
+                // Nothing goes back to an expanded state, and freeing a
+                // snapshot (every object of the game) is no small part of a
+                // round: done here, it runs in parallel, not in the merge.
+                snapshots[node].reset();
+            }
+        };
+        for (int j = 0; j < jobs; ++j) run(shares[size_t((job + j) % jobs)]);
     };
     std::unique_ptr<Crew> crew;
     if (jobs > 1) crew = std::make_unique<Crew>(jobs - 1, work);
@@ -367,7 +397,12 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 }
             }
         }
-        next = 0;
+        for (Share& share : shares) {
+            share.items.clear();
+            share.next = 0;
+        }
+        for (size_t i = 0; i < batch.size(); ++i)
+            shares[size_t(snapshotJob[size_t(batch[i].node)])].items.push_back(int(i));
         if (crew)
             crew->Round();
         else
@@ -377,14 +412,13 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
             const int parent = batch[b].node;
             Expansion& e = expansions[b];
             result.frames += e.frames;
-            snapshots[size_t(parent)].reset();
             for (Move& m : e.moves) {
                 if (m.ended == Outcome::Finished) return finish(Outcome::Finished, parent, {{m.keys, m.ran}});
                 if (m.ended == Outcome::LifeLost) {
                     if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
                     continue;
                 }
-                if (!m.snapshot || !seen.insert(m.key).second) continue;
+                if (!m.snapshot || !seen.insert(m.key)) continue;
                 nodes.push_back({parent, m.keys, m.ran});
                 nodeKeys.push_back(m.key);
                 const double frames = nodeFrames[size_t(parent)] + m.ran;
@@ -393,6 +427,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 if (knownGood && knownGood->count(m.key)) return finish(Outcome::KnownGood, id, {});
                 if (m.taken > result.bestKeys) result.bestKeys = m.taken;
                 snapshots.push_back(std::move(m.snapshot));
+                snapshotJob.push_back(e.job);
                 open.push({m.taken, frames + m.guess, order++, id});
             }
         }
