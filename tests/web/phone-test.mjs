@@ -288,6 +288,8 @@ try {
   const pView = await box(page, '#canvas'), pPad = await box(page, '#touch .pad');
   check(pPad.y >= pView.y + pView.h - 1, 'in portrait the controls stand under the view',
     `view ends at ${Math.round(pView.y + pView.h)}, pad starts at ${Math.round(pPad.y)}`);
+  const wide = await page.evaluate(() => ({ scrollW: document.documentElement.scrollWidth, w: innerWidth }));
+  check(wide.scrollW <= wide.w, 'in portrait nothing is wider than the screen', `width ${wide.scrollW} of ${wide.w}`);
   await page.screenshot({ path: path.join(outDir, 'phone-portrait.png') });
   await page.close();
 
