@@ -10,6 +10,10 @@
 #                             frame past the banner), one overview sheet of all
 #                             levels, and the sounds' waveforms and spectra
 #                             (mirkvault-tool soundpics)
+#   DOCS_DIR/editor/          the level editor (mirkvault-tool editor-shot) for
+#                             docs/editor.md: a new level, one drawn by a
+#                             script with the grid and the boxes shown, the
+#                             keys (F1), a shipped level with a lift's way
 # Each view is enlarged 2x. Needs ImageMagick (convert, montage).
 #   gallery.sh BUILD_DIR DOCS_DIR        (from the project's root)
 set -euo pipefail
@@ -60,4 +64,48 @@ for n in $(seq 1 19); do
 done
 montage $(for n in $(seq 1 19); do [ -f "$work/level$n.bmp" ] && echo "$work/level$n.bmp"; done) \
   -tile 4x -geometry +4+4 -background '#202020' -strip "$out/levels.png"
-echo "pictures in $docs/screenshot.png and $out"
+# The level editor, driven by scripts of pointer moves and keys
+# (src/editor/editor_script.h).
+mkdir -p "$docs/editor"
+"$tool" editor-shot --data "$data" "$work/new.lev" "$work/editor-new.bmp"
+cat > "$work/draw.script" <<'EOF'
+tool tile 2 
+move 168 152
+down left
+move 168 216
+up left
+tool key
+move 248 216
+down left
+up left
+tool tile 1 
+move 200 152
+down left
+move 248 152
+up left
+tool lift
+move 56 216
+down left
+move 56 104
+up left
+tool enemy
+move 232 136
+down left
+up left
+key F2
+text The First Try
+key Return
+key G
+key B
+tool drip
+move 150 120
+EOF
+"$tool" editor-shot --data "$data" --script "$work/draw.script" "$work/drawn.lev" "$work/editor-drawn.bmp"
+printf 'key F1\n' > "$work/help.script"
+"$tool" editor-shot --data "$data" --script "$work/help.script" "$work/help.lev" "$work/editor-help.bmp"
+printf 'tool lift\nmove 158 215\n' > "$work/lift.script"
+"$tool" editor-shot --data "$data" --script "$work/lift.script" "$data/levels/level12.lev" "$work/editor-level12.bmp"
+for shot in editor-new editor-drawn editor-help editor-level12; do
+  png "$work/$shot.bmp" "$docs/editor/$shot.png"
+done
+echo "pictures in $docs/screenshot.png, $out and $docs/editor"

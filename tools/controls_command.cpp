@@ -107,8 +107,10 @@ std::string Scd() {
 
 std::string Html() {
     std::string out = "    <table>\n      <tr><th>Keys</th><th>Gamepad</th><th>What it does</th></tr>\n";
+    // The page plays; the level editor is the desktop game's.
     for (const Control& c : Controls())
-        out += std::string("      <tr data-action=\"") + c.name + "\"><td>" + Escaped(KeysText(c), Format::Html) +
+        if (c.scope != Control_Scope::Editor)
+            out += std::string("      <tr data-action=\"") + c.name + "\"><td>" + Escaped(KeysText(c), Format::Html) +
                "</td><td>" + Escaped(PadsText(c), Format::Html) + "</td><td>" + Escaped(LongDescription(c), Format::Html) +
                "</td></tr>\n";
     out += "    </table>\n";

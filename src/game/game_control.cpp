@@ -78,10 +78,14 @@ Game_Object* MakeObject(Game_Session& s, int type) {
 
 std::string LevelFileName(const Game_Session& s, int level) {
     if (s.bLevelTest) return s.sLevelTestPath;
+    if (!s.levelPack.empty())
+        return level >= FIRST_LEVEL && size_t(level) <= s.levelPack.size() ? s.levelPack[size_t(level - 1)] : std::string();
     char name[64];
     std::snprintf(name, sizeof name, "levels/level%d.lev", level);
     return name;
 }
+
+int LastLevel(const Game_Session& s) { return s.levelPack.empty() ? LAST_LEVEL : int(s.levelPack.size()); }
 
 void ResetGame(Game_Session& s) {
     FreeGame(s);
@@ -92,6 +96,7 @@ void ResetGame(Game_Session& s) {
     s.nLogLine = logLine;
     s.bLevelTest = 0;
     s.sLevelTestPath.clear();
+    s.levelPack.clear();
     s.nMouseX = s.nMouseY = 0;
 }
 
@@ -189,7 +194,7 @@ void GameUpdate(Game_Session& s, double dt) {
             s.PlaySound(pWav4);
         } else {
             s.fBannerTime = BANNER_TIME;
-            if (s.nLevel > LAST_LEVEL)
+            if (s.nLevel > LastLevel(s))
                 EndGame(s);
             else if (!LoadLevel(s, s.nLevel))
                 LevelFailed(s);

@@ -54,5 +54,8 @@ void FreeGame(Game_Session& s);
 // back into a session that had none).
 void MakeGameControl(Game_Session& s);
 
-// The file a level is read from: the level-test file, or levels/level%d.lev.
+// The file a level is read from: the level-test file, the pack's file, or
+// levels/level%d.lev.
 std::string LevelFileName(const Game_Session& s, int level);
+// The number of the game's last level: the pack's size, or LAST_LEVEL.
+int LastLevel(const Game_Session& s);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_random.h"
 #include "ndx_input.h"
@@ -60,6 +61,9 @@ public:
     Game_Control* pGameControl = nullptr;  // the game's object list; null before the first game
     int bLevelTest = 0;                    // a level file was named on the command line
     std::string sLevelTestPath;            // that file
+    // A level pack (mirkvault --levels DIR): its files, played in this
+    // order as the game's levels; empty for the game's own nineteen.
+    std::vector<std::string> levelPack;
     int nMouseX = 0;  // the mouse over the game view, in game pixels
     int nMouseY = 0;
 

@@ -174,7 +174,7 @@ std::vector<const char*> NDX_Input::KeyNames() {
 }
 
 int NDX_Input::ScanCodeOfKey(int virtualKey) {
-    virtualKey &= ~NDX_VK_ALT;
+    virtualKey &= ~NDX_VK_MODIFIERS;
     if (virtualKey == 0) return 0;
     for (const KeyRow& k : kKeys)
         if (k.virtualKey == virtualKey) return k.code;
@@ -187,19 +187,40 @@ int NDX_Input::VirtualKeyOfScanCode(int sdlScancode) {
     return 0;
 }
 
+namespace {
+// The modifiers in the order their names come before a key's ("Ctrl+Shift+Z").
+const struct {
+    int flag;
+    const char* prefix;
+} kModifierNames[] = {{NDX_VK_CTRL, "Ctrl+"}, {NDX_VK_SHIFT, "Shift+"}, {NDX_VK_ALT, "Alt+"}};
+}  // namespace
+
 std::string NDX_Input::KeyName(int virtualKey) {
-    const int bare = virtualKey & ~NDX_VK_ALT;
+    const int bare = virtualKey & ~NDX_VK_MODIFIERS;
+    if (bare == 0 || (virtualKey & ~(NDX_VK_MODIFIERS | 0xFFFF))) return std::string();
     for (const KeyRow& k : kKeys)
-        if (bare != 0 && k.virtualKey == bare) return (virtualKey & NDX_VK_ALT) ? std::string("Alt+") + k.name : k.name;
+        if (k.virtualKey == bare) {
+            std::string name;
+            for (const auto& m : kModifierNames)
+                if (virtualKey & m.flag) name += m.prefix;
+            return name + k.name;
+        }
     return std::string();
 }
 
 int NDX_Input::KeyByName(const std::string& name) {
-    const std::string alt = "Alt+";
-    const bool withAlt = name.compare(0, alt.size(), alt) == 0 && name.size() > alt.size();
-    const std::string bare = withAlt ? name.substr(alt.size()) : name;
+    int flags = 0;
+    size_t at = 0;
+    for (const auto& m : kModifierNames) {
+        const size_t length = std::strlen(m.prefix);
+        if (name.compare(at, length, m.prefix) == 0 && name.size() > at + length) {
+            flags |= m.flag;
+            at += length;
+        }
+    }
+    const std::string bare = name.substr(at);
     for (const KeyRow& k : kKeys)
-        if (k.virtualKey != 0 && bare == k.name) return withAlt ? k.virtualKey | NDX_VK_ALT : k.virtualKey;
+        if (k.virtualKey != 0 && bare == k.name) return k.virtualKey | flags;
     return 0;
 }
 

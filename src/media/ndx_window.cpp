@@ -434,6 +434,7 @@ int VirtualKeyOf(const SDL_Keysym& key) {
         case SDLK_ESCAPE: return NDX_VK_ESCAPE;
         case SDLK_RETURN: return NDX_VK_RETURN;
         case SDLK_BACKSPACE: return NDX_VK_BACK;
+        case SDLK_F1: return NDX_VK_F1;
         case SDLK_F2: return NDX_VK_F2;
         case SDLK_F11: return NDX_VK_F11;
         case SDLK_MINUS: return NDX_VK_MINUS;
@@ -452,6 +453,17 @@ int VirtualKeyOf(const SDL_Keysym& key) {
     return NDX_Input::VirtualKeyOfScanCode(key.scancode);
 }
 }  // namespace
+
+void NDX_Window::ToViewPixel(int x, int y, int* vx, int* vy) const {
+    // Events come in window points; the layout is in the pixels of the
+    // output, which differ on a high-density display.
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    OutputSize(&ow, &oh);
+    const int ox = ww > 0 ? int(static_cast<long long>(x) * ow / ww) : x;
+    const int oy = wh > 0 ? int(static_cast<long long>(y) * oh / wh) : y;
+    Layout().ToView(ox, oy, vx, vy);
+}
 
 void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
     SDL_Event e;
@@ -475,19 +487,31 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
                 // A held key's repeats would flip the toggles back and forth.
                 if (e.key.repeat) break;
                 if (int key = VirtualKeyOf(e.key.keysym)) {
-                    listener->OnKeyDown((e.key.keysym.mod & KMOD_ALT) ? key | NDX_VK_ALT : key);
+                    if (e.key.keysym.mod & KMOD_ALT) key |= NDX_VK_ALT;
+                    if (e.key.keysym.mod & KMOD_CTRL) key |= NDX_VK_CTRL;
+                    if (e.key.keysym.mod & KMOD_SHIFT) key |= NDX_VK_SHIFT;
+                    listener->OnKeyDown(key);
                 }
                 break;
-            case SDL_MOUSEMOTION: {
-                // Events come in window points; the layout is in the pixels
-                // of the output, which differ on a high-density display.
-                int ww = 1, wh = 1, ow = 1, oh = 1;
-                SDL_GetWindowSize(window_, &ww, &wh);
-                OutputSize(&ow, &oh);
-                const int ox = ww > 0 ? int(static_cast<long long>(e.motion.x) * ow / ww) : e.motion.x;
-                const int oy = wh > 0 ? int(static_cast<long long>(e.motion.y) * oh / wh) : e.motion.y;
+            case SDL_TEXTINPUT: listener->OnTextInput(e.text.text); break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.y != 0)
+                    listener->OnMouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                const int button = e.button.button == SDL_BUTTON_LEFT    ? NDX_MOUSE_LEFT
+                                   : e.button.button == SDL_BUTTON_RIGHT ? NDX_MOUSE_RIGHT
+                                                                         : 0;
+                if (!button) break;
                 int vx = 0, vy = 0;
-                Layout().ToView(ox, oy, &vx, &vy);
+                ToViewPixel(e.button.x, e.button.y, &vx, &vy);
+                listener->OnMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, vx, vy);
+                break;
+            }
+            case SDL_MOUSEMOTION: {
+                int vx = 0, vy = 0;
+                ToViewPixel(e.motion.x, e.motion.y, &vx, &vy);
                 listener->OnMouseMove(vx, vy);
                 break;
             }

@@ -36,16 +36,33 @@ enum NDX_VirtualKey {
     NDX_VK_RIGHT_ALT = 0xA5,
     NDX_VK_PLUS = 0xBB,   // the = / + key
     NDX_VK_MINUS = 0xBD,  // the - key
-    // Added to the code while an Alt key is held.
+    NDX_VK_F1 = 0x70,
+    NDX_VK_OEM_4 = 0xDB,  // [
+    NDX_VK_OEM_6 = 0xDD,  // ]
+    // Added to the code while an Alt, Ctrl or Shift key is held.
     NDX_VK_ALT = 0x10000,
+    NDX_VK_CTRL = 0x20000,
+    NDX_VK_SHIFT = 0x40000,
+    NDX_VK_MODIFIERS = NDX_VK_ALT | NDX_VK_CTRL | NDX_VK_SHIFT,
 };
+
+// Mouse buttons as the window reports them.
+enum NDX_MouseButton { NDX_MOUSE_LEFT = 1, NDX_MOUSE_RIGHT = 2 };
 
 class NDX_WindowListener {
 public:
     virtual ~NDX_WindowListener() = default;
     // The key's NDX_VirtualKey code (letters and digits as their capital
-    // ASCII), NDX_VK_ALT added while Alt is held.
+    // ASCII), NDX_VK_ALT, NDX_VK_CTRL and NDX_VK_SHIFT added while those are
+    // held.
     virtual void OnKeyDown(int virtualKey) = 0;
+    // A mouse button (NDX_MouseButton) went down or up, the pointer at
+    // (x, y) in view pixels; a turn of the wheel (+1 away, -1 towards).
+    // Only the level editor listens: the menu reads the left button's state.
+    virtual void OnMouseButton(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) {}
+    virtual void OnMouseWheel(int /*steps*/) {}
+    // Text typed, as UTF-8 (the editor's title).
+    virtual void OnTextInput(const char* /*text*/) {}
     // A controller's button went down (an NDX_PadButton, ndx_gamepad.h), or
     // was held for a second (the button plus NDX_PAD_HELD_LONG).
     virtual void OnPadButton(int /*button*/) {}
@@ -174,6 +191,8 @@ private:
     void UploadToFramebuffer(Picture& slot, const NDX_Surface& picture);
     void PresentFramebuffer();
     void RememberWindowedSize();
+    // A position in window points as a pixel of the game view (held to its edges).
+    void ToViewPixel(int x, int y, int* vx, int* vy) const;
     void OutputSize(int* width, int* height) const;
 
     SDL_Window* window_ = nullptr;

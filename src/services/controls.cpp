@@ -42,6 +42,36 @@ const std::vector<Control> kControls = {
      R::Pressed, {NDX_VK_NUMPAD1}, {}, ""},
     {Action::Click, "click", "the menu: New game, Exit, About", "", S::Menu, R::Pressed, {}, {},
      "left mouse button"},
+    // The level editor. Escape leaves it as it ends the game (quit), after
+    // asking when there are unsaved changes.
+    {Action::EditPaint, "edit_paint", "editor: paint a tile or place an object", "drag to paint a line; drag from a lift to where it goes",
+     S::Editor, R::Pressed, {}, {}, "left mouse button"},
+    {Action::EditErase, "edit_erase", "editor: erase", "the object under the pointer, else the tile", S::Editor,
+     R::Pressed, {}, {}, "right mouse button"},
+    {Action::EditNextTool, "edit_next_tool", "editor: next in the palette", "", S::Editor, R::Pressed,
+     {NDX_VK_OEM_6}, {}, "wheel"},
+    {Action::EditPreviousTool, "edit_previous_tool", "editor: previous in the palette", "", S::Editor, R::Pressed,
+     {NDX_VK_OEM_4}, {}, ""},
+    {Action::EditUndo, "edit_undo", "editor: undo", "as many steps as were made", S::Editor, R::Pressed,
+     {'Z' | NDX_VK_CTRL}, {}, ""},
+    {Action::EditRedo, "edit_redo", "editor: redo", "", S::Editor, R::Pressed,
+     {'Y' | NDX_VK_CTRL, 'Z' | NDX_VK_CTRL | NDX_VK_SHIFT}, {}, ""},
+    {Action::EditSave, "edit_save", "editor: save the level", "", S::Editor, R::Pressed, {'S' | NDX_VK_CTRL}, {}, ""},
+    {Action::EditSaveWithSource, "edit_save_with_source", "editor: save, the level source too",
+     "a .txt beside the .lev", S::Editor, R::Pressed, {'S' | NDX_VK_CTRL | NDX_VK_SHIFT}, {}, ""},
+    {Action::EditOpen, "edit_open", "editor: open the file again, as saved", "", S::Editor, R::Pressed,
+     {'O' | NDX_VK_CTRL}, {}, ""},
+    {Action::EditNew, "edit_new", "editor: a new empty level", "", S::Editor, R::Pressed, {'N' | NDX_VK_CTRL}, {},
+     ""},
+    {Action::EditTitle, "edit_title", "editor: edit the title", "Return ends, Escape gives up", S::Editor,
+     R::Pressed, {NDX_VK_F2}, {}, ""},
+    {Action::EditGrid, "edit_grid", "editor: show or hide the grid", "", S::Editor, R::Pressed, {'G'}, {}, ""},
+    {Action::EditBoxes, "edit_boxes", "editor: show or hide the objects' boxes", "", S::Editor, R::Pressed, {'B'},
+     {}, ""},
+    {Action::EditPlayTest, "edit_play_test", "editor: play the level", "Escape or the level's end comes back",
+     S::Editor, R::Pressed, {'T'}, {}, ""},
+    {Action::EditHelp, "edit_help", "editor: show or hide the keys", "", S::Editor, R::Pressed, {NDX_VK_F1}, {},
+     ""},
 };
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -71,14 +101,19 @@ void Control_Bindings::Set(Action action, std::vector<int> keys, std::vector<int
     b.keys = std::move(keys);
     b.pads = std::move(pads);
     b.scanCodes.clear();
-    for (int key : b.keys)
+    for (int key : b.keys) {
+        if (key & (NDX_VK_CTRL | NDX_VK_SHIFT)) continue;  // chords with these are commands, never held
         if (int code = NDX_Input::ScanCodeOfKey(key)) b.scanCodes.emplace_back(code, (key & NDX_VK_ALT) != 0);
+    }
 }
 
 std::optional<Action> Control_Bindings::ForKey(int virtualKey) const {
-    for (int pass = 0; pass < 2; ++pass) {
-        const int key = pass == 0 ? virtualKey : virtualKey & ~NDX_VK_ALT;
-        if (pass == 1 && key == virtualKey) break;
+    // As pressed; then without Ctrl and Shift (Shift+Alt+Return is
+    // Alt+Return); then the key alone.
+    const int tries[] = {virtualKey, virtualKey & ~(NDX_VK_CTRL | NDX_VK_SHIFT), virtualKey & ~NDX_VK_MODIFIERS};
+    for (int pass = 0; pass < 3; ++pass) {
+        const int key = tries[pass];
+        if (pass > 0 && key == tries[pass - 1]) continue;
         for (int a = 0; a < kActionCount; ++a) {
             const std::vector<int>& keys = bound_[a].keys;
             if (std::find(keys.begin(), keys.end(), key) != keys.end()) return Action(a);

@@ -33,12 +33,28 @@ enum class Action {
     Quit,
     Reacquire,
     Click,
+    // The level editor's (mirkvault --edit).
+    EditPaint,
+    EditErase,
+    EditNextTool,
+    EditPreviousTool,
+    EditUndo,
+    EditRedo,
+    EditSave,
+    EditSaveWithSource,
+    EditOpen,
+    EditNew,
+    EditTitle,
+    EditGrid,
+    EditBoxes,
+    EditPlayTest,
+    EditHelp,
 };
-constexpr int kActionCount = int(Action::Click) + 1;
+constexpr int kActionCount = int(Action::EditHelp) + 1;
 
 // Where an action means something. Two actions may share a key only when
-// their scopes never meet (the menu and play).
-enum class Control_Scope { Play, Menu, Anywhere };
+// their scopes never meet (the menu, play and the level editor).
+enum class Control_Scope { Play, Menu, Anywhere, Editor };
 
 // How the game reads an action: asked frame by frame while held, or run once
 // as its key or button goes down (the shell's commands).
@@ -88,7 +104,8 @@ public:
 
     // The action a key press stands for (a virtual-key code, NDX_VK_ALT
     // added while Alt is held): one bound to the key as pressed, else one
-    // bound to the key alone (Alt+P pauses as P does; Alt+Return is its own).
+    // bound to the key alone (Alt+P and Ctrl+P pause as P does; Alt+Return
+    // and Ctrl+S are their own).
     std::optional<Action> ForKey(int virtualKey) const;
     // The action a button press (or long hold) stands for.
     std::optional<Action> ForPadButton(int button) const;

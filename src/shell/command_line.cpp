@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -8,7 +9,10 @@
 
 namespace {
 
-const char kUsage[] = "usage: mirkvault [LEVEL-FILE]\n";
+const char kUsage[] =
+    "usage: mirkvault [LEVEL-FILE]\n"
+    "       mirkvault --edit LEVEL-FILE\n"
+    "       mirkvault --levels FOLDER\n";
 
 // The help: what comes before the controls and what comes after them.
 const char kHelpTop[] =
@@ -17,8 +21,15 @@ const char kHelpTop[] =
     "you have taken all of its keys. Without an argument the main menu shows;\n"
     "with a level file, that level is played over and over (level test).\n"
     "\n"
-    "  -h, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "  -h, --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "      --edit FILE      edit the level FILE (a new one when it does not exist)\n"
+    "      --levels FOLDER  play the .lev files of FOLDER, in name order, as the\n"
+    "                       game's levels (a level pack)\n"
+    "\n"
+    "Making a level: mirkvault --edit mylevel.lev; F1 there lists the editor's\n"
+    "keys. A level pack is a folder of .lev files named so that they sort in\n"
+    "the order of play (01-start.lev, 02-ladders.lev, ...); share the folder.\n"
     "\n";
 
 const char kHelpBottom[] =
@@ -34,6 +45,30 @@ const char kHelpBottom[] =
 }  // namespace
 
 const char* MirkvaultVersion() { return MIRKVAULT_VERSION; }
+
+bool LevelPackFiles(const std::string& folder, std::vector<std::string>* files, std::string* error) {
+    files->clear();
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec), end;
+    if (ec) {
+        *error = folder + ": " + ec.message();
+        return false;
+    }
+    for (; it != end; it.increment(ec)) {
+        if (ec) {
+            *error = folder + ": " + ec.message();
+            return false;
+        }
+        const std::filesystem::path& p = it->path();
+        if (p.extension() == ".lev" && it->is_regular_file(ec)) files->push_back(p.string());
+    }
+    std::sort(files->begin(), files->end());
+    if (files->empty()) {
+        *error = folder + ": no .lev files";
+        return false;
+    }
+    return true;
+}
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {
     CommandLine line;
@@ -51,6 +86,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
             std::fprintf(out, "mirkvault %s\n", MirkvaultVersion());
             line.exitStatus = 0;
             return line;
+        } else if (options && (!std::strcmp(arg, "--edit") || !std::strcmp(arg, "--levels"))) {
+            const bool edit = arg[2] == 'e';
+            if (i + 1 >= argc || !*argv[i + 1]) {
+                std::fprintf(err, "mirkvault: %s needs a %s\n%sTry 'mirkvault --help'.\n", arg,
+                             edit ? "level file" : "folder", kUsage);
+                line.exitStatus = 2;
+                return line;
+            }
+            std::error_code ec;
+            const std::string value = std::filesystem::absolute(argv[++i], ec).string();
+            const std::string named = ec ? std::string(argv[i]) : value;
+            if (edit) {
+                line.editFile = named;
+            } else {
+                std::string error;
+                if (!LevelPackFiles(named, &line.levelPack, &error)) {
+                    std::fprintf(err, "mirkvault: %s\n", error.c_str());
+                    line.exitStatus = 2;
+                    return line;
+                }
+            }
         } else if (options && arg[0] == '-') {
             std::fprintf(err, "mirkvault: unknown option '%s'\n%sTry 'mirkvault --help'.\n", arg, kUsage);
             line.exitStatus = 2;
@@ -67,6 +123,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
             line.levelFile = *arg ? std::filesystem::absolute(arg, ec).string() : std::string();
             if (ec) line.levelFile = arg;
         }
+    }
+    const int modes = (line.levelFile.empty() ? 0 : 1) + (line.editFile.empty() ? 0 : 1) + (line.levelPack.empty() ? 0 : 1);
+    if (modes > 1) {
+        std::fprintf(err, "mirkvault: a level file, --edit and --levels go one at a time\n%sTry 'mirkvault --help'.\n",
+                     kUsage);
+        line.exitStatus = 2;
     }
     return line;
 }

@@ -1,12 +1,19 @@
 #pragma once
-// The game's command line: an optional level file, --help and --version.
+// The game's command line: an optional level file, --edit, --levels, --help
+// and --version.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct CommandLine {
     // The level file to play over and over (level test), made absolute
     // against the folder the player started from; empty for the menu.
     std::string levelFile;
+    // --edit FILE: the level file to open in the editor (made absolute too).
+    std::string editFile;
+    // --levels DIR: the pack's .lev files in name order, played as the
+    // game's levels.
+    std::vector<std::string> levelPack;
     // 0 or more: stop at once with this exit status (--help, --version, a
     // fault in the arguments), the text already written.
     int exitStatus = -1;
@@ -15,6 +22,10 @@ struct CommandLine {
 // Reads the arguments. Help and version go to out, faults and the usage
 // after them to err.
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err);
+
+// The .lev files of a folder in name order (byte by byte). False, with the
+// reason, when the folder cannot be read or holds none.
+bool LevelPackFiles(const std::string& folder, std::vector<std::string>* files, std::string* error);
 
 // The project's version ("1.0"), for both programs.
 const char* MirkvaultVersion();

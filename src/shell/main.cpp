@@ -1,11 +1,13 @@
 // Mirkvault: starts the main window and runs the game inside its first paint.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "app.h"
 #include "command_line.h"
 #include "data_folder.h"
+#include "level_editor.h"
 #include "main_window.h"
 #include "ndx_system.h"
 #include "ndx_window.h"
@@ -16,11 +18,14 @@ namespace {
 // main returns.
 Game_Session game;
 TForm1 form1;
+std::unique_ptr<Level_Editor> editor;
 int g_status = 0;
 
 void Shutdown() {
     g_status = ExitStatus(game);
     form1.FormDestroy();
+    form1.pMode = nullptr;
+    editor.reset();
     form1.window.Close();
     Form1 = nullptr;
     NDX_StopPlatform();
@@ -41,7 +46,15 @@ int Run(int argc, char** argv) {
     Form1 = &form1;
     form1.pGame = &game;
     form1.FormCreate(line.levelFile);
+    game.levelPack = line.levelPack;
     form1.Create();
+    if (!line.editFile.empty()) {
+        // The editor has the window; the game's session lends it the screen.
+        editor = std::make_unique<Level_Editor>(&game);
+        editor->shellAction = [](Action action) { form1.Perform(action); };
+        editor->Open(line.editFile);
+        form1.pMode = editor.get();
+    }
     // Natively the whole game runs inside; in a browser only its start.
     form1.FormPaint(Shutdown);
     return g_status;

@@ -64,7 +64,8 @@ void TForm1::FormPaint(void (*afterClose)()) {
             // for pads the platform does not know by itself.
             if (const std::string folder = SettingsFolder(); !folder.empty())
                 NDX_Gamepad::AddMappingFile((folder + "/gamecontrollerdb.txt").c_str());
-            window.HideCursor(true);
+            // A mode (the editor) is worked with the pointer.
+            window.HideCursor(pMode == nullptr);
             game.bRunning = 1;
             MessageMemo.Touch();  // show the empty strip from the first frame
             game.timer.Reset();
@@ -82,7 +83,10 @@ bool TForm1::RunFrame(void* self) {
     TForm1* form = static_cast<TForm1*>(self);
     Game_Session& game = *form->pGame;
     ++form->frames_;
-    PlayFrame(game);
+    if (form->pMode)
+        form->pMode->Frame();
+    else
+        PlayFrame(game);
     // The log strip first: with the strip hidden, a notice is drawn over
     // the view, and the flip shows it.
     form->ShowLog();
@@ -106,10 +110,18 @@ void TForm1::AfterLastFrame(void* self) {
 }
 
 void TForm1::FormKeyDown(int key) {
+    if (pMode) {
+        pMode->OnKeyDown(key);
+        return;
+    }
     if (const std::optional<Action> action = Bindings().ForKey(key)) Perform(*action);
 }
 
 void TForm1::FormPadButton(int button) {
+    if (pMode) {
+        pMode->OnPadButton(button);
+        return;
+    }
     if (const std::optional<Action> action = Bindings().ForPadButton(button)) Perform(*action);
 }
 
@@ -145,6 +157,8 @@ void TForm1::Perform(Action action) {
         case Action::ClimbDown:
         case Action::Confirm:
         case Action::Click: break;
+        // The level editor's own (src/editor).
+        default: break;
     }
 }
 
@@ -169,6 +183,7 @@ void TForm1::DrawNotice(NDX_Surface& target, int right, int top) const {
 }
 
 void TForm1::FormFocusChange(bool focused) {
+    if (pMode) pMode->OnFocusChange(focused);
     // Play does not run on behind another window; what was held when the
     // focus went is let go.
     if (focused) return;
@@ -181,6 +196,7 @@ void TForm1::FormCloseQuery() { pGame->bRunning = 0; }
 void TForm1::FormMouseMove(int x, int y) {
     pGame->nMouseX = x;
     pGame->nMouseY = y;
+    if (pMode) pMode->OnMouseMove(x, y);
 }
 
 void TForm1::FormDestroy() {
@@ -207,6 +223,14 @@ void TForm1::Close() {
     closed_ = true;
 }
 
+void TForm1::OnCloseRequest() {
+    // A mode may ask first (unsaved changes); it ends the program itself.
+    if (pMode && pGame->bRunning)
+        pMode->OnCloseRequest();
+    else
+        Close();
+}
+
 void TForm1::ShowLog() {
     if (!window.IsOpen()) return;
     if (!notice_.empty() && int(NDX_Ticks() - noticeUntil_) >= 0) {
@@ -222,8 +246,16 @@ void TForm1::ShowLog() {
         return;
     }
     const bool resized = logStrip_.Width() != width || logStrip_.Height() != height;
-    if (!resized && !MessageMemo.Changed() && !noticeChanged_) return;
     if (resized) logStrip_.Create(nullptr, width, height);
+    if (pMode) {
+        if (pMode->DrawStrip(logStrip_, resized) || resized || noticeChanged_) {
+            if (!notice_.empty()) DrawNotice(logStrip_, width - 2, 3);
+            window.SetPicture(NDX_PICTURE_STRIP, logStrip_);
+            noticeChanged_ = false;
+        }
+        return;
+    }
+    if (!resized && !MessageMemo.Changed() && !noticeChanged_) return;
     logStrip_.Fill(0x101418);
     for (int x = 0; x < width; ++x) logStrip_.SetPixel(x, 0, 0x3A4450);
     const int lineHeight = NDX_Font::LineHeight();

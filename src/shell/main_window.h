@@ -10,6 +10,21 @@
 #include "ndx_window.h"
 #include "settings.h"
 
+class TForm1;
+
+// Something that takes the window over from the menu and the game (the
+// level editor): it hears the window's events, draws every frame into the
+// view, and draws the strip below it in the log's place.
+class Window_Mode : public NDX_WindowListener {
+public:
+    // Runs and draws one frame into the view (the session's pTarget); the
+    // mode ends the program by dropping the session's running flag.
+    virtual void Frame() = 0;
+    // Draws the strip (its picture follows the window's size). Returns
+    // false when it still shows what it showed last time.
+    virtual bool DrawStrip(NDX_Surface& strip, bool resized) = 0;
+};
+
 class TForm1 : public NDX_WindowListener {
 public:
     static constexpr int kClientWidth = 320;
@@ -54,6 +69,10 @@ public:
 
     // The game the window shows and steers; the one who makes the form sets it.
     Game_Session* pGame = nullptr;
+    // When set, the mode that has the window instead of the game (set
+    // before the first paint; the game's session still lends it the
+    // screen, the input and the running flag).
+    Window_Mode* pMode = nullptr;
     // The log lines of that game, for the strip under the view.
     TMessageMemo MessageMemo;
 
@@ -69,8 +88,18 @@ private:
     void OnKeyDown(int virtualKey) override { FormKeyDown(virtualKey); }
     void OnPadButton(int button) override { FormPadButton(button); }
     void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
-    void OnCloseRequest() override { Close(); }
+    void OnCloseRequest() override;
     void OnFocusChange(bool focused) override { FormFocusChange(focused); }
+    // Only a mode listens to these.
+    void OnMouseButton(int button, bool down, int x, int y) override {
+        if (pMode) pMode->OnMouseButton(button, down, x, y);
+    }
+    void OnMouseWheel(int steps) override {
+        if (pMode) pMode->OnMouseWheel(steps);
+    }
+    void OnTextInput(const char* text) override {
+        if (pMode) pMode->OnTextInput(text);
+    }
 
     void ApplySound();
     void DrawNotice(NDX_Surface& target, int right, int top) const;

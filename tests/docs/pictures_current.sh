@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The pictures in the docs show the game as it is: draws the README's
-# screenshot and the gallery again (scripts/gallery.sh) and compares each,
+# screenshot, the gallery and the editor's pictures again (scripts/gallery.sh) and compares each,
 # pixel for pixel, with the checked-in file. A level, a picture or a sound
 # changed without `make gallery` fails here, naming the pictures that differ.
 #   pictures_current.sh SOURCE_DIR BUILD_DIR OUT_DIR
@@ -19,8 +19,8 @@ same() {  # drawn checked-in: 0 when the pixels are the same
   count=$(compare -metric AE "$1" "$2" null: 2>&1) || true
   [ "$count" = "0" ]
 }
-drawn=$( (cd "$out" && ls screenshot.png gallery/*.png) | sort)
-checked_in=$( (cd docs && ls screenshot.png gallery/*.png) | sort)
+drawn=$( (cd "$out" && ls screenshot.png gallery/*.png editor/*.png) | sort)
+checked_in=$( (cd docs && ls screenshot.png gallery/*.png editor/*.png) | sort)
 if [ "$drawn" != "$checked_in" ]; then
   echo "FAIL: the pictures drawn and those in docs/ are not the same files:"
   diff <(echo "$checked_in") <(echo "$drawn") || true

@@ -210,6 +210,12 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
         {"Left", Key, NDX_VK_LEFT, Action::WalkLeft, nullptr},
         {"End (keypad 1 without Num Lock)", Key, NDX_VK_END, std::nullopt, nullptr},
         {"A", Key, 'A', std::nullopt, nullptr},
+        // Ctrl and Shift held with a key of play change nothing; the
+        // editor's chords do nothing in a game.
+        {"Ctrl+R", Key, 'R' | NDX_VK_CTRL, Action::GiveUp, [](Effects& e) { --e.lives; }},
+        {"Shift+Alt+Return", Key, NDX_VK_RETURN | NDX_VK_ALT | NDX_VK_SHIFT, Action::Fullscreen, nullptr},
+        {"Ctrl+S", Key, 'S' | NDX_VK_CTRL, Action::EditSave, nullptr},
+        {"Ctrl+Shift+Z", Key, 'Z' | NDX_VK_CTRL | NDX_VK_SHIFT, Action::EditRedo, nullptr},
         {"pad Start", Pad, NDX_PAD_START, Action::Pause, [](Effects& e) { e.paused = 1; }},
         {"pad A", Pad, NDX_PAD_A, Action::Confirm, nullptr},
         {"pad Back", Pad, NDX_PAD_BACK, std::nullopt, nullptr},
@@ -276,12 +282,18 @@ TEST(ControlsDocs, TheCheckedInCopiesAreTheTables) {
         EXPECT_EQ(Tool("--check \"" + path.string() + "\"", &output), 0) << output;
         // Every control has its row there (the manual page begins its
         // sentences in capitals).
+        // The web page has no level editor: none of its rows.
+        const bool web = std::string(doc) == "web/index.html";
         const std::string text = Slurp(path);
-        for (const Control& c : Controls()) EXPECT_NE(text.find(c.description + 1), std::string::npos) << c.name;
+        for (const Control& c : Controls())
+            EXPECT_EQ(text.find(c.description + 1) != std::string::npos, !web || c.scope != Control_Scope::Editor)
+                << c.name;
     }
     const std::string html = Slurp(source / "web" / "index.html");
     for (const Control& c : Controls())
-        EXPECT_NE(html.find("data-action=\"" + std::string(c.name) + "\""), std::string::npos) << c.name;
+        EXPECT_EQ(html.find("data-action=\"" + std::string(c.name) + "\"") != std::string::npos,
+                  c.scope != Control_Scope::Editor)
+            << c.name;
 }
 
 TEST(ControlsDocs, CheckFindsAStaleCopyAndUpdateMendsIt) {

@@ -1,0 +1,114 @@
+#pragma once
+// The level editor (mirkvault --edit FILE.lev): the level drawn in the game
+// view as the game draws it, the strip below as the editor's bar, and the
+// mouse and the keys of the controls table to change it. T plays the level
+// in a second game session, as level-test mode plays a file; the edited
+// level is not touched by it.
+//
+// The editor is driven by events (keys, pointer, buttons, text) and runs a
+// frame at a time, so the window and the tests' scripts drive it alike.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls.h"
+#include "game_session.h"
+#include "level_document.h"
+#include "main_window.h"
+
+class Level_Editor : public Window_Mode {
+public:
+    // One entry of the palette: a tile code, or an object kind's record type.
+    struct Tool {
+        bool tile = true;
+        int code = 0;
+        std::string name;
+    };
+
+    // host: the session that lends the editor its picture (pTarget), its
+    // input, sound and running flag; the play-test session borrows them
+    // too.
+    explicit Level_Editor(Game_Session* host);
+    ~Level_Editor() override;
+
+    // Opens a level file (a missing one is a new level saved there). A file
+    // that cannot be read or that the game refuses is reported through the
+    // message box, and the editor starts on a new level that replaces it
+    // only when saved. Offers back an autosave left for this file by a run
+    // that did not end well.
+    void Open(const std::string& path);
+
+    // Window_Mode
+    void Frame() override;
+    bool DrawStrip(NDX_Surface& strip, bool resized) override;
+    void OnKeyDown(int virtualKey) override;
+    void OnMouseMove(int x, int y) override;
+    void OnMouseButton(int button, bool down, int x, int y) override;
+    void OnMouseWheel(int steps) override;
+    void OnTextInput(const char* text) override;
+    void OnCloseRequest() override;
+    void OnFocusChange(bool focused) override;
+
+    // Runs the window's own commands (fullscreen, the log, the sound); the
+    // window sets it.
+    std::function<void(Action)> shellAction;
+    // Headless runs: the play-test session's frame time (0: the clock).
+    double fixedStep = 0;
+    // Where unsaved work is kept against a crash, and the play-test file;
+    // empty: the settings folder.
+    std::string workFolder;
+
+    const Level_Document& Document() const { return doc_; }
+    Level_Document& Document() { return doc_; }
+    const std::vector<Tool>& Palette() const { return palette_; }
+    int ToolIndex() const { return tool_; }
+    void SelectTool(int index);
+    const std::string& Message() const { return message_; }
+    bool PlayTesting() const { return test_ != nullptr; }
+    Game_Session* PlayTestSession() { return test_.get(); }
+    bool HelpShown() const { return help_; }
+    bool EditingTitle() const { return editingTitle_; }
+    // The bar's lines of text, top to bottom, as DrawStrip writes them.
+    std::vector<std::string> BarLines() const;
+    // The autosave's files.
+    std::string AutosavePath() const;
+
+    // The palette as the kinds table and the tile classes give it.
+    static std::vector<Tool> MakePalette();
+
+private:
+    void Say(const std::string& text);
+    void RunAction(Action action);
+    // A change that forgets unsaved work asks first: the same key again does it.
+    bool Confirmed(Action action, const char* what);
+    void Save(bool withSource);
+    void Leave();
+    void StartPlayTest();
+    void EndPlayTest(const std::string& why);
+    void PlayTestKey(int virtualKey);
+    void PaintAt(int x, int y, bool erase);
+    void DragTo(int x, int y);
+    void KeepAutosave();
+    void DrawView();
+    void DrawHelp(NDX_Surface& view) const;
+    std::string FolderForWork() const;
+
+    Game_Session* host_;
+    Level_Document doc_;
+    std::vector<Tool> palette_;
+    int tool_ = 0;
+    int mouseX_ = 0, mouseY_ = 0;
+    int button_ = 0;                  // the button held down over the map
+    int lastColumn_ = -1, lastRow_ = -1;
+    int travellerDrag_ = -1;          // the lift whose end point follows the pointer
+    bool grid_ = false, boxes_ = false, help_ = false;
+    bool editingTitle_ = false;
+    std::string titleDraft_;
+    std::optional<Action> asking_;    // the command waiting to be confirmed
+    std::string message_;
+    bool stripChanged_ = true;
+    long autosavedVersion_ = -1;
+    std::unique_ptr<Game_Session> test_;
+    std::string testPath_;
+};

@@ -1,0 +1,388 @@
+// The level editor driven as a designer drives it: scripts of pointer moves,
+// buttons and keys on a headless session, the saved bytes compared with a
+// level source checked in beside this test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "command_line.h"
+#include "editor_script.h"
+#include "game_control.h"
+#include "level_editor.h"
+#include "ndx_file.h"
+#include "ndx_window.h"
+#include "object_kinds.h"
+#include "test_support.h"
+
+using testing_support::Headless;
+using testing_support::TempDir;
+using testing_support::TinyLevel;
+
+namespace {
+
+void RunScript(Level_Editor& editor, const std::string& script) {
+    std::string error;
+    ASSERT_TRUE(RunEditorScript(editor, script, &error)) << error;
+}
+
+// A small level built from a new one: a ladder, a key, a platform with a
+// crawler on it, a lift with its end point, one tile of the platform erased,
+// a title; seven steps.
+const char kBuildScript[] = R"(
+tool tile 2 
+move 168 152
+down left
+move 168 184
+move 168 216
+up left
+tool key
+move 248 216
+down left
+up left
+tool tile 1 
+move 200 152
+down left
+move 264 152
+up left
+tool lift
+move 56 216
+down left
+move 56 104
+up left
+tool enemy
+move 232 136
+down left
+up left
+move 264 152
+down right
+up right
+key F2
+text Small Test
+key Return
+frames 2
+key Ctrl+S
+)";
+constexpr size_t kBuildSteps = 7;
+
+std::vector<uint8_t> FixtureBytes() {
+    std::string text, error;
+    EXPECT_TRUE(ndx_file::ReadText(MIRKVAULT_SOURCE_DIR "/tests/unit/editor/small_level.txt", 1 << 20, &text, &error))
+        << error;
+    levelfile::Level level;
+    levelfile::SourceError why;
+    EXPECT_TRUE(levelfile::ParseLevelSource(text, level, why)) << why.line << ": " << why.message;
+    return levelfile::EncodeLevel(level);
+}
+
+std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(ndx_file::Read(path.string(), ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
+    return bytes;
+}
+
+struct EditorRig {
+    Headless media;
+    TempDir dir{"editor"};
+    Level_Editor editor{&media.game};
+    std::filesystem::path level = dir.path / "small.lev";
+    EditorRig() {
+        editor.workFolder = (dir.path / "work").string();
+        editor.fixedStep = 0.01;
+    }
+};
+
+}  // namespace
+
+TEST(Editor, ScriptBuildsASmallLevelAndSavesTheFixturesBytes) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    EXPECT_FALSE(std::filesystem::exists(rig.level)) << "a new level is made only when saved";
+    RunScript(rig.editor, kBuildScript);
+    EXPECT_EQ(rig.editor.Message(), "saved small.lev");
+    EXPECT_FALSE(rig.editor.Document().Unsaved());
+    EXPECT_EQ(FileBytes(rig.level), FixtureBytes());
+    EXPECT_EQ(rig.editor.Document().UndoSteps(), kBuildSteps);
+    EXPECT_TRUE(rig.media.boxes.empty());
+
+    // With its source beside it: the source compiles to the same bytes.
+    RunScript(rig.editor, "key Ctrl+Shift+S");
+    std::string text, error;
+    ASSERT_TRUE(ndx_file::ReadText((rig.dir.path / "small.txt").string(), 1 << 20, &text, &error)) << error;
+    levelfile::Level level;
+    levelfile::SourceError why;
+    ASSERT_TRUE(levelfile::ParseLevelSource(text, level, why)) << why.message;
+    EXPECT_EQ(levelfile::EncodeLevel(level), FixtureBytes());
+}
+
+TEST(Editor, UndoAndRedoGoBackToTheSameBytes) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    const std::vector<uint8_t> fresh = rig.editor.Document().Bytes();
+    RunScript(rig.editor, kBuildScript);
+    const std::vector<uint8_t> built = rig.editor.Document().Bytes();
+    for (size_t i = 0; i < kBuildSteps; ++i) RunScript(rig.editor, "key Ctrl+Z");
+    EXPECT_EQ(rig.editor.Document().Bytes(), fresh);
+    RunScript(rig.editor, "key Ctrl+Z");
+    EXPECT_EQ(rig.editor.Message(), "nothing to undo");
+    EXPECT_TRUE(rig.editor.Document().Unsaved());
+    // Both redo keys.
+    for (size_t i = 0; i < kBuildSteps; ++i) RunScript(rig.editor, i % 2 ? "key Ctrl+Y" : "key Ctrl+Shift+Z");
+    EXPECT_EQ(rig.editor.Document().Bytes(), built);
+    EXPECT_FALSE(rig.editor.Document().Unsaved()) << "back at the saved bytes";
+    // A new change after undo drops what could be redone.
+    RunScript(rig.editor, "key Ctrl+Z\ntool tile 5\nmove 40 40\ndown left\nup left");
+    EXPECT_EQ(rig.editor.Document().RedoSteps(), 0u);
+    // A click that changes nothing is no step.
+    const size_t steps = rig.editor.Document().UndoSteps();
+    RunScript(rig.editor, "move 40 40\ndown left\nup left");
+    EXPECT_EQ(rig.editor.Document().UndoSteps(), steps);
+}
+
+TEST(Editor, ASaveThatFailsHalfWayLeavesTheOldFileWhole) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    RunScript(rig.editor, kBuildScript);
+    const std::vector<uint8_t> saved = FileBytes(rig.level);
+    RunScript(rig.editor, "tool tile 5\nmove 40 40\ndown left\nup left");
+    ndx_file::FailWritesAfter(200);
+    RunScript(rig.editor, "key Ctrl+S");
+    ndx_file::FailWritesAfter(-1);
+    EXPECT_EQ(FileBytes(rig.level), saved);
+    EXPECT_EQ(rig.editor.Message().compare(0, 10, "NOT saved:"), 0) << rig.editor.Message();
+    ASSERT_EQ(rig.media.boxes.size(), 1u);
+    EXPECT_EQ(rig.media.boxes[0].first, "Save");
+    EXPECT_TRUE(rig.editor.Document().Unsaved());
+    // No temporary file left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(rig.dir.path)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(Editor, ADamagedFileGivesTheLoadersMessageAndIsNeverOverwrittenUnlessSaved) {
+    EditorRig rig;
+    const std::vector<unsigned char> damaged = {'n', 'o', 't', ' ', 'a', ' ', 'l', 'e', 'v', 'e', 'l'};
+    {
+        std::ofstream out(rig.level, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(damaged.data()), std::streamsize(damaged.size()));
+    }
+    rig.editor.Open(rig.level.string());
+    ASSERT_EQ(rig.media.boxes.size(), 1u);
+    EXPECT_EQ(rig.media.boxes[0].first, "Level");
+    EXPECT_NE(rig.media.boxes[0].second.find(rig.level.string() + ": "), std::string::npos) << rig.media.boxes[0].second;
+    RunScript(rig.editor, "tool tile 5\nmove 40 40\ndown left\nup left\nframes 3\nkey Escape");
+    EXPECT_EQ(FileBytes(rig.level), std::vector<uint8_t>(damaged.begin(), damaged.end()));
+    RunScript(rig.editor, "key Ctrl+S");
+    EXPECT_EQ(FileBytes(rig.level), rig.editor.Document().Bytes());
+}
+
+TEST(Editor, EscapeAsksWhenThereAreUnsavedChanges) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    RunScript(rig.editor, kBuildScript);
+    RunScript(rig.editor, "key Escape");
+    EXPECT_EQ(rig.media.game.bRunning, 0) << "saved: Escape leaves at once";
+
+    rig.media.game.bRunning = 1;
+    RunScript(rig.editor, "tool tile 5\nmove 40 40\ndown left\nup left\nkey Escape");
+    EXPECT_EQ(rig.media.game.bRunning, 1);
+    EXPECT_NE(rig.editor.Message().find("Escape again leaves"), std::string::npos) << rig.editor.Message();
+    // Another key lets the question drop; Escape asks anew.
+    RunScript(rig.editor, "key G\nkey Escape");
+    EXPECT_EQ(rig.media.game.bRunning, 1);
+    RunScript(rig.editor, "key Escape");
+    EXPECT_EQ(rig.media.game.bRunning, 0);
+}
+
+TEST(Editor, AutosaveIsOfferedBackForTheSameFile) {
+    TempDir work("editor-work");
+    Headless media;
+    const std::string path = (work.path / "crashed.lev").string();
+    std::vector<uint8_t> unsaved;
+    {
+        Level_Editor editor(&media.game);
+        editor.workFolder = work.path.string();
+        editor.Open(path);
+        RunScript(editor, "tool key\nmove 100 100\ndown left\nup left\nframes 1");
+        unsaved = editor.Document().Bytes();
+        EXPECT_TRUE(std::filesystem::exists(editor.AutosavePath()));
+        // The run ends without leaving: the autosave stays.
+    }
+    Level_Editor again(&media.game);
+    again.workFolder = work.path.string();
+    again.Open(path);
+    EXPECT_EQ(again.Document().Bytes(), unsaved);
+    EXPECT_TRUE(again.Document().Unsaved());
+    EXPECT_NE(again.Message().find("brought back"), std::string::npos) << again.Message();
+    // Not for another file.
+    Level_Editor other(&media.game);
+    other.workFolder = work.path.string();
+    other.Open((work.path / "other.lev").string());
+    EXPECT_NE(other.Document().Bytes(), unsaved);
+}
+
+TEST(Editor, PlayTestPlaysACopyAndComesBackWhereItWas) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    // No key yet: nothing to play.
+    RunScript(rig.editor, "key T");
+    EXPECT_FALSE(rig.editor.PlayTesting());
+    // A key on the player's tile: taken at once, the level finished.
+    RunScript(rig.editor, "tool key\nmove 24 216\ndown left\nup left\nkey F1\nkey T");
+    ASSERT_TRUE(rig.editor.PlayTesting());
+    const std::vector<uint8_t> before = rig.editor.Document().Bytes();
+    RunScript(rig.editor, "frames 50\nkey Ctrl+Z\nmove 100 100\ndown left\nup left");
+    EXPECT_EQ(rig.editor.Document().Bytes(), before) << "the editor's keys and buttons do nothing while playing";
+    RunScript(rig.editor, "frames 500");
+    EXPECT_FALSE(rig.editor.PlayTesting());
+    EXPECT_EQ(rig.editor.Message(), "play-test: the level was finished");
+    EXPECT_EQ(rig.editor.Document().Bytes(), before);
+    EXPECT_TRUE(rig.editor.HelpShown()) << "the editor as it was";
+
+    // Escape comes back at once, without asking or leaving.
+    RunScript(rig.editor, "key F1\nkey T\nframes 20\nkey Escape");
+    EXPECT_FALSE(rig.editor.PlayTesting());
+    EXPECT_EQ(rig.media.game.bRunning, 1);
+    EXPECT_FALSE(std::filesystem::exists(rig.level)) << "the play-test never wrote the designer's file";
+}
+
+TEST(Editor, PaletteHoldsEveryTileClassAndEveryKindOfTheTable) {
+    const std::vector<Level_Editor::Tool> palette = Level_Editor::MakePalette();
+    for (int code = 0; code <= levelfile::kLastDrawnTile; ++code)
+        EXPECT_EQ(std::count_if(palette.begin(), palette.end(), [&](const auto& t) { return t.tile && t.code == code; }),
+                  1)
+            << code;
+    for (const ObjectKind& kind : ObjectKinds()) {
+        const bool placed = std::any_of(palette.begin(), palette.end(),
+                                        [&](const auto& t) { return !t.tile && t.code == kind.type; });
+        // The drop is the game's own; the lift's end point comes with the lift.
+        EXPECT_EQ(placed, kind.type != 0 && kind.make != nullptr && !FindTravellerTo(kind.type)) << kind.name;
+    }
+}
+
+TEST(Editor, LiftDragSetsItsEndPointAndErasingTakesBoth) {
+    Level_Document doc;
+    doc.NewLevel();
+    const int lift = doc.PlaceObject(OBJ_LIFT, 3, 12);
+    ASSERT_GE(lift, 0);
+    EXPECT_TRUE(doc.SetEndPoint(lift, 3, 6));
+    EXPECT_FALSE(doc.SetEndPoint(lift, 3, 6)) << "already there";
+    const int second = doc.PlaceObject(OBJ_LIFT, 8, 12);
+    doc.SetEndPoint(second, 8, 2);
+    // The player, each lift followed by its end point.
+    const std::vector<LevelObjectRecord> objects = doc.Level().objects;
+    ASSERT_EQ(objects.size(), 5u);
+    EXPECT_NE(objects[size_t(lift)].linkId, objects[size_t(second)].linkId);
+    // The lift's deck flush with the floor of its tile row, the end point
+    // where the lift's box goes.
+    EXPECT_EQ(objects[size_t(lift)].y, 13 * 16 - 3);
+    EXPECT_EQ(objects[2].type, OBJ_LIFT_TARGET);
+    EXPECT_EQ(objects[2].linkId, objects[size_t(lift)].linkId);
+    EXPECT_EQ(objects[2].x, objects[size_t(lift)].x);
+    EXPECT_EQ(objects[2].y, 7 * 16 - 3);
+    // Erasing the end point takes its lift too, and no other.
+    EXPECT_TRUE(doc.RemoveObject(doc.ObjectAt(objects[2].x + 2, objects[2].y + 1)));
+    ASSERT_EQ(doc.Level().objects.size(), 3u);
+    EXPECT_EQ(doc.Level().objects[1].linkId, objects[size_t(second)].linkId);
+    EXPECT_EQ(doc.Level().objects[2].linkId, objects[size_t(second)].linkId);
+    // One player: placing another moves it.
+    doc.PlaceObject(OBJ_PLAYER, 5, 5);
+    EXPECT_EQ(std::count_if(doc.Level().objects.begin(), doc.Level().objects.end(),
+                            [](const LevelObjectRecord& o) { return o.type == OBJ_PLAYER; }),
+              1);
+}
+
+TEST(LevelPack, ThreeLevelsPlayedInNameOrderToTheEnd) {
+    TempDir pack("pack");
+    // Each level: the player on its key, so it is finished as it starts; the
+    // titles tell which level was loaded.
+    const char* names[] = {"b-second.lev", "a-first.lev", "c-third.lev", "notes.txt"};
+    for (const char* name : names) {
+        TinyLevel t;
+        t.rows = {"######", "#....#", "#....#", "######"};
+        t.Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 22, 36);
+        std::vector<unsigned char> bytes = t.Bytes();
+        std::ofstream(pack.path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<std::string> files;
+    std::string error;
+    ASSERT_TRUE(LevelPackFiles(pack.path.string(), &files, &error)) << error;
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(std::filesystem::path(files[0]).filename(), "a-first.lev");
+    EXPECT_EQ(std::filesystem::path(files[2]).filename(), "c-third.lev");
+
+    Headless h;
+    h.game.levelPack = files;
+    EXPECT_EQ(LastLevel(h.game), 3);
+    // The menu first, Return starts the game, as with the nineteen.
+    h.Frames(2);
+    ASSERT_EQ(h.game.nGameMode, MODE_MENU);
+    h.Hold(NDX_KEY_RETURN);
+    h.Frames(2);
+    h.Hold(NDX_KEY_RETURN, false);
+    ASSERT_EQ(h.game.nGameMode, MODE_GAME);
+    std::vector<int> levels;
+    for (int frame = 0; frame < 3000 && h.game.nGameMode == MODE_GAME; ++frame) {
+        if (levels.empty() || levels.back() != h.game.nLevel) levels.push_back(h.game.nLevel);
+        h.Frames(1);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(h.game.nGameMode, MODE_END) << "after the pack's last level the game ends as after the nineteenth";
+    EXPECT_EQ(h.game.nLives, START_LIVES);
+    EXPECT_EQ(LevelFileName(h.game, 2), files[1]);
+}
+
+TEST(CommandLineEditor, EditAndLevelsAreReadAndGoOneAtATime) {
+    TempDir pack("pack-cl");
+    std::ofstream(pack.path / "1.lev") << "x";
+    const std::string dir = pack.path.string();
+    const struct {
+        std::vector<const char*> args;
+        int status;
+        bool edit;
+        size_t packSize;
+    } cases[] = {
+        {{"mirkvault", "--edit", "new.lev"}, -1, true, 0},
+        {{"mirkvault", "--levels", dir.c_str()}, -1, false, 1},
+        {{"mirkvault", "--edit"}, 2, false, 0},
+        {{"mirkvault", "--levels", "/no/such/folder"}, 2, false, 0},
+        {{"mirkvault", "--edit", "a.lev", "b.lev"}, 2, true, 0},
+        {{"mirkvault", "--edit", "a.lev", "--levels", dir.c_str()}, 2, true, 1},
+    };
+    for (const auto& c : cases) {
+        std::FILE* sink = std::tmpfile();
+        const CommandLine line = ParseCommandLine(int(c.args.size()), c.args.data(), sink, sink);
+        std::fclose(sink);
+        EXPECT_EQ(line.exitStatus, c.status) << c.args.size() << " " << c.args.back();
+        if (c.status == -1) {
+            EXPECT_EQ(!line.editFile.empty(), c.edit);
+            EXPECT_EQ(line.levelPack.size(), c.packSize);
+            if (c.edit) {
+                EXPECT_TRUE(std::filesystem::path(line.editFile).is_absolute());
+            }
+        }
+    }
+}
+
+TEST(EditorScript, FaultsNameTheirLine) {
+    Headless media;
+    Level_Editor editor(&media.game);
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"move 10 10\nmove 400 10", "line 2: move needs X Y inside the view, not '400 10'"},
+        {"down middle", "line 1: down needs left or right"},
+        {"# a comment\n\nkey Hyper+Q", "line 3: no key is named 'Hyper+Q'"},
+        {"tool spaceship", "line 1: nothing in the palette begins with 'spaceship'"},
+        {"jump", "line 1: unknown 'jump'"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(RunEditorScript(editor, c.script, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+    }
+}
