@@ -1,12 +1,17 @@
 # The browser build: the same game compiled with emscripten, against the
 # libraries scripts/web-deps.sh builds into its cache (MIRKVAULT_WEB_DEPS).
 #   build-web/index.html, page.js, page.css   our page (web/)
+#   build-web/manifest.webmanifest, icons/    what installs it to a home screen
+#                                             (the icons the native build draws)
+#   build-web/sw.js                           the offline copy, named by the build
 #   build-web/mirkvault.{js,wasm,data}        the game and its packed pictures, sounds
 #                                             and levels (the text font is compiled in)
 #   build-web/tool/mirkvault-tool.js          the tool, for node (reads real files)
 set(MIRKVAULT_WEB_DEPS "" CACHE PATH "Folder printed by scripts/web-deps.sh")
 set(MIRKVAULT_WEB_DATA "${CMAKE_SOURCE_DIR}/build/data" CACHE PATH
     "Game data to pack (made by the native build: the same files every platform reads)")
+set(MIRKVAULT_WEB_ICONS "${CMAKE_SOURCE_DIR}/build/icons" CACHE PATH
+    "The icons the native build draws from assets/icon")
 
 if(NOT EXISTS "${MIRKVAULT_WEB_DEPS}/done")
   message(FATAL_ERROR "MIRKVAULT_WEB_DEPS (${MIRKVAULT_WEB_DEPS}) holds no finished build: run scripts/web-deps.sh")
@@ -27,8 +32,8 @@ function(mirkvault_web_targets)
   set_target_properties(mirkvault PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(mirkvault PRIVATE ${MIRKVAULT_WEB_COMMON_LINK}
     -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state
-    -sEXPORTED_RUNTIME_METHODS=UTF8ToString
+    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file
+    -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS
     # SDL's audio code calls these from its inline JavaScript. Their names
     # start with "$", which no shell quoting carries through the generated
     # build files, so they go in a response file.
@@ -48,11 +53,27 @@ function(mirkvault_web_targets)
 
   # The page.
   set(page_files "")
-  foreach(name index.html page.js page.css)
+  foreach(name index.html page.js page.css manifest.webmanifest)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/${name} ${CMAKE_BINARY_DIR}/${name}
       DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
     list(APPEND page_files ${CMAKE_BINARY_DIR}/${name})
   endforeach()
-  add_custom_target(web_page ALL DEPENDS ${page_files})
+  foreach(size 32 128 256)
+    set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}.png)
+    add_custom_command(OUTPUT ${icon}
+      COMMAND ${CMAKE_COMMAND} -E copy ${MIRKVAULT_WEB_ICONS}/${size}x${size}.png ${icon}
+      DEPENDS ${MIRKVAULT_WEB_ICONS}/${size}x${size}.png)
+    list(APPEND page_files ${icon})
+  endforeach()
+  # The service worker last: its cache is named after everything it keeps.
+  set(game_files ${CMAKE_BINARY_DIR}/mirkvault.js ${CMAKE_BINARY_DIR}/mirkvault.wasm ${CMAKE_BINARY_DIR}/mirkvault.data)
+  # Passed with "|" between the names: a ";" would split the argument.
+  string(REPLACE ";" "|" kept "${page_files};${game_files}")
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/web/sw.js -DOUTPUT=${CMAKE_BINARY_DIR}/sw.js
+            -DFILES=${kept} -P ${CMAKE_SOURCE_DIR}/cmake/web-version.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web-version.cmake ${page_files} mirkvault
+    VERBATIM)
+  add_custom_target(web_page ALL DEPENDS ${page_files} ${CMAKE_BINARY_DIR}/sw.js)
 endfunction()

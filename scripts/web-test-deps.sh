@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What the browser tests need: Debian's chromium, node with npm, and
-# puppeteer-core from npm (pinned in tests/web/package-lock.json; it drives the
-# installed chromium and never fetches a browser of its own).
+# puppeteer-core and lighthouse from npm (pinned in tests/web/package-lock.json;
+# both drive the installed chromium and never fetch a browser of their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

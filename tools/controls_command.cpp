@@ -2,6 +2,7 @@
 // controls.cpp) written out for the docs, so that no list of keys is typed
 // by hand: the README, the manual page and the web page carry it between two
 // marker lines, and this command rewrites or checks what stands there.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -112,7 +113,26 @@ std::string Html() {
             out += std::string("      <tr data-action=\"") + c.name + "\"><td>" + Escaped(KeysText(c), Format::Html) +
                "</td><td>" + Escaped(PadsText(c), Format::Html) + "</td><td>" + Escaped(LongDescription(c), Format::Html) +
                "</td></tr>\n";
-    return out + "    </table>\n";
+    out += "    </table>\n";
+    // The on-screen controls of a touch screen, which the page moves beside
+    // the game: the pad of the actions held to walk and climb, then the
+    // other buttons.
+    out += "    <div id=\"touch\" hidden>\n";
+    for (const bool pad : {true, false}) {
+        out += pad ? "      <div class=\"pad\">\n" : "      <div class=\"buttons\">\n";
+        for (const Control& c : Controls()) {
+            if (!*c.onScreen || (c.read == Control_Read::Held && c.scope == Control_Scope::Play) != pad) continue;
+            // A label in words names the button itself; an arrow is named
+            // by what it does.
+            const std::string label = c.onScreen;
+            const bool words = std::any_of(label.begin(), label.end(), [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)); });
+            const std::string what = Escaped(c.description, Format::Html);
+            out += std::string("        <button type=\"button\" data-action=\"") + c.name + "\" " +
+                   (words ? "title=\"" : "aria-label=\"") + what + "\">" + Escaped(label, Format::Html) + "</button>\n";
+        }
+        out += "      </div>\n";
+    }
+    return out + "    </div>\n";
 }
 
 std::string Render(Format format) {

@@ -1,10 +1,11 @@
 // The page around the game: crisp whole-number scaling, keyboard focus, the
-// message log, the in-page message box, sound unlock and a read-only state
-// hook for the browser test. Loaded before mirkvault.js, which reads Module.
+// on-screen controls of a touch screen, the message log, the in-page message
+// box, sound unlock, the settings kept in the browser's storage, the offline
+// copy (sw.js) and a read-only state hook for the browser test. Loaded
+// before mirkvault.js, which reads Module.
 'use strict';
 
 (function () {
-  const VIEW_W = 320, VIEW_H = 371;
   const canvas = document.getElementById('canvas');
   const stage = document.getElementById('stage');
   const statusEl = document.getElementById('status');
@@ -12,23 +13,126 @@
   const modal = document.getElementById('modal');
   const modalOk = document.getElementById('modal-ok');
 
+  // --- on-screen controls ------------------------------------------------------
+  // The buttons come with the list of controls, written from the game's
+  // table (each carries its action's name); on a touch screen they stand
+  // beside the game in landscape and under it in portrait. A key or a
+  // gamepad puts them away; the next touch brings them back.
+  const play = document.getElementById('play');
+  const touch = document.getElementById('touch');
+  play.appendChild(touch);
+  let touchShown = false;
+  function showTouch(on) {
+    if (on === touchShown) return;
+    touchShown = on;
+    touch.hidden = !on;
+    document.documentElement.classList.toggle('touch', on);
+    if (!on) releaseAll();
+    fit();
+  }
+
+  // Each finger holds at most one control; a control is held while any
+  // finger is on it. A finger sliding over the pad moves to the control
+  // under it.
+  const fingerOn = new Map();  // pointerId -> action name or null
+  const fingers = new Map();   // action name -> how many fingers hold it
+  function hold(action, down) {
+    if (!action) return;
+    const n = (fingers.get(action) || 0) + (down ? 1 : -1);
+    fingers.set(action, Math.max(0, n));
+    if (down ? n !== 1 : n !== 0) return;
+    touch.querySelector(`[data-action="${action}"]`).classList.toggle('down', down);
+    if (ready && !ended) Module.ccall('mirkvault_action', 'number', ['string', 'number'], [action, down ? 1 : 0]);
+  }
+  function releaseAll() {
+    for (const action of fingerOn.values()) hold(action, false);
+    fingerOn.clear();
+  }
+  const actionAt = (x, y) => {
+    const el = document.elementFromPoint(x, y);
+    const button = el && el.closest('#touch [data-action]');
+    return button ? button.dataset.action : null;
+  };
+  touch.addEventListener('pointerdown', (e) => {
+    const button = e.target.closest('[data-action]');
+    e.preventDefault();  // no focus taken from the game, no mouse events after
+    if (!button) return;
+    fingerOn.set(e.pointerId, button.dataset.action);
+    hold(button.dataset.action, true);
+  });
+  touch.addEventListener('pointermove', (e) => {
+    if (!fingerOn.has(e.pointerId) || !e.target.closest('.pad')) return;
+    const was = fingerOn.get(e.pointerId), now = actionAt(e.clientX, e.clientY);
+    const onPad = now && touch.querySelector('.pad').contains(touch.querySelector(`[data-action="${now}"]`));
+    const next = onPad ? now : was;
+    if (next === was) return;
+    hold(was, false);
+    fingerOn.set(e.pointerId, next);
+    hold(next, true);
+  });
+  for (const type of ['pointerup', 'pointercancel']) {
+    touch.addEventListener(type, (e) => {
+      if (!fingerOn.has(e.pointerId)) return;
+      hold(fingerOn.get(e.pointerId), false);
+      fingerOn.delete(e.pointerId);
+    });
+  }
+  touch.addEventListener('contextmenu', (e) => e.preventDefault());
+  window.addEventListener('pointerdown', (e) => { if (e.pointerType === 'touch') showTouch(true); }, { capture: true });
+  window.addEventListener('keydown', (e) => { if (e.isTrusted) showTouch(false); }, { capture: true });
+  window.addEventListener('gamepadconnected', () => showTouch(false));
+  // A gamepad in use (a button pressed or a stick pushed) puts them away too.
+  setInterval(() => {
+    if (!touchShown || !navigator.getGamepads) return;
+    for (const pad of navigator.getGamepads()) {
+      if (pad && (pad.buttons.some((b) => b.pressed) || pad.axes.some((a) => Math.abs(a) > 0.5))) {
+        showTouch(false);
+        return;
+      }
+    }
+  }, 250);
+
   // --- scaling ---------------------------------------------------------------
-  // The largest whole number that fits: pixels stay square and sharp.
+  // The largest whole number of device pixels for each of the game's that
+  // fits beside the on-screen controls: pixels stay square and sharp on
+  // high-density screens too.
   function fit() {
-    const full = document.fullscreenElement === stage;
-    const availW = full ? window.innerWidth : stage.clientWidth;
-    const availH = full ? window.innerHeight : window.innerHeight - 120;
-    const scale = Math.max(1, Math.floor(Math.min(availW / VIEW_W, availH / VIEW_H)));
-    canvas.style.width = VIEW_W * scale + 'px';
-    canvas.style.height = VIEW_H * scale + 'px';
+    const full = document.fullscreenElement === play;
+    const ratio = window.devicePixelRatio || 1;
+    let availW, availH;
+    if (touchShown) {
+      const pad = touch.querySelector('.pad'), buttons = touch.querySelector('.buttons');
+      if (window.innerWidth > window.innerHeight) {
+        availW = window.innerWidth - pad.offsetWidth - buttons.offsetWidth;
+        availH = window.innerHeight;
+      } else {
+        availW = window.innerWidth;
+        availH = window.innerHeight - Math.max(pad.offsetHeight, buttons.offsetHeight);
+      }
+    } else {
+      availW = full ? window.innerWidth : stage.clientWidth;
+      availH = full ? window.innerHeight : window.innerHeight - 120;
+    }
+    const w = canvas.width, h = canvas.height;
+    const scale = Math.max(1, Math.floor(Math.min(availW * ratio / w, availH * ratio / h)));
+    canvas.style.width = w * scale / ratio + 'px';
+    canvas.style.height = h * scale / ratio + 'px';
   }
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
+  showTouch(matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0);
   fit();
 
+  // Fullscreen takes the game with its controls; a phone is asked to turn
+  // to landscape where the browser lets a page ask.
   document.getElementById('fullscreen').addEventListener('click', () => {
-    if (document.fullscreenElement) document.exitFullscreen();
-    else stage.requestFullscreen().catch((e) => log('fullscreen: ' + e.message));
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      play.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape').catch(() => {});
+      }).catch((e) => log('fullscreen: ' + e.message));
+    }
     canvas.focus();
   });
 
@@ -37,6 +141,9 @@
   document.addEventListener('mousedown', (e) => {
     if (!(e.target instanceof HTMLButtonElement)) canvas.focus();
   });
+  // A tap on the game sends no mouse events after it: the keys of a
+  // keyboard joined to a tablet go to the game all the same.
+  canvas.addEventListener('pointerdown', () => canvas.focus());
   const PAGE_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'PageUp', 'PageDown', 'Home', 'End']);
   // The arrows and space belong to the game, never to scrolling.
   window.addEventListener('keydown', (e) => {
@@ -49,7 +156,7 @@
     const ctx = window.Module && Module.SDL2 && Module.SDL2.audioContext;
     if (ctx && ctx.state === 'suspended') ctx.resume();
   }
-  for (const type of ['keydown', 'mousedown', 'touchend'])
+  for (const type of ['keydown', 'mousedown', 'touchend', 'pointerup'])
     window.addEventListener(type, unlockSound, { capture: true });
 
   // --- message log ----------------------------------------------------------------
@@ -80,6 +187,42 @@
     statusEl.textContent = text || '';
   }
 
+  // --- settings -------------------------------------------------------------------
+  // The sound and the log's visibility live in the browser's storage: the
+  // game reads them from its settings file, written here before it starts,
+  // and the page saves what changes as it plays.
+  const SETTINGS_KEY = 'mirkvault.settings';
+  function storage() {
+    try { return window.localStorage; } catch { return null; }
+  }
+  let savedSettings = null;
+  function restoreSettings() {
+    const kept = storage() && storage().getItem(SETTINGS_KEY);
+    savedSettings = kept;
+    if (!kept) return;
+    const file = Module.ccall('mirkvault_settings_file', 'string', [], []);
+    if (!file) return;
+    try {
+      Module.FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+      Module.FS.writeFile(file, kept);
+    } catch (e) {
+      log('settings: ' + e.message);
+    }
+  }
+  function saveSettings() {
+    if (!ready) return;
+    const text = Module.ccall('mirkvault_settings', 'string', [], []);
+    if (!text || text === savedSettings || !storage()) return;
+    try {
+      storage().setItem(SETTINGS_KEY, text);
+      savedSettings = text;
+    } catch (e) {
+      log('settings: ' + e.message);
+    }
+  }
+  setInterval(saveSettings, 500);
+  window.addEventListener('pagehide', saveSettings);
+
   // --- the module -----------------------------------------------------------------
   window.Module = {
     canvas: canvas,
@@ -89,12 +232,16 @@
     mirkvaultShowMessage: showMessage,
     mirkvaultModalOpen: () => modalOpen,
     mirkvaultEnded: () => {
+      saveSettings();
       ended = true;
+      releaseAll();
       setStatus('The game has ended. Reload the page to play again.');
       log('The game has ended.');
     },
+    // Before main: the game reads its settings as it starts.
     onRuntimeInitialized: () => {
       ready = true;
+      restoreSettings();
       setStatus('');
     },
   };
@@ -102,6 +249,13 @@
   let ready = false;  // the module's exports can be called
 
   window.addEventListener('error', (e) => setStatus('Error: ' + e.message));
+
+  // The page and the game kept for offline play; a new build replaces them.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch((e) => log('offline copy: ' + e.message));
+    });
+  }
 
   // Read-only view of the game's state, for tests and the curious.
   window.mirkvault = Object.freeze({
@@ -111,6 +265,7 @@
       s.ended = ended;
       return s;
     },
+    settings: () => (ready ? Module.ccall('mirkvault_settings', 'string', [], []) : null),
     ended: () => ended,
   });
 })();

@@ -127,7 +127,8 @@ const KeyRow kKeys[] = {
 // state read; an event watch remembers them until the next poll.
 uint8_t g_keyLatch[256];
 uint8_t g_buttonLatch = 0;
-bool g_watching = false;
+// Keys held through HoldKey, by classic scan code.
+uint8_t g_heldElsewhere[256];
 // Return went down with Alt held (the fullscreen switch): it does not count
 // as Return until it is let go, even when Alt is let go first.
 bool g_returnWithAlt = false;
@@ -231,14 +232,38 @@ void NDX_Input::SetDevices(bool mouse, bool keyboard, bool joystick) {
 
 int NDX_Input::Create(void*, NDX_Window*) {
     created_ = SDL_WasInit(SDL_INIT_VIDEO) != 0;
-    if (created_ && !g_watching) {
+    // Taken off and put on again: SDL drops its watches when its events stop,
+    // so one put on before a restart of SDL would be gone.
+    if (created_) {
+        SDL_DelEventWatch(WatchPresses, nullptr);
         SDL_AddEventWatch(WatchPresses, nullptr);
-        g_watching = true;
     }
     // Without controller support the game is played on the keyboard.
     if (created_ && useJoystick_ && !gamepads_) gamepads_ = NDX_Gamepad::Start();
     return created_ ? 0 : -1;
 }
+
+bool NDX_Input::HoldKey(int virtualKey, bool down) {
+    const int bare = virtualKey & ~NDX_VK_ALT;
+    for (const KeyRow& k : kKeys) {
+        if (bare == 0 || k.virtualKey != bare) continue;
+        if (bool(g_heldElsewhere[k.code]) == down) return true;
+        g_heldElsewhere[k.code] = down ? 1 : 0;
+        // Through SDL's queue, as the keyboard's own events come: the watch
+        // latches the press and the window hears it in its turn.
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = k.sdl;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(k.sdl);
+        if (SDL_Window* focus = SDL_GetKeyboardFocus()) e.key.windowID = SDL_GetWindowID(focus);
+        if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_PushEvent(&e);
+        return true;
+    }
+    return false;
+}
+
+void NDX_Input::LatchClick() { g_buttonLatch = 1; }
 
 void NDX_Input::ReAcquire() {
     // SDL hands keyboard and mouse back as soon as the window has the focus
@@ -247,6 +272,7 @@ void NDX_Input::ReAcquire() {
 
 void NDX_Input::Forget() {
     std::memset(g_keyLatch, 0, sizeof g_keyLatch);
+    std::memset(g_heldElsewhere, 0, sizeof g_heldElsewhere);
     std::memset(Keys, 0, sizeof Keys);
     std::memset(Pad, 0, sizeof Pad);
 }
@@ -263,7 +289,7 @@ void NDX_Input::Poll() {
             int count = 0;
             const Uint8* state = SDL_GetKeyboardState(&count);
             for (const KeyRow& k : kKeys)
-                if ((k.sdl < count && state[k.sdl]) || g_keyLatch[k.code]) Keys[k.code] = 0x80;
+                if ((k.sdl < count && state[k.sdl]) || g_keyLatch[k.code] || g_heldElsewhere[k.code]) Keys[k.code] = 0x80;
             if (g_returnWithAlt) Keys[NDX_KEY_RETURN] = 0;
         }
         if (created_ && gamepads_) NDX_Gamepad::AddHeld(Pad);

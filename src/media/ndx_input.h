@@ -49,6 +49,16 @@ public:
     // Takes the devices up again; harmless at any time.
     void ReAcquire();
 
+    // A key held by something other than the keyboard (the browser page's
+    // on-screen pad), named by its virtual-key code as the bindings name it.
+    // It acts as the keyboard's own key: going down it is a key press the
+    // window hears and the next poll sees even when let go before it, and
+    // while held the key table shows it. False for a code no key has.
+    static bool HoldKey(int virtualKey, bool down);
+    // A click the window reports itself, once it has moved the pointer to
+    // where it happened (a tap on a touch screen): the next poll sees it.
+    static void LatchClick();
+
     // Scripted input for headless runs: while on, Poll copies ScriptKeys and
     // ScriptButton instead of reading the real devices.
     void SetScripted(bool on) { scripted_ = on; }

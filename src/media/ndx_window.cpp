@@ -162,6 +162,10 @@ void NDX_Window::StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place) {
     h = rules_.viewHeight + setup.usualStripHeight;
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // A tap on the canvas is made a click here (ProcessMessages), the pointer
+    // moved first: SDL's own stand-in mouse would press before the menu
+    // knows where.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
 #endif
     w = std::max(w, rules_.viewWidth);
     h = std::max(h, rules_.viewHeight);
@@ -561,6 +565,20 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
                 listener->OnMouseMove(vx, vy);
                 break;
             }
+#ifdef __EMSCRIPTEN__
+            case SDL_FINGERDOWN: {
+                // A tap in the page: the pointer goes there now and the press
+                // counts from the next poll, so the menu sees both together.
+                // (Fingers come in fractions of the window.)
+                int ow = 1, oh = 1;
+                OutputSize(&ow, &oh);
+                int vx = 0, vy = 0;
+                Layout().ToView(int(e.tfinger.x * float(ow)), int(e.tfinger.y * float(oh)), &vx, &vy);
+                listener->OnMouseMove(vx, vy);
+                NDX_Input::LatchClick();
+                break;
+            }
+#endif
             case SDL_CONTROLLERDEVICEADDED:
             case SDL_CONTROLLERDEVICEREMOVED: NDX_Gamepad::Refresh(); break;
             case SDL_CONTROLLERBUTTONDOWN:

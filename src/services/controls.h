@@ -84,6 +84,11 @@ struct Control {
     // The mouse's part, for the docs ("left button"); empty for none. The
     // menu reads the pointer itself: it is not bound.
     const char* mouse;
+    // The label of its button on a touch screen (the browser page's
+    // on-screen controls, written from this table); empty for none. The
+    // actions held while walking and climbing make the pad, the others
+    // stand beside it.
+    const char* onScreen = "";
 };
 
 // The table, in the order the docs list it; entry i is Action i.

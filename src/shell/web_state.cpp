@@ -1,5 +1,8 @@
-// A read-only view of the game for the page: its tests read where the game is
-// without looking at pixels. Only built into the browser version.
+// The page's ways into the game: a read-only view of it, so that the page's
+// tests read where the game is without looking at pixels; the actions of the
+// on-screen controls; and the settings, which the page keeps in the
+// browser's storage (a page is closed, never quit, so the game's own saving
+// at its end seldom comes). Only built into the browser version.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -7,9 +10,12 @@
 #include <string>
 
 #include "app.h"
+#include "controls.h"
 #include "game_control.h"
 #include "game_session.h"
 #include "main_window.h"
+#include "ndx_input.h"
+#include "settings.h"
 #include "player.h"
 
 namespace {
@@ -33,9 +39,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
     const GO_Player* pPlayer = g.pPlayer;
     char numbers[256];
     std::snprintf(numbers, sizeof numbers,
-                  "{\"frames\":%ld,\"running\":%d,\"mode\":%d,\"level\":%d,\"lives\":%d,\"score\":%d,\"keysTaken\":%d,\"keys\":%d,"
+                  "{\"frames\":%ld,\"running\":%d,\"paused\":%d,\"mode\":%d,\"level\":%d,\"lives\":%d,\"score\":%d,\"keysTaken\":%d,\"keys\":%d,"
                   "\"player\":%s",
-                  Form1 ? Form1->Frames() : 0L, g.bRunning, g.nGameMode, g.nLevel, g.nLives, g.nScore, pGameControl ? pGameControl->nKeysTaken : 0,
+                  Form1 ? Form1->Frames() : 0L, g.bRunning, g.bPaused, g.nGameMode, g.nLevel, g.nLives, g.nScore, pGameControl ? pGameControl->nKeysTaken : 0,
                   pGameControl ? pGameControl->nKeys : 0, pPlayer ? "" : "null");
     g_text = numbers;
     if (pPlayer) {
@@ -44,7 +50,52 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
     }
     g_text += ",\"status\":";
     AppendEscaped(g_text, pGameControl ? pGameControl->StatusText : std::string());
+    // The actions held at the last frame's reading, by name.
+    g_text += ",\"held\":[";
+    bool first = true;
+    for (const Control& c : Controls()) {
+        if (c.read != Control_Read::Held || !Held(g.pInput, c.action)) continue;
+        if (!first) g_text += ',';
+        first = false;
+        AppendEscaped(g_text, c.name);
+    }
+    g_text += ']';
     g_text += '}';
     return g_text.c_str();
+}
+// Where the game reads its settings: the page writes the kept ones there
+// before the game starts.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_settings_file() {
+    static std::string file;
+    file = SettingsFile();
+    return file.c_str();
+}
+
+// The settings worth keeping in a page (the sound and the log; the window's
+// size and fullscreen belong to the page), as the settings file says them;
+// empty before the window is open.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_settings() {
+    static std::string text;
+    text.clear();
+    if (Form1 && Form1->window.IsOpen()) {
+        Settings kept;
+        kept.logShown = Form1->window.StripShown();
+        kept.volume = Form1->settings.volume;
+        kept.muted = Form1->settings.muted;
+        text = FormatSettings(kept);
+    }
+    return text.c_str();
+}
+
+// An on-screen control held (down 1) or let go (0), by its action's name in
+// the table of controls ("walk_right"): it holds the action's first key
+// that needs no Alt, so the game gets it exactly as from the keyboard.
+// Returns 0 for a name no action has, or an action without such a key.
+extern "C" EMSCRIPTEN_KEEPALIVE int mirkvault_action(const char* name, int down) {
+    const Control* control = name ? ControlByName(name) : nullptr;
+    if (!control) return 0;
+    for (int key : Bindings().Keys(control->action))
+        if (!(key & NDX_VK_ALT) && NDX_Input::HoldKey(key, down != 0)) return 1;
+    return 0;
 }
 #endif

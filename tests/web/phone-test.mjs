@@ -1,0 +1,373 @@
+// The browser build on a phone, with a gamepad, offline and installed, in
+// Debian's chromium driven through the DevTools protocol:
+//   - a phone in landscape (puppeteer's device emulation, touch on): the
+//     on-screen controls show beside the view, one per action of the table;
+//     a tap on "New game" starts level 1; the on-screen right held moves the
+//     player exactly as far as the right key held for as many frames; two
+//     fingers walk and climb at once; a key puts the controls away;
+//   - a gamepad (a scripted navigator.getGamepads()): plugged in, its stick
+//     walks the player; pulled out, the player stops;
+//   - settings: mute, reload, still muted;
+//   - offline: after one visit, with the network gone, a reload reaches the
+//     menu;
+//   - installable: chromium's own check finds nothing missing.
+//   node tests/web/phone-test.mjs WEB_BUILD OUT_DIR
+// Leaves OUT_DIR/phone-landscape.png and phone-portrait.png.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '../..');
+const { serve } = await import(path.join(root, 'scripts/serve-web.mjs'));
+
+const [webDir, outDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!webDir || !outDir) {
+  console.error('usage: phone-test.mjs WEB_BUILD OUT_DIR');
+  process.exit(2);
+}
+const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+fs.mkdirSync(outDir, { recursive: true });
+
+const failures = [];
+function check(ok, what, detail = '') {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The frames of the game run one per animation frame; here they can be held
+// and let run a counted number at a time, on a clock that moves a sixtieth of
+// a second per frame: two runs given the same input at the same frames play
+// the same. The gamepad is scripted: navigator.getGamepads() answers what
+// window.testPad holds.
+function pageHooks() {
+  const raf = window.requestAnimationFrame.bind(window);
+  let clock = 0, budget = Infinity, waiting = null, holdWhen = null;
+  performance.now = () => clock;
+  const gameState = () => window.mirkvault && window.mirkvault.state();
+  window.requestAnimationFrame = (callback) => raf((t) => {
+    if (holdWhen && holdWhen(gameState())) {
+      holdWhen = null;
+      budget = 0;
+    }
+    if (budget <= 0) {
+      waiting = callback;
+      return;
+    }
+    --budget;
+    clock += 1000 / 60;
+    callback(t);
+  });
+  window.frameGate = {
+    // Frames stop before the first one at which the test holds.
+    holdWhen(test) { holdWhen = test; },
+    hold() { budget = 0; },
+    run(n) {
+      budget = n;
+      if (waiting) {
+        const w = waiting;
+        waiting = null;
+        raf(() => window.requestAnimationFrame(w));
+      }
+    },
+    left: () => (budget === Infinity ? -1 : budget),
+    held: () => budget <= 0 && waiting !== null,
+  };
+
+  let pads = [];
+  let stamp = 1;
+  const button = (pressed) => ({ pressed, touched: pressed, value: pressed ? 1 : 0 });
+  navigator.getGamepads = () => pads.slice();
+  window.testPad = {
+    plug() {
+      const pad = { id: 'Mirkvault test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard',
+        timestamp: stamp++, axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => button(false)) };
+      pads = [pad];
+      const e = new Event('gamepadconnected');
+      Object.defineProperty(e, 'gamepad', { value: pad });
+      window.dispatchEvent(e);
+    },
+    stick(x, y) {
+      pads[0].axes = [x, y, 0, 0];
+      pads[0].timestamp = stamp++;
+    },
+    unplug() {
+      const pad = pads[0];
+      pad.connected = false;
+      pads = [];
+      const e = new Event('gamepaddisconnected');
+      Object.defineProperty(e, 'gamepad', { value: pad });
+      window.dispatchEvent(e);
+    },
+  };
+}
+
+const server = await serve(webDir, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirkvault-chromium-'));
+const browser = await puppeteer.launch({
+  executablePath: CHROMIUM,
+  headless: true,
+  userDataDir: profile,
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+});
+
+const consoleLines = [];
+const consoleErrors = [];
+let exitCode = 1;
+const phone = KnownDevices['Pixel 5 landscape'];
+const phonePortrait = KnownDevices['Pixel 5'];
+
+async function openPage({ device = phone, hooks = true } = {}) {
+  const page = await browser.newPage();
+  await page.emulate(device);
+  page.on('console', (m) => {
+    consoleLines.push(`${m.type()}: ${m.text()}`);
+    if (m.type() === 'error') consoleErrors.push(m.text());
+  });
+  page.on('pageerror', (e) => consoleErrors.push('page error: ' + e.message));
+  if (hooks) await page.evaluateOnNewDocument(pageHooks);
+  return page;
+}
+const state = (page) => page.evaluate(() => window.mirkvault && window.mirkvault.state());
+async function toMenu(page, reload = false) {
+  if (reload) await page.reload({ waitUntil: 'domcontentloaded' });
+  else await page.goto(url, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => {
+    const s = window.mirkvault && window.mirkvault.state();
+    return s && s.mode === 20 && s.frames >= 3;
+  }, { timeout: 60000, polling: 50 });
+}
+async function box(page, selector) {
+  return page.$eval(selector, (el) => { const r = el.getBoundingClientRect(); return { x: r.x, y: r.y, w: r.width, h: r.height }; });
+}
+// Runs n frames and waits until they are done.
+async function runFrames(page, n) {
+  await page.evaluate((k) => window.frameGate.run(k), n);
+  await page.waitForFunction(() => window.frameGate.held(), { timeout: 30000, polling: 10 });
+}
+// A point of the game's view (320 x 240 pixels) on the page.
+async function viewPoint(page, x, y) {
+  const c = await box(page, '#canvas');
+  return { x: c.x + (x * c.w) / 320, y: c.y + (y * c.h) / 371 };
+}
+// Touches through the DevTools protocol, several fingers at once.
+// One session a page: the fingers down belong to it.
+const sessions = new WeakMap();
+async function touches(page, type, points) {
+  if (!sessions.has(page)) sessions.set(page, await page.createCDPSession());
+  await sessions.get(page).send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i, radiusX: 8, radiusY: 8, force: 1 })),
+  });
+}
+async function centre(page, action) {
+  const b = await box(page, `#touch [data-action="${action}"]`);
+  return { x: b.x + b.w / 2, y: b.y + b.h / 2 };
+}
+// Frames from the start of a level to when the player may move.
+const SETTLE = 90;
+// A tap on "New game", (120,100)-(196,128) of the view; level 1 then holds
+// its first frame.
+async function newGame(page) {
+  await page.evaluate(() => window.frameGate.holdWhen((s) => s && s.mode === 10));
+  const p = await viewPoint(page, 158, 114);
+  await touches(page, 'touchStart', [p]);
+  await touches(page, 'touchEnd', []);
+  await page.waitForFunction(() => window.frameGate.held(), { timeout: 15000, polling: 20 }).catch(() => {});
+  return state(page);
+}
+
+try {
+  // --- the phone, landscape ------------------------------------------------------
+  let page = await openPage();
+  await toMenu(page);
+  const shown = await page.evaluate(() => {
+    const t = document.getElementById('touch');
+    return {
+      visible: !t.hidden && getComputedStyle(t.querySelector('.pad')).display !== 'none',
+      actions: [...t.querySelectorAll('[data-action]')].map((b) => b.dataset.action),
+      listed: [...document.querySelectorAll('#controls tr[data-action]')].map((r) => r.dataset.action),
+    };
+  });
+  check(shown.visible, 'the on-screen controls show on a phone');
+  const wanted = ['walk_left', 'walk_right', 'climb_up', 'climb_down', 'confirm', 'pause', 'give_up'];
+  check(wanted.every((a) => shown.actions.includes(a)) && shown.actions.every((a) => shown.listed.includes(a)),
+    'each on-screen control carries its action of the table', shown.actions.join(' '));
+  const sizes = [];
+  for (const a of shown.actions) sizes.push(await box(page, `#touch [data-action="${a}"]`));
+  const smallest = Math.min(...sizes.map((b) => Math.min(b.w, b.h)));
+  check(smallest >= 48, 'the on-screen controls are thumb-sized', `smallest side ${smallest} px`);
+  const view = await box(page, '#canvas');
+  const pad = await box(page, '#touch .pad'), buttons = await box(page, '#touch .buttons');
+  check(pad.x + pad.w <= view.x + 1 && buttons.x >= view.x + view.w - 1, 'the pad and the buttons stand beside the view',
+    `pad ${Math.round(pad.x)}-${Math.round(pad.x + pad.w)}, view ${Math.round(view.x)}-${Math.round(view.x + view.w)}, ` +
+    `buttons from ${Math.round(buttons.x)}`);
+  const look = await page.evaluate(() => ({
+    ratio: devicePixelRatio, w: innerWidth, h: innerHeight,
+    scrollW: document.documentElement.scrollWidth, touchAction: getComputedStyle(document.getElementById('play')).touchAction,
+  }));
+  const deviceScale = (view.w * look.ratio) / 320;
+  check(Math.abs(deviceScale - Math.round(deviceScale)) < 0.01 && deviceScale >= 1 &&
+        view.h <= look.h + 0.5 && view.w + pad.w + buttons.w <= look.w + 0.5,
+    'the view is scaled by a whole number of device pixels and fits', `${deviceScale.toFixed(2)} device pixels a pixel, ` +
+    `${Math.round(view.w)}x${Math.round(view.h)} in ${look.w}x${look.h} at ratio ${look.ratio}`);
+  check(look.scrollW <= look.w && look.touchAction === 'none', 'the page neither scrolls nor zooms under the fingers',
+    `width ${look.scrollW} of ${look.w}, touch-action ${look.touchAction}`);
+  await page.screenshot({ path: path.join(outDir, 'phone-landscape-menu.png') });
+
+  let s = await newGame(page);
+  check(s && s.mode === 10 && s.level === 1, 'a tap on "New game" starts level 1', s ? `mode ${s.mode}, level ${s.level}` : 'no state');
+  // The level's opening pause passes, then the on-screen right is held for a
+  // few frames (the first wall is ten away).
+  const HOLD = 6;
+  await runFrames(page, SETTLE);
+  const before = await state(page);
+  const right = await centre(page, 'walk_right');
+  await touches(page, 'touchStart', [right]);
+  await sleep(100);
+  await runFrames(page, HOLD);
+  const during = await state(page);
+  await touches(page, 'touchEnd', []);
+  await sleep(100);
+  await runFrames(page, 1);
+  const touched = await state(page);
+  check(during.held.includes('walk_right') && !touched.held.includes('walk_right'), 'the on-screen right holds walk_right until let go',
+    `held ${during.held} then ${touched.held}`);
+  const touchMoved = touched.player.x - before.player.x;
+  check(touchMoved > 4, 'holding the on-screen right walks the player right', `x ${before.player.x} -> ${touched.player.x}`);
+
+  // Two fingers: right and up at once.
+  const up = await centre(page, 'climb_up');
+  await touches(page, 'touchStart', [{ ...right, id: 1 }]);
+  await touches(page, 'touchMove', [{ ...right, id: 1 }, { ...up, id: 2 }]);
+  await sleep(100);
+  await runFrames(page, 2);
+  const both = await state(page);
+  check(both.held.includes('walk_right') && both.held.includes('climb_up'), 'two fingers walk and climb at once', `held ${both.held}`);
+  await touches(page, 'touchEnd', []);
+  await sleep(100);
+  await runFrames(page, 1);
+  const none = await state(page);
+  check(none.held.length === 0, 'lifting the fingers lets go of both', `held ${none.held}`);
+
+  // The right key on a fresh start, held for as many frames.
+  await page.evaluate(() => window.frameGate.run(Infinity));
+  await toMenu(page, true);
+  s = await newGame(page);
+  await runFrames(page, SETTLE);
+  const keyBefore = await state(page);
+  await page.keyboard.down('ArrowRight');
+  await sleep(100);
+  await runFrames(page, HOLD);
+  await page.keyboard.up('ArrowRight');
+  await sleep(100);
+  await runFrames(page, 1);
+  const keyed = await state(page);
+  const keyMoved = keyed.player.x - keyBefore.player.x;
+  check(keyBefore.player.x === before.player.x && keyMoved === touchMoved,
+    'the on-screen right moves the player as far as the right key held as long',
+    `touch ${touchMoved} from ${before.player.x} at frame ${before.frames}, key ${keyMoved} from ${keyBefore.player.x} at frame ${keyBefore.frames}`);
+  const hidden = await page.evaluate(() => document.getElementById('touch').hidden);
+  check(hidden, 'a key puts the on-screen controls away');
+  await touches(page, 'touchStart', [await viewPoint(page, 160, 300)]);
+  await touches(page, 'touchEnd', []);
+  check(!(await page.evaluate(() => document.getElementById('touch').hidden)), 'the next touch brings them back');
+  await page.evaluate(() => window.frameGate.run(Infinity));
+  await sleep(300);
+  await page.screenshot({ path: path.join(outDir, 'phone-landscape.png') });
+  await page.close();
+
+  // --- the phone, portrait: the controls under the view ----------------------------
+  page = await openPage({ device: phonePortrait, hooks: false });
+  await toMenu(page);
+  const pView = await box(page, '#canvas'), pPad = await box(page, '#touch .pad');
+  check(pPad.y >= pView.y + pView.h - 1, 'in portrait the controls stand under the view',
+    `view ends at ${Math.round(pView.y + pView.h)}, pad starts at ${Math.round(pPad.y)}`);
+  const wide = await page.evaluate(() => ({ scrollW: document.documentElement.scrollWidth, w: innerWidth }));
+  check(wide.scrollW <= wide.w, 'in portrait nothing is wider than the screen', `width ${wide.scrollW} of ${wide.w}`);
+  await page.screenshot({ path: path.join(outDir, 'phone-portrait.png') });
+  await page.close();
+
+  // --- a gamepad ---------------------------------------------------------------------
+  page = await openPage();
+  await toMenu(page);
+  s = await newGame(page);
+  await runFrames(page, SETTLE);
+  // Plugged in while the page runs.
+  await page.evaluate(() => window.testPad.plug());
+  await runFrames(page, 2);
+  const padStart = await state(page);
+  await page.evaluate(() => window.testPad.stick(1, 0));
+  await runFrames(page, 6);
+  const padWalked = await state(page);
+  check(padWalked.held.includes('walk_right') && padWalked.player.x > padStart.player.x + 4,
+    'the gamepad\'s stick walks the player', `x ${padStart.player.x} -> ${padWalked.player.x}, held ${padWalked.held}, ` +
+    `frames ${padStart.frames} -> ${padWalked.frames}, status ${padWalked.status}`);
+  check(await page.evaluate(() => document.getElementById('touch').hidden), 'a gamepad in use puts the on-screen controls away');
+  await page.evaluate(() => window.testPad.unplug());
+  await runFrames(page, 2);
+  const unplugged = await state(page);
+  await runFrames(page, 20);
+  const after = await state(page);
+  check(unplugged.held.length === 0 && after.player.x === unplugged.player.x, 'pulled out, the gamepad stops the player',
+    `held ${unplugged.held}, x ${unplugged.player.x} -> ${after.player.x}`);
+  await page.close();
+
+  // --- settings kept, offline, installable --------------------------------------------
+  page = await openPage({ device: phone, hooks: false });
+  await toMenu(page);
+  const settingsBefore = await page.evaluate(() => window.mirkvault.settings());
+  await page.focus('#canvas');
+  await page.keyboard.press('KeyM');
+  await page.waitForFunction(() => /mute=1/.test(localStorage.getItem('mirkvault.settings') || ''),
+    { timeout: 5000, polling: 50 }).catch(() => {});
+  await toMenu(page, true);
+  const settingsAfter = await page.evaluate(() => window.mirkvault.settings());
+  check(/mute=0/.test(settingsBefore) && /mute=1/.test(settingsAfter), 'muted stays muted after a reload',
+    `${JSON.stringify(settingsBefore)} -> ${JSON.stringify(settingsAfter)}`);
+
+  const worker = await page.evaluate(async () => {
+    const r = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const kept = names.length ? (await (await caches.open(names[0])).keys()).map((q) => new URL(q.url).pathname) : [];
+    return { scope: r.scope, names, kept };
+  });
+  check(worker.names.length === 1 && /^mirkvault-[0-9a-f]{16}$/.test(worker.names[0]) &&
+        ['/mirkvault.wasm', '/mirkvault.data', '/mirkvault.js', '/'].every((f) => worker.kept.includes(f)),
+    'one visit keeps the page and the game, in a cache named by the build', `${worker.names} holds ${worker.kept.length} files`);
+  const cdp = await page.createCDPSession();
+  const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, 'chromium finds the page installable',
+    installabilityErrors.map((e) => e.errorId).join(', ') || 'no errors');
+  const manifest = await cdp.send('Page.getAppManifest');
+  check(manifest.errors.length === 0, 'the manifest reads without errors', manifest.errors.map((e) => e.message).join('; '));
+  await cdp.detach();
+
+  await page.setOfflineMode(true);
+  const offline = await toMenu(page, true).then(() => true, (e) => e.message);
+  check(offline === true, 'offline, a reload reaches the menu', offline === true ? '' : offline);
+  await page.setOfflineMode(false);
+  await page.close();
+
+  // Console errors from the offline reload's refused network are not the
+  // page's; anything else is.
+  const errors = consoleErrors.filter((e) => !/ERR_INTERNET_DISCONNECTED/.test(e));
+  check(errors.length === 0, 'no console errors', errors.join(' | '));
+  exitCode = failures.length ? 1 : 0;
+} catch (e) {
+  check(false, 'the run went through', e.stack || e.message);
+  exitCode = 1;
+} finally {
+  fs.writeFileSync(path.join(outDir, 'phone-console.txt'), consoleLines.join('\n') + '\n');
+  if (exitCode) console.log('the page said:\n  ' + consoleLines.slice(-40).join('\n  '));
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures.length ? `${failures.length} phone checks failed: ${failures.join('; ')}` : 'all phone checks passed');
+process.exit(exitCode);
