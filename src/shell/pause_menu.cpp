@@ -152,6 +152,8 @@ constexpr unsigned kClash = 0xFF6060, kLit = 0x3A4450;
 std::vector<Help_Row> HelpRows(bool remap) {
     std::vector<Help_Row> rows;
     for (const Control& c : Controls()) {
+        // The editor's keys are the editor's help (F1 there).
+        if (c.scope == Control_Scope::Editor) continue;
         if (remap && !Remappable(c)) continue;
         // The first key and the first button are enough to learn by; the
         // README lists every one.
@@ -192,14 +194,16 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
         NDX_Surface::MeasureText(r.keys.c_str(), &rw, &rh);
         keysWidth = std::max(keysWidth, rw);
     }
+    // Rows closer together when the table has grown past the view.
+    const int step = std::max(1, std::min(line, (h - 6 - y) / std::max<int>(1, int(rows.size()))));
     for (size_t i = 0; i < rows.size(); ++i) {
         const Help_Row& r = rows[i];
         if (remap && int(i) == s.nHelpRow)
-            for (int ly = y - 1; ly < y + line - 1; ++ly)
+            for (int ly = y - 1; ly < y + step - 1; ++ly)
                 for (int x = 4; x < w - 4; ++x) target->SetPixel(x, ly, kLit);
         target->DrawText(6, y, r.clash ? kClash : kKeys, "%s", r.keys.c_str());
         target->DrawText(6 + keysWidth + 6, y, kWhite, "%s", r.does.c_str());
-        y += line;
+        y += step;
     }
 }
 

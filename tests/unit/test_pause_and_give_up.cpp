@@ -307,9 +307,13 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
     PlayFrame(h.game);
     PlayFrame(h.game);
     EXPECT_EQ(h.game.pPlayer->x, x);
-    // One row per control, the first key and button as bound now.
+    // One row per control of the game (the editor's keys are its own
+    // help's), the first key and button as bound now.
     const std::vector<Help_Row> rows = HelpRows();
-    ASSERT_EQ(int(rows.size()), kActionCount);
+    int gameControls = 0;
+    for (const Control& c : Controls()) gameControls += c.scope != Control_Scope::Editor;
+    ASSERT_EQ(int(rows.size()), gameControls);
+    ASSERT_LT(gameControls, kActionCount);
     EXPECT_EQ(rows[int(Action::WalkLeft)].keys, "Left / D-pad left");
     EXPECT_EQ(rows[int(Action::Click)].keys, "left mouse button");
     EXPECT_EQ(rows[int(Action::Quit)].keys, "Escape / hold Back");
