@@ -183,15 +183,17 @@ std::string KeysText(const Control& control) { return Joined(KeyNamesOf(control)
 
 std::string PadsText(const Control& control) { return Joined(PadNamesOf(control)); }
 
-std::string ControlsPlainText(const std::string& indent) {
+std::string ControlsPlainText(const std::string& indent, bool withEditor) {
+    auto listed = [&](const Control& c) { return withEditor || c.scope != Control_Scope::Editor; };
     size_t keysWidth = 0, padsWidth = 0;
     for (const Control& c : kControls) {
+        if (!listed(c)) continue;
         keysWidth = std::max(keysWidth, KeysText(c).size());
         padsWidth = std::max(padsWidth, PadsText(c).size());
     }
     auto column = [](std::string text, size_t width) { return text + std::string(width + 2 - text.size(), ' '); };
     std::string text = indent + column("Keys", keysWidth) + column("Gamepad", padsWidth) + "What it does\n";
     for (const Control& c : kControls)
-        text += indent + column(KeysText(c), keysWidth) + column(PadsText(c), padsWidth) + c.description + "\n";
+        if (listed(c)) text += indent + column(KeysText(c), keysWidth) + column(PadsText(c), padsWidth) + c.description + "\n";
     return text;
 }

@@ -147,4 +147,6 @@ std::string PadsText(const Control& control);
 // The controls as plain lines in three columns (keys, gamepad, what it
 // does), each line starting with indent: for --help, the About box and a
 // plain-text README.
-std::string ControlsPlainText(const std::string& indent);
+// withEditor false leaves out the level editor's keys (for the game's own
+// About box, which the editor does not use).
+std::string ControlsPlainText(const std::string& indent, bool withEditor = true);

@@ -12,7 +12,7 @@ std::string TForm2::Text() {
            "Beware of the crawlers and of the drops from the ceiling.\n"
            "There is no jumping. A gamepad plays too.\n"
            "\n" +
-           ControlsPlainText("") +
+           ControlsPlainText("", false) +
            "\n"
            "Written in C++ on Simple DirectMedia Layer 2 and its mixer.\n"
            "Free software under the GPL 3 or later; art, sounds and levels CC BY-SA 4.0.";

@@ -252,6 +252,8 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
 }
 
 // The help and the About box carry the table, every line of it.
+// --help lists every control; the About box every control of the game (the
+// level editor's keys are in its own help, F1 there).
 TEST(ControlsDocs, HelpAndAboutListEveryControl) {
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
@@ -264,14 +266,17 @@ TEST(ControlsDocs, HelpAndAboutListEveryControl) {
     const std::string about = TForm2::Text();
     for (const Control& c : Controls()) {
         SCOPED_TRACE(c.name);
-        for (const std::string& shown : {help, about}) {
+        const std::string* texts[] = {&help, &about};
+        for (const std::string* text : texts) {
+            const std::string& shown = *text;
             std::istringstream lines(shown);
             bool found = false;
             for (std::string line; std::getline(lines, line);)
                 found = found || (line.find(KeysText(c)) != std::string::npos &&
                                   line.find(PadsText(c)) != std::string::npos &&
                                   line.find(c.description) != std::string::npos);
-            EXPECT_TRUE(found) << shown;
+            const bool listed = text == &help || c.scope != Control_Scope::Editor;
+            EXPECT_EQ(found, listed) << shown;
         }
     }
 }
