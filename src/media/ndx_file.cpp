@@ -212,7 +212,14 @@ bool ReadInto(const std::string& path, size_t maxBytes, Bytes* out, std::string*
     // program; it is refused below like any file that is not regular.
     const int fd = OpenForReading(path);
     if (fd < 0) {
-        *error = path + ": " + std::strerror(errno);
+        const int why = errno;
+        // Windows cannot open a folder at all ("Permission denied"): say
+        // what it is, as after an open that works.
+        const std::string kind = WhatIs(path);
+        if (!kind.empty() && kind != "missing")
+            *error = path + ": is " + kind + ", not a file";
+        else
+            *error = path + ": " + std::strerror(why);
         return false;
     }
     struct stat st;
