@@ -32,7 +32,7 @@ function(mirkvault_web_targets)
   set_target_properties(mirkvault PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(mirkvault PRIVATE ${MIRKVAULT_WEB_COMMON_LINK}
     -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file
+    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file,_mirkvault_editor
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS
     # SDL's audio code calls these from its inline JavaScript. Their names
     # start with "$", which no shell quoting carries through the generated

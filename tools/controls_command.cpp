@@ -107,7 +107,7 @@ std::string Scd() {
 
 std::string Html() {
     std::string out = "    <table>\n      <tr><th>Keys</th><th>Gamepad</th><th>What it does</th></tr>\n";
-    // The page plays; the level editor is the desktop game's.
+    // The page's list is the game's; the editor in the page lists its own keys (F1).
     for (const Control& c : Controls())
         if (c.scope != Control_Scope::Editor)
             out += std::string("      <tr data-action=\"") + c.name + "\"><td>" + Escaped(KeysText(c), Format::Html) +

@@ -169,7 +169,15 @@
   // The game's message boxes: shown over the page; the game holds its frames
   // until OK, as it does behind a modal window natively.
   let modalOpen = false;
+  // Boxes shown in one frame (a level refused, then why, then the game's
+  // end) wait their turn as they would natively, one after another.
+  const waitingMessages = [];
+  let afterMessages = null;
   function showMessage(caption, text, isError) {
+    if (modalOpen) {
+      waitingMessages.push([caption, text, isError]);
+      return;
+    }
     document.getElementById('modal-caption').textContent = caption;
     document.getElementById('modal-text').textContent = text;
     modal.hidden = false;
@@ -180,7 +188,12 @@
   modalOk.addEventListener('click', () => {
     modal.hidden = true;
     modalOpen = false;
+    if (waitingMessages.length) {
+      showMessage(...waitingMessages.shift());
+      return;
+    }
     canvas.focus();
+    if (afterMessages) afterMessages();
   });
 
   function setStatus(text) {
@@ -257,6 +270,208 @@
     });
   }
 
+  // --- levels of one's own ---------------------------------------------------------
+  // A level file is played, or a level drawn, by the game started as the
+  // desktop starts it: the page reloads with ?play or ?edit, writes the file
+  // into the game's file system and names it on the command line
+  // (mirkvault FILE.lev, mirkvault --edit FILE.lev). The game then reads
+  // it, and refuses a damaged one, with its own loader and its own words.
+  // The file to play waits in the tab's storage across the reload; the
+  // level being edited lives in the browser's storage: its file as last
+  // opened or saved, and the editor's autosave while changes are unsaved,
+  // offered back on the next visit.
+  const PLAY_KEY = 'mirkvault.play';
+  const EDIT_KEY = 'mirkvault.editor';
+  const NEW_LEVEL_NAME = 'new-level.lev';
+  const picker = document.getElementById('level-picker');
+  const kept = document.getElementById('kept');
+
+  const toBase64 = (bytes) => {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text);
+  };
+  const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  // A file's name as the game's file system takes it.
+  const fileName = (name) => name.replace(/[\/\\\x00-\x1f]/g, '_').replace(/^\.+$/, '_') || NEW_LEVEL_NAME;
+  function readRecord(store, key) {
+    try { return JSON.parse(store.getItem(key)); } catch { return null; }
+  }
+  function writeRecord(store, key, record) {
+    try {
+      if (record) store.setItem(key, JSON.stringify(record)); else store.removeItem(key);
+      return true;
+    } catch (e) {
+      log('storage: ' + e.message);
+      return false;
+    }
+  }
+  const tabStorage = () => { try { return window.sessionStorage; } catch { return null; } };
+
+  // What this visit runs: ?play with a file waiting, ?edit, or the game.
+  const asked = new URLSearchParams(location.search);
+  let fileMode = null;
+  let playRecord = null, editRecord = storage() ? readRecord(storage(), EDIT_KEY) : null;
+  if (asked.has('play') && tabStorage()) {
+    playRecord = readRecord(tabStorage(), PLAY_KEY);
+    if (playRecord) fileMode = 'play';
+  } else if (asked.has('edit')) {
+    if (!editRecord) editRecord = { name: NEW_LEVEL_NAME, file: null, kept: null };
+    fileMode = 'edit';
+  }
+  if (!fileMode && location.search) history.replaceState(null, '', location.pathname);
+  const playPath = playRecord && '/play/' + fileName(playRecord.name);
+  const editPath = editRecord && '/edit/' + fileName(editRecord.name);
+  if (fileMode === 'play') Module.arguments = [playPath];
+  if (fileMode === 'edit') Module.arguments = ['--edit', editPath];
+
+  function writeFile(file, bytes) {
+    Module.FS.mkdirTree(file.slice(0, file.lastIndexOf('/')) || '/');
+    Module.FS.writeFile(file, bytes);
+  }
+  // Before main: the file named on the command line, and the editor's
+  // autosave where the editor looks for it.
+  function writeLevelFiles() {
+    try {
+      if (fileMode === 'play') writeFile(playPath, fromBase64(playRecord.bytes));
+      if (fileMode === 'edit') {
+        // The folder always: a new level's file is made there when saved.
+        Module.FS.mkdirTree('/edit');
+        if (editRecord.file) writeFile(editPath, fromBase64(editRecord.file));
+        for (const [file, bytes] of Object.entries(editRecord.kept || {})) writeFile(file, fromBase64(bytes));
+      }
+    } catch (e) {
+      log('level file: ' + e.message);
+    }
+  }
+
+  function editorInfo() {
+    return ready && !ended ? JSON.parse(Module.UTF8ToString(Module._mirkvault_editor())) : null;
+  }
+  // The editor's autosave copied into the browser's storage as it changes;
+  // none there when the editor has nothing unsaved.
+  let autosaveFiles = null;
+  function keepEditorWork() {
+    if (fileMode !== 'edit' || !ready) return;
+    const info = editorInfo();
+    if (info) autosaveFiles = info.autosave;
+    if (!autosaveFiles) return;
+    // Saved: the editor's last autosave may stay in its folder, the same
+    // as the file; nothing is left to offer back.
+    let work = info && !info.unsaved ? null : {};
+    for (const file of work ? autosaveFiles : []) {
+      try { work[file] = toBase64(Module.FS.readFile(file)); } catch { work = null; break; }
+    }
+    if (JSON.stringify(work) === JSON.stringify(editRecord.kept)) return;
+    editRecord.kept = work;
+    writeRecord(storage(), EDIT_KEY, editRecord);
+  }
+  setInterval(keepEditorWork, 500);
+  window.addEventListener('pagehide', keepEditorWork);
+
+  // A file the game wrote for the player (the editor's Ctrl+S): the
+  // browser downloads it under its own name. The edited level's bytes are
+  // kept as its file for the next visit.
+  function handOver(file) {
+    let bytes;
+    try {
+      bytes = Module.FS.readFile(file);
+    } catch (e) {
+      showMessage('Save', file + ': ' + e.message, true);
+      return;
+    }
+    const name = file.slice(file.lastIndexOf('/') + 1);
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    log('downloaded ' + name);
+    if (fileMode === 'edit' && file === editPath) {
+      editRecord.file = toBase64(bytes);
+      writeRecord(storage(), EDIT_KEY, editRecord);
+    }
+  }
+
+  function start(mode) {
+    location.assign(location.pathname + '?' + mode);
+  }
+  // Work kept from the last visit would be lost to another level: asked first.
+  function mayDropKept() {
+    const record = storage() && readRecord(storage(), EDIT_KEY);
+    return !(record && record.kept) ||
+      window.confirm(`The unsaved changes to ${record.name} will be lost. Go on?`);
+  }
+  let picking = null;
+  picker.addEventListener('change', async () => {
+    const file = picker.files[0];
+    picker.value = '';
+    if (!file) return;
+    const bytes = toBase64(new Uint8Array(await file.arrayBuffer()));
+    if (picking === 'play') {
+      if (!tabStorage() || !writeRecord(tabStorage(), PLAY_KEY, { name: file.name, bytes })) return;
+    } else if (!writeRecord(storage(), EDIT_KEY, { name: file.name, file: bytes, kept: null })) {
+      return;
+    }
+    start(picking);
+  });
+  function pick(mode) {
+    picking = mode;
+    picker.click();
+  }
+  document.getElementById('play-file').addEventListener('click', () => pick('play'));
+  document.getElementById('edit-file').addEventListener('click', () => { if (mayDropKept()) pick('edit'); });
+  document.getElementById('edit-new').addEventListener('click', () => {
+    if (!mayDropKept()) return;
+    if (writeRecord(storage(), EDIT_KEY, { name: NEW_LEVEL_NAME, file: null, kept: null })) start('edit');
+  });
+  const back = document.getElementById('back');
+  back.addEventListener('click', () => {
+    keepEditorWork();
+    location.assign(location.pathname);
+  });
+  document.getElementById('kept-edit').addEventListener('click', () => start('edit'));
+  document.getElementById('kept-drop').addEventListener('click', () => {
+    writeRecord(storage(), EDIT_KEY, null);
+    kept.hidden = true;
+  });
+
+  if (fileMode) {
+    back.hidden = false;
+    document.getElementById('hint').textContent = fileMode === 'edit'
+      ? `Editing ${editRecord.name}: Ctrl+S downloads it, T play-tests, F1 lists the keys, Escape leaves the editor.`
+      : `Playing ${playRecord.name}: Escape ends it and brings back the game.`;
+  } else if (editRecord && editRecord.kept) {
+    document.getElementById('kept-text').textContent = `Unsaved changes to ${editRecord.name} are kept from your last visit.`;
+    kept.hidden = false;
+  }
+  // The editor's keys are the game's, not the browser's (save the page,
+  // open a file, its help).
+  const EDITOR_KEYS = new Set(['s', 'o', 'z', 'y']);
+  window.addEventListener('keydown', (e) => {
+    if (fileMode !== 'edit' || e.target !== canvas) return;
+    if (((e.ctrlKey || e.metaKey) && EDITOR_KEYS.has(e.key.toLowerCase())) || e.key === 'F1' || e.key === 'F2') e.preventDefault();
+  }, { capture: true });
+
+  Module.mirkvaultHandOver = handOver;
+  const gameStarts = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
+    gameStarts();
+    writeLevelFiles();
+  };
+  // The editor or the level played has ended: back to the game.
+  const gameEnds = Module.mirkvaultEnded;
+  Module.mirkvaultEnded = () => {
+    keepEditorWork();
+    gameEnds();
+    if (!fileMode) return;
+    // The boxes the end leaves are read first.
+    afterMessages = () => location.replace(location.pathname);
+    if (!modalOpen) afterMessages();
+  };
+
   // Read-only view of the game's state, for tests and the curious.
   window.mirkvault = Object.freeze({
     state() {
@@ -267,5 +482,6 @@
     },
     settings: () => (ready ? Module.ccall('mirkvault_settings', 'string', [], []) : null),
     ended: () => ended,
+    editor: editorInfo,
   });
 })();

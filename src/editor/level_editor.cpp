@@ -114,6 +114,8 @@ std::string Level_Editor::FolderForWork() const {
 
 std::string Level_Editor::AutosavePath() const { return FolderForWork() + "/" + kAutosaveName; }
 
+std::string Level_Editor::AutosaveForPath() const { return FolderForWork() + "/" + kAutosaveForName; }
+
 void Level_Editor::Open(const std::string& path) {
     bool missing = false;
     std::string error;
@@ -130,7 +132,7 @@ void Level_Editor::Open(const std::string& path) {
     const std::string autosave = AutosavePath();
     std::string forPath, ignored;
     std::vector<uint8_t> bytes;
-    if (ndx_file::ReadText(FolderForWork() + "/" + kAutosaveForName, 4096, &forPath, &ignored) && forPath == path &&
+    if (ndx_file::ReadText(AutosaveForPath(), 4096, &forPath, &ignored) && forPath == path &&
         ndx_file::Read(autosave, ndx_file::kMaxLevelBytes, &bytes, &ignored)) {
         levelfile::Level level;
         CLevel check;
@@ -246,6 +248,8 @@ void Level_Editor::Save(bool withSource) {
         return;
     }
     Say("saved " + NameOf(doc_.Path()) + (withSource ? " and " + NameOf(SourcePathFor(doc_.Path())) : std::string()));
+    ndx_file::HandOver(doc_.Path());
+    if (withSource) ndx_file::HandOver(SourcePathFor(doc_.Path()));
     KeepAutosave();
 }
 
@@ -253,7 +257,7 @@ void Level_Editor::Leave() {
     // Leaving on purpose: no autosave is left to offer back.
     std::error_code ec;
     std::filesystem::remove(AutosavePath(), ec);
-    std::filesystem::remove(FolderForWork() + "/" + kAutosaveForName, ec);
+    std::filesystem::remove(AutosaveForPath(), ec);
     if (host_) host_->bRunning = 0;
 }
 
@@ -277,7 +281,7 @@ void Level_Editor::KeepAutosave() {
     }
     const std::vector<uint8_t> bytes = doc_.Bytes();
     if (!ndx_file::Write(AutosavePath(), bytes.data(), bytes.size(), &error) ||
-        !ndx_file::WriteText(FolderForWork() + "/" + kAutosaveForName, doc_.Path(), &error))
+        !ndx_file::WriteText(AutosaveForPath(), doc_.Path(), &error))
         Say("autosave failed: " + error);
 }
 

@@ -71,8 +71,9 @@ public:
     bool EditingTitle() const { return editingTitle_; }
     // The bar's lines of text, top to bottom, as DrawStrip writes them.
     std::vector<std::string> BarLines() const;
-    // The autosave's files.
+    // The autosave's files: the level, and the file it was made for.
     std::string AutosavePath() const;
+    std::string AutosaveForPath() const;
 
     // The palette as the kinds table and the tile classes give it.
     static std::vector<Tool> MakePalette();

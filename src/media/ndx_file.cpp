@@ -12,6 +12,10 @@
 
 #include "ndx_number.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #ifdef _WIN32
 #include <io.h>
 #include <process.h>
@@ -170,8 +174,12 @@ int OpenTemporary(const std::string& target, std::string* temp) {
     if (stat(target.c_str(), &old) == 0) {
         mode = old.st_mode & 07777;
     } else {
-        const mode_t mask = umask(022);
+        mode_t mask = umask(022);
         umask(mask);
+        // The browser's file system starts with a mask that takes every
+        // right (0777): the file could not be opened again, by the game or
+        // by the page. A mask that takes all reading gets the usual one.
+        if ((mask & 0444) == 0444) mask = 022;
         mode = 0666 & ~mask;
     }
     fchmod(fd, mode);
@@ -398,5 +406,14 @@ bool FlushStdout(std::string* error) {
     if (!ok) *error = Failed("standard output", "cannot write");
     return ok;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page downloads it; the tool under node has no page and keeps it.
+void HandOver(const std::string& path) {
+    EM_ASM({ if (Module.mirkvaultHandOver) Module.mirkvaultHandOver(UTF8ToString($0)); }, path.c_str());
+}
+#else
+void HandOver(const std::string&) {}
+#endif
 
 }  // namespace ndx_file

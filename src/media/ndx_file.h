@@ -44,6 +44,12 @@ bool ReadText(const std::string& path, size_t maxBytes, std::string* out, std::s
 bool Write(const std::string& path, const void* data, size_t size, std::string* error);
 bool WriteText(const std::string& path, const std::string& text, std::string* error);
 
+// Gives the user a file just written for them. In a browser the program's
+// files live inside the page and go when it closes: the file becomes the
+// browser's download under its own name. Elsewhere it already is where the
+// user asked for it, and nothing happens.
+void HandOver(const std::string& path);
+
 // A file written piece by piece (a trace, a stream of findings), committed
 // by Close(): until then the target is untouched; Close() flushes, checks
 // every write and renames. "-" is standard output.

@@ -129,6 +129,27 @@ TEST(FileWrite, ReplacesTheFileWholeOrLeavesItAsItWas) {
     EXPECT_EQ(Slurp(file), "new");
 }
 
+#ifndef _WIN32
+// The browser's file system starts with a mask of 0777; a file written under
+// it must still open again (the editor's autosave, its play-test file).
+// Windows has no owner, group and others to ask about.
+TEST(FileWrite, ANewFileCanBeReadAgainWhateverTheMask) {
+    TempDir dir("write-mask");
+    const mode_t was = umask(0777);
+    std::string error;
+    const bool written = ndx_file::WriteText((dir.path / "all.txt").string(), "x", &error);
+    umask(027);
+    const bool group = ndx_file::WriteText((dir.path / "group.txt").string(), "x", &error);
+    umask(was);
+    ASSERT_TRUE(written && group) << error;
+    EXPECT_EQ(fs::status(dir.path / "all.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    // A mask that leaves the owner reading is kept as it is.
+    EXPECT_EQ(fs::status(dir.path / "group.txt").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+#endif
+
 TEST(FileWrite, EveryFailureNamesTheFile) {
     TempDir dir("write-fail");
     const struct {
