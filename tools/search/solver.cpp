@@ -78,14 +78,6 @@ struct Node {
     int frames = 0;
 };
 
-// A state's snapshot until it is tried, what it holds, and the job whose
-// thread made it.
-struct Kept {
-    std::unique_ptr<Game_Snapshot> snapshot;
-    size_t bytes = 0;
-    int job = 0;
-};
-
 // A state waiting to be tried. Kept small: the queue holds one for every
 // state found and not tried yet, and the merge between rounds walks it on
 // one thread.
@@ -164,7 +156,6 @@ struct Move {
     bool ladder = false;  // (with a snapshot) a ladder near the state reached
     int job = 0;          // the job that tried it, and so made its snapshot
     std::unique_ptr<Game_Snapshot> snapshot;
-    size_t bytes = 0;     // what the snapshot holds
     // Set when the fields above are final, for the moves of the same state
     // that come after it in kActions (see TryMove).
     std::atomic<bool> done{false};
@@ -242,7 +233,6 @@ void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& 
         move.ladder = LadderNear(game);
         move.snapshot = std::make_unique<Game_Snapshot>();
         move.snapshot->Capture(game);
-        move.bytes = move.snapshot->Bytes();
     }
     move.done.store(true, std::memory_order_release);
 }
@@ -283,17 +273,14 @@ struct Share {
 };
 
 // The helpers of a search with more than one job: each runs its share of a
-// round's moves on a session of its own; once every job is through with the
-// round, it tidies up after it (while the main thread merges the round's
-// results), then waits for the next round.
+// round's moves on a session of its own, then waits for the next round.
 // A round lasts well under a millisecond, so the waits spin (yielding the
 // core) instead of sleeping on a condition variable: waking a sleeping thread
 // costs a system call and a context switch each round, and on a virtual
 // machine that alone ate more than the second core brought.
 class Crew {
 public:
-    Crew(int helpers, std::function<void(int)> work, std::function<void(int)> tidy)
-        : work_(std::move(work)), tidy_(std::move(tidy)) {
+    Crew(int helpers, std::function<void(int)> work) : work_(std::move(work)) {
         for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i + 1); });
     }
     ~Crew() {
@@ -301,14 +288,12 @@ public:
         for (std::thread& t : threads_) t.join();
     }
     // Runs the work on every helper and on this thread (as job 0), and
-    // returns when all are done. The helpers' tidying may still run.
+    // returns when all are done.
     void Round() {
-        busy_.store(int(threads_.size()) + 1, std::memory_order_relaxed);
-        const long long round = round_.fetch_add(1, std::memory_order_release) + 1;
+        busy_.store(int(threads_.size()), std::memory_order_relaxed);
+        round_.fetch_add(1, std::memory_order_release);
         work_(0);
-        busy_.fetch_sub(1, std::memory_order_acq_rel);
         while (busy_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
-        done_.store(round, std::memory_order_release);
     }
 
 private:
@@ -322,18 +307,14 @@ private:
             }
             seenRound = now;
             work_(job);
-            busy_.fetch_sub(1, std::memory_order_acq_rel);
-            // The others may still be using what is tidied away.
-            while (done_.load(std::memory_order_acquire) != seenRound) std::this_thread::yield();
-            tidy_(job);
+            busy_.fetch_sub(1, std::memory_order_release);
         }
     }
 
-    std::function<void(int)> work_, tidy_;
+    std::function<void(int)> work_;
     std::vector<std::thread> threads_;
     std::atomic<long long> round_{0};
     std::atomic<int> busy_{0};
-    std::atomic<long long> done_{0};  // the last round every job is through with
     std::atomic<bool> stop_{false};
 };
 
@@ -355,12 +336,13 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
 
     // The memory the states hold: each kept snapshot (until its state is
     // tried), and for every state found its node, key, frame count, place in
-    // the list of snapshots, whether a ladder is near, slots in the set of
-    // states seen (at most four: the table is kept at most half full and
-    // grows by doubling) and place in the queue.
+    // the list of snapshots and of their jobs, whether a ladder is near, slots in the set of states
+    // seen (at most four: the table is kept at most half full and grows by
+    // doubling) and place in the queue.
     constexpr long long kBytesPerState = static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) +
-                                                                sizeof(Kept) + sizeof(uint8_t) +
-                                                                4 * sizeof(uint64_t) + sizeof(Open));
+                                                                sizeof(void*) + sizeof(int) + sizeof(uint8_t) +
+                                                                4 * sizeof(uint64_t) +
+                                                                sizeof(Open));
     long long bytes = 0;
     auto account = [&](long long change) {
         bytes += change;
@@ -371,7 +353,8 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     std::vector<uint64_t> nodeKeys;
     std::vector<double> nodeFrames(1, 0.0);
     std::vector<uint8_t> nodeLadder;  // whether a ladder is near: up and down are tried only then
-    std::vector<Kept> snapshots;
+    std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
+    std::vector<int> snapshotJob;  // the job whose thread made each snapshot
     KeySet seen;
     std::priority_queue<Open> open;
 
@@ -388,10 +371,10 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     const uint64_t rootKey = StateKey(game);
     seen.insert(rootKey);
     nodeKeys.push_back(rootKey);
-    snapshots.push_back({std::make_unique<Game_Snapshot>(), 0, 0});
-    snapshots.back().snapshot->Capture(game);
-    snapshots.back().bytes = snapshots.back().snapshot->Bytes();
-    account(kBytesPerState + static_cast<long long>(snapshots.back().bytes));
+    snapshots.push_back(std::make_unique<Game_Snapshot>());
+    snapshots.back()->Capture(game);
+    account(kBytesPerState + static_cast<long long>(snapshots.back()->Bytes()));
+    snapshotJob.push_back(0);
     nodeLadder.push_back(LadderNear(game) ? 1 : 0);
 
     auto finish = [&](Outcome outcome, int node, Steps extra) {
@@ -426,33 +409,21 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     // The moves of the batch's states: kActionCount for each, by action.
     std::vector<Move> moves(static_cast<size_t>(batchSize * kActionCount));
     std::vector<Share> shares(static_cast<size_t>(jobs));
-    // The snapshots of the states a round tries, taken out of the list as
-    // the round is set up: by the job whose thread made them (`due`), then,
-    // while the round runs, held by that job (`held`), as the states' moves
-    // restore them.
-    std::vector<const Game_Snapshot*> batchFrom;
-    std::vector<std::vector<std::unique_ptr<Game_Snapshot>>> due(static_cast<size_t>(jobs)), held(due.size());
-    // Snapshots done with: the copies the merge dropped, by the job whose
-    // thread made them.
-    std::vector<std::vector<std::unique_ptr<Game_Snapshot>>> dropped(due.size());
-    // A snapshot is freed by the thread that made it, in parallel with the
-    // other's work: memory stays with the core and the allocator arena it
-    // came from (freeing memory another thread allocated takes that thread's
-    // arena lock, against the thread allocating there at the same time).
-    // The helpers free the states they tried once the round is over, while
-    // the main thread merges; the main thread frees its own as the next round
-    // starts.
+    // Snapshots done with (of states tried, or copies the merge dropped),
+    // by the job whose thread made them: that thread frees them at the start
+    // of the next round, in parallel, and into its own allocator arena
+    // (freeing memory another thread allocated takes that thread's arena
+    // lock, against the thread allocating there at the same time).
+    std::vector<std::vector<std::unique_ptr<Game_Snapshot>>> doneWith(static_cast<size_t>(jobs));
     auto work = [&](int job) {
-        dropped[size_t(job)].clear();
-        if (job == 0) held[0].clear();
-        held[size_t(job)].swap(due[size_t(job)]);
+        doneWith[size_t(job)].clear();
         Game_Session& session = *sessions[size_t(job)];
         auto run = [&](int t, const Share& share) {
             const Share::Task& task = share.tasks[size_t(t)];
             const size_t node = size_t(batch[size_t(task.item)].node);
             Move* stateMoves = &moves[size_t(task.item) * size_t(kActionCount)];
             stateMoves[task.action].job = job;
-            TryMove(session, setup, *batchFrom[size_t(task.item)], nodeKeys[node], task.action, stateMoves);
+            TryMove(session, setup, *snapshots[node], nodeKeys[node], task.action, stateMoves);
         };
         Share& mine = shares[size_t(job)];
         for (int t; (t = mine.TakeFront()) >= 0;) run(t, mine);
@@ -461,9 +432,8 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
             for (int t; (t = other.TakeBack()) >= 0;) run(t, other);
         }
     };
-    auto tidy = [&](int job) { held[size_t(job)].clear(); };
     std::unique_ptr<Crew> crew;
-    if (jobs > 1) crew = std::make_unique<Crew>(jobs - 1, work, tidy);
+    if (jobs > 1) crew = std::make_unique<Crew>(jobs - 1, work);
 
     long long expanded = 0;
     while (!open.empty()) {
@@ -482,15 +452,9 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
             }
         }
         for (Share& share : shares) share.tasks.clear();
-        batchFrom.clear();
         for (size_t i = 0; i < batch.size(); ++i) {
             const size_t node = size_t(batch[i].node);
-            Kept& kept = snapshots[node];
-            // Nothing goes back to a state tried.
-            account(-static_cast<long long>(kept.bytes));
-            batchFrom.push_back(kept.snapshot.get());
-            due[size_t(kept.job)].push_back(std::move(kept.snapshot));
-            Share& share = shares[size_t(kept.job)];
+            Share& share = shares[size_t(snapshotJob[node])];
             for (int a = 0; a < kActionCount; ++a) {
                 moves[i * size_t(kActionCount) + size_t(a)].done.store(false, std::memory_order_relaxed);
                 if (Tried(kActions[a], nodeLadder[node] != 0)) share.tasks.push_back({int(i), a});
@@ -504,6 +468,10 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
         // The results in one fixed order: the batch's, then the moves'.
         for (size_t b = 0; b < batch.size(); ++b) {
             const int parent = batch[b].node;
+            std::unique_ptr<Game_Snapshot>& tried = snapshots[size_t(parent)];
+            account(-static_cast<long long>(tried->Bytes()));
+            // Nothing goes back to a state tried.
+            doneWith[size_t(snapshotJob[size_t(parent)])].push_back(std::move(tried));
             const bool ladder = nodeLadder[size_t(parent)] != 0;
             for (int a = 0; a < kActionCount; ++a) {
                 if (!Tried(kActions[a], ladder)) continue;
@@ -516,7 +484,7 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 }
                 if (!m.snapshot) continue;
                 if (!seen.insert(m.key)) {
-                    dropped[size_t(m.job)].push_back(std::move(m.snapshot));
+                    doneWith[size_t(m.job)].push_back(std::move(m.snapshot));
                     continue;
                 }
                 nodes.push_back({parent, m.keys, m.ran});
@@ -527,8 +495,9 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
                 const int id = int(nodes.size()) - 1;
                 if (knownGood && knownGood->count(m.key)) return finish(Outcome::KnownGood, id, {});
                 if (m.taken > result.bestKeys) result.bestKeys = m.taken;
-                account(kBytesPerState + static_cast<long long>(m.bytes));
-                snapshots.push_back({std::move(m.snapshot), m.bytes, m.job});
+                account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
+                snapshots.push_back(std::move(m.snapshot));
+                snapshotJob.push_back(m.job);
                 open.push({frames + m.guess, m.taken, id});
             }
         }
