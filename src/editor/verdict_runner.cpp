@@ -5,6 +5,8 @@ namespace {
 // Game frames a step of the search runs: a millisecond or two, so that a
 // cancelled thread notices soon and a slice ends close to its time.
 constexpr long long kFramesPerStep = 2000;
+// Without threads: the game states of a verdict given up freed in a frame.
+constexpr size_t kStatesFreedAFrame = 4000;
 
 }  // namespace
 
@@ -42,8 +44,10 @@ void VerdictRunner::Start(const std::vector<uint8_t>& bytes, const std::string& 
         changed_ = true;
     }
     if (old) {
+        // Freed by its thread, or a piece in each of the next frames: a
+        // large search keeps many thousands of game states.
         old->cancel = true;
-        if (threaded_) retiring_.push_back(std::move(old));
+        retiring_.push_back(std::move(old));
     }
     if (threaded_) job->thread = std::thread([this, job] { Run(job); });
 }
@@ -89,6 +93,10 @@ void VerdictRunner::Frame() {
             } else {
                 ++i;
             }
+        return;
+    }
+    if (!retiring_.empty()) {
+        if (retiring_.front()->verdict->Release(kStatesFreedAFrame)) retiring_.erase(retiring_.begin());
         return;
     }
     if (!current_ || !current_->verdict || current_->verdict->Done()) return;

@@ -30,6 +30,15 @@ bool DeadEndAudit::TimeLeft() {
     return tally_.stop == Stop::None;
 }
 
+bool DeadEndAudit::Release(size_t count) {
+    if (solver_) {
+        if (!solver_->Release(count)) return false;
+        solver_.reset();
+    }
+    while (count-- > 0 && !candidates_.empty()) candidates_.pop_back();
+    return candidates_.empty();
+}
+
 bool DeadEndAudit::Step(long long frames) {
     long long left = std::max(1LL, frames);
     while (left > 0 && phase_ != Phase::Done) {

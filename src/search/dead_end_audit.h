@@ -83,6 +83,8 @@ public:
     // true once it has ended.
     bool Step(long long frames);
     bool Done() const { return phase_ == Phase::Done; }
+    // Frees up to `count` of the states kept; true when none is left.
+    bool Release(size_t count);
     const Tally& Counts() const { return tally_; }
 
 private:

@@ -155,6 +155,14 @@ bool LevelVerdict::Step(long long frames) {
     return done_;
 }
 
+bool LevelVerdict::Release(size_t count) {
+    if (audit_ && !audit_->Release(count)) return false;
+    audit_.reset();
+    if (solver_ && !solver_->Release(count)) return false;
+    solver_.reset();
+    return true;
+}
+
 std::string LevelVerdict::Text() const {
     char text[160];
     switch (answer_) {

@@ -38,6 +38,9 @@ public:
     // true once the verdict is complete (the way and the audit too).
     bool Step(long long frames);
     bool Done() const { return done_; }
+    // A verdict given up: frees up to `count` of the game states its
+    // searches keep; true when the rest can go at once.
+    bool Release(size_t count);
 
     // What the bar says.
     std::string Text() const;

@@ -545,6 +545,15 @@ bool Solver::Step(long long frames) {
     return false;
 }
 
+bool Solver::Release(size_t count) {
+    std::vector<std::unique_ptr<Game_Snapshot>>& kept = st_->snapshots;
+    while (count > 0 && !kept.empty()) {
+        if (kept.back()) --count;
+        kept.pop_back();
+    }
+    return kept.empty();
+}
+
 Result Search(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood) {
     Solver search(game, options, knownGood);
     while (!search.Step(std::numeric_limits<long long>::max() / 2)) {

@@ -110,6 +110,10 @@ public:
 
     bool Step(long long frames);
     bool Done() const { return done_; }
+    // Frees up to `count` of the states kept, the newest first; true when
+    // none is left (what remains then is freed at once). Lets a search that
+    // is given up be freed a piece at a time too.
+    bool Release(size_t count);
     const Result& Current() const { return result_; }
     Result TakeResult() { return std::move(result_); }
 
