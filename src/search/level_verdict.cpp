@@ -10,6 +10,13 @@
 #include "ndx_timer.h"
 #include "player.h"
 
+namespace {
+
+// The game states of a finished search freed in a step.
+constexpr size_t kStatesFreedAStep = 4000;
+
+}  // namespace
+
 LevelVerdict::LevelVerdict(const std::vector<uint8_t>& bytes, const std::string& path, double dt)
     : path_(path), dt_(dt) {
     options_.dt = dt;
@@ -30,28 +37,34 @@ LevelVerdict::LevelVerdict(const std::vector<uint8_t>& bytes, const std::string&
     }
     if (!player) refused_ = "cannot be finished: no player start";
     else if (!key) refused_ = "cannot be finished: no key";
-    else if (!ndx_file::Write(path_, bytes.data(), bytes.size(), &error))
-        refused_ = "has no verdict: " + error;
+    else bytes_ = bytes;
 }
 
 LevelVerdict::~LevelVerdict() {
     // The searches' games first, then the file they were started from.
     audit_.reset();
     solver_.reset();
+    spent_.reset();
     start_.reset();
     game_.reset();
-    if (refused_.empty()) {
+    if (written_) {
         std::error_code ec;
         std::filesystem::remove(path_, ec);
     }
 }
 
 void LevelVerdict::StartSearch() {
+    // Written here, in the first step: the editor's frame has no time to
+    // wait for a disk.
+    std::string error;
+    if (refused_.empty() && !ndx_file::Write(path_, bytes_.data(), bytes_.size(), &error))
+        refused_ = "has no verdict: " + error;
     if (!refused_.empty()) {
         answer_ = Answer::NotFinishable;
         phase_ = Phase::Done;
         return;
     }
+    written_ = true;
     prefix_ = solver::StartLevel(&game_, path_, dt_);
     if (prefix_ < 0) {
         refused_ = "cannot be finished: the game does not start the level";
@@ -67,7 +80,9 @@ void LevelVerdict::StartSearch() {
 
 void LevelVerdict::EndSolve() {
     const solver::Result r = solver_->TakeResult();
-    solver_.reset();
+    // Its states are freed a piece in each step that follows: a large
+    // search keeps many thousands of them.
+    spent_ = std::move(solver_);
     if (r.outcome == solver::Outcome::Finished) {
         answer_ = Answer::Finishable;
         steps_ = r.steps;
@@ -112,6 +127,10 @@ void LevelVerdict::PlayRoute() {
 }
 
 bool LevelVerdict::Step(long long frames) {
+    if (spent_) {
+        if (spent_->Release(kStatesFreedAStep)) spent_.reset();
+        return false;
+    }
     long long left = std::max(1LL, frames);
     while (left > 0 && phase_ != Phase::Done) {
         switch (phase_) {
@@ -156,6 +175,8 @@ bool LevelVerdict::Step(long long frames) {
 }
 
 bool LevelVerdict::Release(size_t count) {
+    if (spent_ && !spent_->Release(count)) return false;
+    spent_.reset();
     if (audit_ && !audit_->Release(count)) return false;
     audit_.reset();
     if (solver_ && !solver_->Release(count)) return false;

@@ -25,8 +25,9 @@ public:
         Undecided,      // the search's bounds ran out first
     };
 
-    // `path`: where the level's bytes are written for the headless game to
-    // read (the game plays files); the verdict owns the file while it runs.
+    // `path`: where the level's bytes are written (in the first step) for
+    // the headless game to read (the game plays files); the verdict owns the
+    // file while it runs.
     // The level is checked first for what the game would refuse outright
     // (no player start, no key), which then is the whole verdict.
     LevelVerdict(const std::vector<uint8_t>& bytes, const std::string& path, double dt = 0.01);
@@ -76,6 +77,9 @@ private:
     long long prefix_ = 0;
     solver::Options options_;
     std::unique_ptr<solver::Solver> solver_;
+    std::unique_ptr<solver::Solver> spent_;  // ended, its states still being freed
+    std::vector<uint8_t> bytes_;
+    bool written_ = false;
     solver::Steps steps_;
     std::unique_ptr<Game_Snapshot> start_;
     audit::Options auditOptions_;
