@@ -119,7 +119,37 @@ printf 'key F1\n' > "$work/help.script"
 "$tool" editor-shot --data "$data" --script "$work/help.script" "$work/help.lev" "$work/editor-help.bmp"
 printf 'tool lift\nmove 158 215\n' > "$work/lift.script"
 "$tool" editor-shot --data "$data" --script "$work/lift.script" "$data/levels/level12.lev" "$work/editor-level12.bmp"
-for shot in editor-new editor-drawn editor-help editor-level12; do
+# The verdict: a ledge whose drop has no way back, so the key left on the
+# ledge is lost there (the audit's dead ends in red), and the solver's way (C).
+cat > "$work/ledge.txt" <<'EOF'
+title The Ledge
+map
+####################
+#..................#
+#..................#
+#..................#
+#..................#
+#..................#
+#..................#
+#..................#
+#..................#
+#############......#
+#..................#
+#..................#
+#..................#
+#..................#
+####################
+end
+
+player x=100 y=129
+key x=20 y=132
+key x=280 y=212
+EOF
+"$tool" compile "$work/ledge.txt" "$work/ledge.lev" >/dev/null
+printf 'verdict\nkey C\nmove 296 40\n' > "$work/verdict.script"
+"$tool" editor-shot --data "$data" --script "$work/verdict.script" "$work/ledge.lev" "$work/editor-verdict.bmp"
+"$tool" editor-shot --data "$data" --script "$work/verdict.script" "$data/levels/level19.lev" "$work/editor-route19.bmp"
+for shot in editor-new editor-drawn editor-help editor-level12 editor-verdict editor-route19; do
   png "$work/$shot.bmp" "$docs/editor/$shot.png"
 done
 echo "pictures in $docs/screenshot.png, $out and $docs/editor"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -16,6 +17,8 @@
 #include <vector>
 
 #include "command_registry.h"
+#include "dead_end_audit.h"
+#include "headless.h"
 #include "game_control.h"
 #include "game_session.h"
 #include "game_object.h"
@@ -41,9 +44,6 @@ constexpr int kExitUsage = kSearchExitUsage;
 constexpr int kExitNotWritten = 4;
 constexpr int kExitOutOfMemory = kSearchExitMemory;
 constexpr int kExitOutOfTime = 6;
-// The whole audit's processor time, and each question's, by default.
-constexpr double kDefaultSeconds = 600;
-constexpr double kDefaultQuestionSeconds = 10;
 constexpr double kMinSeconds = 0.001, kMaxSeconds = 1e6;
 // Dead ends shown with their whole script (--out-dir keeps every one).
 constexpr int kScriptsShown = 3;
@@ -78,17 +78,6 @@ const char kHelp[] =
     "by --max-memory and 6 stopped by --max-seconds, with no dead end found before.\n"
     "How to read the report: docs/levels.md.\n";
 
-// A state met in random play.
-struct Sample {
-    std::unique_ptr<Game_Snapshot> snapshot;
-    int run = 0;
-    size_t steps = 0;  // the run's steps that lead here
-    long long frame = 0;  // frames of the run so far
-    int area = 0;
-    int keysTaken = 0;
-    int x = 0, y = 0;
-};
-
 const char* PlayerStateName(int state) {
     switch (state) {
         case PS_STAND: return "standing";
@@ -100,143 +89,29 @@ const char* PlayerStateName(int state) {
 }
 
 struct AuditOptions {
-    solver::Options search;
+    audit::Options audit;
     std::string outDir;
-    unsigned seed = 1;
-    int samplesWanted = 200;
-    double maxSeconds = kDefaultSeconds;
-    double questionSeconds = kDefaultQuestionSeconds;
-};
-
-// Why the audit stopped before it asked about every state it chose.
-enum class Stop { None, Memory, Time };
-
-// The bounds of the whole audit: its processor time from the start, and the
-// memory its kept states hold.
-struct Budget {
-    double deadline = 0;  // processor seconds
-    long long maxBytes = 0;
-    Stop stop = Stop::None;
-    bool TimeLeft() {
-        if (NDX_ProcessSeconds() >= deadline) stop = Stop::Time;
-        return stop == Stop::None;
-    }
-};
-
-// States met in random play, and the runs that led to them.
-struct RandomPlay {
-    std::vector<solver::Steps> runs;
-    std::vector<Sample> candidates;
-    long long bytes = 0;  // the candidates' snapshots
-};
-
-// Random play: runs of up to a minute, each a string of held keys that
-// mostly goes on as before, sampled every half second. The candidates kept
-// may take half the memory bound; the questions get the rest.
-RandomPlay PlayAtRandom(Game_Session& game, const AuditOptions& o, const Game_Snapshot& start, std::mt19937& random,
-                        Budget& budget) {
-    const double dt = o.search.dt;
-    const int startLives = game.nLives, startLevel = game.nLevel;
-    const long long runFrames = std::llround(60.0 / dt);
-    const long long sampleEvery = std::max(1LL, std::llround(0.5 / dt));
-    const int candidatesWanted = o.samplesWanted * 8;
-    RandomPlay play;
-    bool full = false;
-    for (int run = 0; run < o.samplesWanted * 4 && int(play.candidates.size()) < candidatesWanted && !full; ++run) {
-        if (!budget.TimeLeft()) break;
-        start.Restore(game);
-        solver::Steps steps;
-        uint8_t keysHeld = 0;
-        long long frame = 0, nextSample = sampleEvery;
-        bool over = false;
-        while (frame < runFrames && !over) {
-            if (steps.empty() || random() % 10 < 3)
-                keysHeld = solver::kActions[random() % unsigned(solver::kActionCount)];
-            const int length = 4 + int(random() % 37);
-            int ran = 0;
-            while (ran < length) {
-                solver::RunFrame(game, keysHeld);
-                ++ran;
-                if (game.nLives < startLives || game.nLevel != startLevel) {
-                    over = true;
-                    break;
-                }
-            }
-            steps.push_back({keysHeld, ran});
-            frame += ran;
-            if (!over && !full && frame >= nextSample) {
-                nextSample = frame + sampleEvery;
-                Sample s;
-                s.snapshot = std::make_unique<Game_Snapshot>();
-                s.snapshot->Capture(game);
-                s.run = run;
-                s.steps = steps.size();
-                s.frame = frame;
-                s.x = Trunc(game.pPlayer->x);
-                s.y = Trunc(game.pPlayer->y);
-                s.keysTaken = game.pGameControl->nKeysTaken;
-                s.area = ((s.keysTaken * 64 + std::clamp(s.y / 32, 0, 63)) * 64) + std::clamp(s.x / 32, 0, 63);
-                play.bytes += static_cast<long long>(s.snapshot->Bytes() + sizeof(Sample));
-                play.candidates.push_back(std::move(s));
-                if (play.bytes > budget.maxBytes / 2) full = true;
-            }
-        }
-        play.runs.push_back(std::move(steps));
-    }
-    return play;
-}
-
-// Spread over the areas (32 px squares, apart for every count of keys
-// taken): one from each area in turn; then the latest state of a run first:
-// a way out from it is one from every earlier state of the same run too.
-std::vector<size_t> ChooseSamples(const std::vector<Sample>& candidates, int wanted, std::mt19937& random) {
-    std::map<int, std::vector<size_t>> byArea;
-    for (size_t i = 0; i < candidates.size(); ++i) byArea[candidates[i].area].push_back(i);
-    for (auto& entry : byArea) std::shuffle(entry.second.begin(), entry.second.end(), random);
-    std::vector<size_t> chosen;
-    for (size_t round = 0; int(chosen.size()) < wanted; ++round) {
-        bool any = false;
-        for (auto& entry : byArea)
-            if (round < entry.second.size() && int(chosen.size()) < wanted) {
-                chosen.push_back(entry.second[round]);
-                any = true;
-            }
-        if (!any) break;
-    }
-    std::sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) {
-        if (candidates[a].run != candidates[b].run) return candidates[a].run < candidates[b].run;
-        return candidates[a].frame > candidates[b].frame;
-    });
-    return chosen;
-}
-
-struct Tally {
-    int asked = 0;  // states settled, one way or another
-    int deadEnds = 0, undecided = 0, finishes = 0, deaths = 0, known = 0;
-    bool notWritten = false;
-    std::map<int, bool> areas;
 };
 
 // False when the script could not be written to --out-dir.
-bool PrintDeadEnd(const Game_Session& game, const AuditOptions& o, const Sample& s, const solver::Result& r, int keys, int number,
-                  const std::string& script) {
+bool PrintDeadEnd(const AuditOptions& o, const audit::Finding& f) {
     bool written = true;
     if (!o.outDir.empty()) {
-        const std::string path = o.outDir + "/dead-end-" + std::to_string(number) + ".script";
+        const std::string path = o.outDir + "/dead-end-" + std::to_string(f.number) + ".script";
         std::string error;
-        written = ndx_file::WriteText(path, script, &error);
+        written = ndx_file::WriteText(path, f.script, &error);
         if (!written) std::fprintf(stderr, "mirkvault-tool audit: %s\n", error.c_str());
     }
-    if (number > kScriptsShown) {
-        std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n", number,
-                    s.keysTaken, keys, PlayerStateName(game.pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt);
+    if (f.number > kScriptsShown) {
+        std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play\n", f.number,
+                    f.keysTaken, f.keys, PlayerStateName(f.playerState), f.x, f.y, f.seconds);
         return written;
     }
     std::printf("dead end %d: %d of %d keys taken, the player %s at x=%d y=%d after %.2f s of play;\n"
                 "  no state reachable from here (%lld tried) finishes the level or loses a life.\n"
                 "  The way there (a script for mirkvault-tool sim):\n",
-                number, s.keysTaken, keys, PlayerStateName(game.pPlayer->state), s.x, s.y, double(s.frame) * o.search.dt,
-                r.states);
+                f.number, f.keysTaken, f.keys, PlayerStateName(f.playerState), f.x, f.y, f.seconds, f.states);
+    const std::string& script = f.script;
     size_t from = 0;
     while (from < script.size()) {
         size_t end = script.find('\n', from);
@@ -247,82 +122,25 @@ bool PrintDeadEnd(const Game_Session& game, const AuditOptions& o, const Sample&
     return written;
 }
 
-// Asks the solver of each chosen state; a way out found is known good for
-// every state it passes, and for the earlier states of the same run.
-// Stops at the first question the audit's bounds cut short (budget.stop).
-Tally AskSolver(Game_Session& game, const AuditOptions& o, const RandomPlay& play, const std::vector<size_t>& chosen, long long prefix,
-                int keys, Budget& budget) {
-    Tally t;
-    std::unordered_set<uint64_t> knownGood;
-    int goodRun = -1;
-    solver::Options question = o.search;
-    question.maxMemoryBytes = std::max(0LL, budget.maxBytes - play.bytes);
-    for (size_t c : chosen) {
-        if (!budget.TimeLeft()) break;
-        const Sample& s = play.candidates[c];
-        s.snapshot->Restore(game);
-        if (s.run == goodRun) {
-            knownGood.insert(solver::StateKey(game));
-            ++t.known;
-            ++t.asked;
-            t.areas[s.area] = true;
-            continue;
-        }
-        const double left = budget.deadline - NDX_ProcessSeconds();
-        question.maxSeconds = std::min(o.questionSeconds, left);
-        const solver::Result r = solver::Search(game, question, &knownGood);
-        if (r.outcome == solver::Outcome::OutOfMemory) {
-            budget.stop = Stop::Memory;
-            break;
-        }
-        // Cut short by the whole audit's time, not by the question's.
-        if (r.outcome == solver::Outcome::OutOfBounds && question.maxSeconds < o.questionSeconds && !budget.TimeLeft())
-            break;
-        ++t.asked;
-        t.areas[s.area] = true;
-        if (r.Found()) {
-            for (uint64_t k : r.pathKeys) knownGood.insert(k);
-            if (r.outcome == solver::Outcome::Finished) ++t.finishes;
-            else if (r.outcome == solver::Outcome::LifeLost) ++t.deaths;
-            else ++t.known;
-            goodRun = s.run;
-            continue;
-        }
-        s.snapshot->Restore(game);
-        if (r.outcome == solver::Outcome::Exhausted) {
-            const auto& run = play.runs[size_t(s.run)];
-            const solver::Steps way(run.begin(), run.begin() + long(s.steps));
-            const std::string script =
-                solver::ScriptText(prefix, way, o.search.dt, "the way into a dead end, found by mirkvault-tool audit");
-            if (!PrintDeadEnd(game, o, s, r, keys, ++t.deadEnds, script)) t.notWritten = true;
-        } else {
-            ++t.undecided;
-            std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
-                        s.keysTaken, keys, s.x, s.y, question.maxSeconds, r.states);
-        }
-    }
-    return t;
-}
-
 // Returns kSearchGoesOn when the audit may go on, else the exit status.
 int ParseArguments(int argc, char** argv, AuditOptions* o, std::string* levelPath) {
-    o->search.lifeLostIsWayOut = true;
+    o->audit.search.lifeLostIsWayOut = true;
     auto own = [o](const std::string& name, const std::string& value) -> std::string {
         long long whole = 0;
         // The whole audit's bound, and each question's (the one the solver's
         // own --max-seconds is).
         if (name == "--max-seconds" || name == "--question-seconds") {
-            double* seconds = name == "--max-seconds" ? &o->maxSeconds : &o->questionSeconds;
+            double* seconds = name == "--max-seconds" ? &o->audit.maxSeconds : &o->audit.questionSeconds;
             if (!ndx_number::ParseDecimal(value, kMinSeconds, kMaxSeconds, seconds))
                 return name + " needs a number of seconds from 0.001 to 1e+06, not '" + value + "'";
         } else if (name == "--seed") {
             if (!ndx_number::ParseWhole(value, 0, 0xFFFFFFFFLL, &whole))
                 return "--seed needs a whole number from 0 to 4294967295, not '" + value + "'";
-            o->seed = unsigned(whole);
+            o->audit.seed = unsigned(whole);
         } else if (name == "--samples") {
             if (!ndx_number::ParseWhole(value, 1, 1000000, &whole))
                 return "--samples needs a whole number from 1 to 1000000, not '" + value + "'";
-            o->samplesWanted = int(whole);
+            o->audit.samplesWanted = int(whole);
         } else if (name == "--out-dir") {
             o->outDir = tool_paths::Absolute(value);
             // Known before hours of search, not after.
@@ -334,7 +152,7 @@ int ParseArguments(int argc, char** argv, AuditOptions* o, std::string* levelPat
         }
         return "";
     };
-    return ReadSearchCommandLine(argc, argv, kHelp, own, levelPath, &o->search);
+    return ReadSearchCommandLine(argc, argv, kHelp, own, levelPath, &o->audit.search);
 }
 
 }  // namespace
@@ -344,7 +162,7 @@ static int RunAudit(int argc, char** argv) {
     std::string levelPath;
     const double started = NDX_ProcessSeconds();
     if (const int status = ParseArguments(argc, argv, &o, &levelPath); status != kSearchGoesOn) return status;
-    const solver::Options& options = o.search;
+    const solver::Options& options = o.audit.search;
     // Each finding is out as soon as it is printed: a run stopped part-way
     // keeps what it found.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
@@ -355,35 +173,36 @@ static int RunAudit(int argc, char** argv) {
         std::fprintf(stderr, "mirkvault-tool audit: the level cannot be played: %s\n", levelPath.c_str());
         return kExitUsage;
     }
-    Game_Session& game = *session;
-    Game_Snapshot start;
-    start.Capture(game);
-    const int keys = game.pGameControl->nKeys;
-
-    Budget budget;
-    budget.deadline = started + o.maxSeconds;
-    budget.maxBytes = options.maxMemoryBytes;
-    std::mt19937 random(o.seed);
-    const RandomPlay play = PlayAtRandom(game, o, start, random, budget);
-    const std::vector<size_t> chosen = ChooseSamples(play.candidates, o.samplesWanted, random);
-    const Tally t = AskSolver(game, o, play, chosen, prefix, keys, budget);
+    bool notWritten = false;
+    audit::DeadEndAudit run(*session, o.audit, prefix, started);
+    run.onFinding = [&](const audit::Finding& f) {
+        if (f.deadEnd) {
+            if (!PrintDeadEnd(o, f)) notWritten = true;
+        } else {
+            std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
+                        f.keysTaken, f.keys, f.x, f.y, f.questionSeconds, f.states);
+        }
+    };
+    while (!run.Step(std::numeric_limits<long long>::max() / 2)) {
+    }
+    const audit::Tally& t = run.Counts();
     session.reset();
     std::printf("%d states from %zu random runs over %zu areas: %d finish, %d lose a life, %d reach a state "
                 "already known to lead out, %d dead ends, %d undecided\n",
-                t.asked, play.runs.size(), t.areas.size(), t.finishes, t.deaths, t.known, t.deadEnds, t.undecided);
-    if (budget.stop == Stop::Memory)
+                t.asked, t.runs, t.areas.size(), t.finishes, t.deaths, t.known, t.deadEnds, t.undecided);
+    if (t.stop == audit::Stop::Memory)
         std::fprintf(stderr,
                      "mirkvault-tool audit: stopped after %d of %zu states: the states kept hold more than %lld MB "
                      "(--max-memory)\n",
-                     t.asked, chosen.size(), MaxMemoryMegabytes(options));
-    else if (budget.stop == Stop::Time)
+                     t.asked, t.chosen, MaxMemoryMegabytes(options));
+    else if (t.stop == audit::Stop::Time)
         std::fprintf(stderr,
                      "mirkvault-tool audit: stopped after %d of %zu states: %g s of processor time spent "
                      "(--max-seconds)\n",
-                     t.asked, chosen.size(), o.maxSeconds);
-    if (t.notWritten) return kExitNotWritten;
+                     t.asked, t.chosen, o.audit.maxSeconds);
+    if (notWritten) return kExitNotWritten;
     if (t.deadEnds > 0) return kExitDeadEnd;
-    if (budget.stop == Stop::Memory) return kExitOutOfMemory;
-    if (budget.stop == Stop::Time) return kExitOutOfTime;
+    if (t.stop == audit::Stop::Memory) return kExitOutOfMemory;
+    if (t.stop == audit::Stop::Time) return kExitOutOfTime;
     return t.undecided > 0 ? kExitDeadEnd : kExitClean;
 }

@@ -60,6 +60,8 @@ bool RunEditorScript(Level_Editor& editor, const std::string& script, std::strin
             auto here = [&] { return editor.Palette()[size_t(editor.ToolIndex())].name.compare(0, rest.size(), rest) == 0; };
             for (size_t i = 0; i < editor.Palette().size() && !here(); ++i) editor.OnKeyDown(NDX_VK_OEM_6);
             if (!here()) return fail("nothing in the palette begins with '" + rest + "'");
+        } else if (verb == "verdict") {
+            editor.FinishVerdict();
         } else if (verb == "frames") {
             int count = 0;
             if (!Whole(rest, 1, 1000000, &count)) return fail("frames needs a count, not '" + rest + "'");

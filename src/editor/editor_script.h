@@ -10,6 +10,7 @@
 //   tool NAME         ']' until the palette's entry begins with NAME (a
 //                     space after it counts: 'tile 2 ' is not 'tile 20')
 //   frames N          N frames run
+//   verdict           the verdict on the level as it is, worked out to its end
 //
 // Blank lines and lines starting with '#' are skipped.
 #include <string>

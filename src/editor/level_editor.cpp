@@ -11,6 +11,7 @@
 #include "ndx_dialog.h"
 #include "ndx_file.h"
 #include "ndx_font.h"
+#include "ndx_platform.h"
 #include "object_kinds.h"
 #include "settings.h"
 
@@ -27,10 +28,14 @@ constexpr NDX_Color kGridColor = 0x303840;
 constexpr NDX_Color kBoxColor = 0x40FF80;
 constexpr NDX_Color kPathColor = 0xFFC040;
 constexpr NDX_Color kCursorColor = 0xFFFFFF;
+constexpr NDX_Color kRouteColor = 0x40E0FF;
+constexpr NDX_Color kDeadEndColor = 0xFF3030;
 constexpr int kCell = 16;  // a palette entry's picture
 constexpr const char* kAutosaveName = "editor-autosave.lev";
 constexpr const char* kAutosaveForName = "editor-autosave.for";
 constexpr const char* kPlayTestName = "editor-play-test.lev";
+// The verdict's copies of the level, one per verdict under way.
+constexpr const char* kVerdictName = "editor-verdict-";
 
 // How a tile code moves things, in words for the bar.
 std::string TileWords(int code) {
@@ -99,6 +104,29 @@ Level_Editor::Level_Editor(Game_Session* host) : host_(host), palette_(MakePalet
 
 Level_Editor::~Level_Editor() {
     if (test_) EndPlayTest("");
+    verdict_.reset();
+}
+
+// --- the verdict --------------------------------------------------------------
+
+void Level_Editor::StartVerdict() {
+    if (!verdict_) verdict_ = std::make_unique<VerdictRunner>(verdictInBackground && !verdictSliced && NDX_HasThreads());
+    verdictVersion_ = doc_.Version();
+    // A file for each verdict: a cancelled one may still be starting from its own.
+    const std::string path = FolderForWork() + "/" + kVerdictName + std::to_string(verdictFiles_++ % 1000) + ".lev";
+    verdict_->Start(doc_.Bytes(), path);
+}
+
+void Level_Editor::FinishVerdict() {
+    if (!verdict_ || verdictVersion_ != doc_.Version()) StartVerdict();
+    verdict_->Finish();
+    if (verdict_->Take(&verdictView_)) stripChanged_ = true;
+}
+
+void Level_Editor::ToggleRoute() {
+    route_ = !route_;
+    if (route_ && verdictView_.route.empty())
+        Say("no way to show yet: " + (verdictView_.text.empty() ? std::string("no verdict yet") : verdictView_.text));
 }
 
 std::string Level_Editor::FolderForWork() const {
@@ -226,6 +254,7 @@ void Level_Editor::RunAction(Action action) {
             Say("type the title: Return sets it, Escape leaves it");
             break;
         case Action::EditPlayTest: StartPlayTest(); break;
+        case Action::EditRoute: ToggleRoute(); break;
         case Action::Fullscreen:
         case Action::Log:
         case Action::Mute:
@@ -478,6 +507,11 @@ void Level_Editor::Frame() {
         if (test_) return;
     }
     KeepAutosave();
+    if (verdictInBackground) {
+        if (verdictVersion_ != doc_.Version()) StartVerdict();
+        verdict_->Frame();
+        if (verdict_->Take(&verdictView_)) stripChanged_ = true;
+    }
     DrawView();
 }
 
@@ -510,6 +544,7 @@ void Level_Editor::DrawView() {
         DrawKind(view, kind, o.x, o.y);
         if (boxes_ && kind) Outline(view, o.x, o.y, o.x + kind->width, o.y + kind->height, kBoxColor);
     }
+    DrawVerdict(view);
     // The cell under the pointer.
     const int cx = mouseX_ / w * w, cy = mouseY_ / h * h;
     for (int i = 0; i < w; i += 2) {
@@ -521,6 +556,40 @@ void Level_Editor::DrawView() {
         if (Clipped(cx + w - 1, cy + j, view)) view.SetPixel(cx + w - 1, cy + j, kCursorColor);
     }
     if (help_) DrawHelp(view);
+}
+
+// The audit's dead ends as a red hatch over the squares the player's box
+// covers there (the map still shows through), and with C the solver's way
+// as a line of the player's positions.
+void Level_Editor::DrawVerdict(NDX_Surface& view) const {
+    // Only while the verdict is on the level as drawn.
+    if (verdictVersion_ != doc_.Version()) return;
+    const levelfile::Level& level = doc_.Level();
+    const int w = level.tileWidth, h = level.tileHeight;
+    std::vector<char> marked(size_t(std::max(0, level.columns * level.rows)), 0);
+    for (const LevelVerdict::Box& b : verdictView_.deadEnds)
+        for (int r = b.y / h; r <= (b.y + b.height - 1) / h; ++r)
+            for (int c = b.x / w; c <= (b.x + b.width - 1) / w; ++c)
+                if (c >= 0 && r >= 0 && c < level.columns && r < level.rows) marked[size_t(r * level.columns + c)] = 1;
+    for (int r = 0; r < level.rows; ++r)
+        for (int c = 0; c < level.columns; ++c) {
+            if (!marked[size_t(r * level.columns + c)]) continue;
+            for (int y = r * h; y < (r + 1) * h; ++y)
+                for (int x = c * w; x < (c + 1) * w; ++x) {
+                    if (!Clipped(x, y, view)) continue;
+                    // Every fourth diagonal solid, the rest tinted half way.
+                    const NDX_Color under = view.GetPixel(x, y);
+                    const NDX_Color tint = ((under >> 1) & 0x7F7F7F) + ((kDeadEndColor >> 1) & 0x7F7F7F);
+                    view.SetPixel(x, y, (x + y) % 4 == 0 ? kDeadEndColor : tint);
+                }
+            Outline(view, c * w, r * h, (c + 1) * w, (r + 1) * h, kDeadEndColor);
+        }
+    if (route_)
+        for (size_t i = 1; i < verdictView_.route.size(); ++i) {
+            const auto& a = verdictView_.route[i - 1];
+            const auto& b = verdictView_.route[i];
+            Line(view, a.first, a.second, b.first, b.second, kRouteColor);
+        }
 }
 
 void Level_Editor::DrawHelp(NDX_Surface& view) const {
@@ -561,6 +630,15 @@ std::vector<std::string> Level_Editor::BarLines() const {
     lines.push_back(here);
     lines.push_back("Title: " + (editingTitle_ ? titleDraft_ + "_" : doc_.Title()));
     lines.push_back("File: " + NameOf(doc_.Path()) + (doc_.Unsaved() ? "  (unsaved)" : ""));
+    if (!verdictView_.text.empty() && verdictVersion_ == doc_.Version()) {
+        if (verdictView_.answer == LevelVerdict::Answer::Working) {
+            lines.push_back("Verdict: " + verdictView_.text);
+        } else {
+            lines.push_back("Level " + verdictView_.text);
+            if (!verdictView_.done) lines.push_back("Looking for dead ends...");
+            else if (!verdictView_.deadEnds.empty()) lines.push_back("Dead ends in red: neither finished nor lost there");
+        }
+    }
     lines.push_back(message_);
     return lines;
 }

@@ -16,6 +16,7 @@
 #include "game_session.h"
 #include "level_document.h"
 #include "main_window.h"
+#include "verdict_runner.h"
 
 class Level_Editor : public Window_Mode {
 public:
@@ -58,6 +59,19 @@ public:
     // Where unsaved work is kept against a crash, and the play-test file;
     // empty: the settings folder.
     std::string workFolder;
+    // The verdict after each change, worked out beside the frames (a thread,
+    // or slices of each frame in a browser). Off, the verdict is worked out
+    // only when FinishVerdict asks (headless runs: the same picture every
+    // time). Set before the first frame.
+    bool verdictInBackground = false;
+    // In the background, in slices of each frame even where there are
+    // threads (as a browser runs it: the benchmark measures those frames).
+    bool verdictSliced = false;
+    // The verdict on the level as it is now, worked out to its end before
+    // this returns.
+    void FinishVerdict();
+    const VerdictRunner::View& Verdict() const { return verdictView_; }
+    bool RouteShown() const { return route_; }
 
     const Level_Document& Document() const { return doc_; }
     Level_Document& Document() { return doc_; }
@@ -93,6 +107,9 @@ private:
     void KeepAutosave();
     void DrawView();
     void DrawHelp(NDX_Surface& view) const;
+    void DrawVerdict(NDX_Surface& view) const;
+    void StartVerdict();
+    void ToggleRoute();
     std::string FolderForWork() const;
 
     Game_Session* host_;
@@ -112,4 +129,9 @@ private:
     long autosavedVersion_ = -1;
     std::unique_ptr<Game_Session> test_;
     std::string testPath_;
+    std::unique_ptr<VerdictRunner> verdict_;
+    VerdictRunner::View verdictView_;
+    long verdictVersion_ = -1;
+    int verdictFiles_ = 0;
+    bool route_ = false;
 };

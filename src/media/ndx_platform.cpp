@@ -86,6 +86,14 @@ bool NDX_UnderWine() {
 #endif
 }
 
+bool NDX_HasThreads() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return true;
+#endif
+}
+
 bool NDX_HasGpuDevice() {
 #if defined(_WIN32)
     if (NDX_UnderWine()) return false;

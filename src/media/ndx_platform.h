@@ -34,6 +34,10 @@ long NDX_PeakMemoryKb();
 // renderer that can be made decides.
 bool NDX_HasGpuDevice();
 
+// Whether the program may start threads of its own (a browser build has
+// none: work there is cut into pieces run between frames).
+bool NDX_HasThreads();
+
 // Whether this Windows program runs under Wine (its ntdll has the export
 // wine_get_version). Wine's Direct3D is drawn by whatever OpenGL the host
 // has, which cannot be asked from here; on an X server without a GPU it

@@ -80,6 +80,8 @@ const std::vector<Control> kControls = {
      {}, ""},
     {Action::EditPlayTest, "edit_play_test", "editor: play the level", "Escape or the level's end comes back",
      S::Editor, R::Pressed, {'T'}, {}, ""},
+    {Action::EditRoute, "edit_route", "editor: show or hide the solver's way",
+     "the bar says whether the level can be finished", S::Editor, R::Pressed, {'C'}, {}, ""},
 };
 
 std::string Joined(const std::vector<std::string>& parts) {

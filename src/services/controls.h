@@ -54,8 +54,9 @@ enum class Action {
     EditGrid,
     EditBoxes,
     EditPlayTest,
+    EditRoute,
 };
-constexpr int kActionCount = int(Action::EditPlayTest) + 1;
+constexpr int kActionCount = int(Action::EditRoute) + 1;
 
 // Where an action means something. Two actions may share a key only when
 // their scopes never meet (the menu, play and the level editor).

@@ -52,6 +52,7 @@ int Run(int argc, char** argv) {
         // The editor has the window; the game's session lends it the screen.
         editor = std::make_unique<Level_Editor>(&game);
         editor->shellAction = [](Action action) { form1.Perform(action); };
+        editor->verdictInBackground = true;
         editor->Open(line.editFile);
         form1.pMode = editor.get();
     }

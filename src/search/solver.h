@@ -4,7 +4,9 @@
 // frames it only chooses which arrow keys are held, and it keeps and puts
 // back whole game snapshots to try other keys from the same moment.
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -49,6 +51,9 @@ struct Options {
     // job), all of them in parallel, and takes their results in one fixed
     // order: the answer depends on the number of jobs, never on timing.
     int jobs = 1;
+    // Tell which of the level's keys were ever taken (Result::keysEverTaken):
+    // what the editor's verdict names when there is no way.
+    bool trackKeys = false;
 };
 constexpr int kBatchPerJob = 16;
 
@@ -72,6 +77,12 @@ struct Result {
     int keys = 0;                     // keys in the level
     double seconds = 0;               // processor time spent, by all jobs together
     long long memoryBytes = 0;        // most memory the states held at once
+    // With Options::trackKeys: the places of the start's keys (the first 64),
+    // and as bits over them, the keys taken in some state found and the keys
+    // left in the first state found with the most keys taken.
+    std::vector<std::pair<int, int>> keyPlaces;
+    uint64_t keysEverTaken = 0;
+    uint64_t keysLeftAtBest = 0;
     bool Found() const { return outcome == Outcome::Finished || outcome == Outcome::LifeLost || outcome == Outcome::KnownGood; }
 };
 
@@ -81,9 +92,50 @@ struct Result {
 // went into it.
 uint64_t StateKey(const Game_Session& game, bool* phased = nullptr);
 
+// One search, run a bounded piece at a time: the editor's verdict runs it on
+// a thread of its own, or a piece in each frame where there are no threads.
+// Each Step runs at least `frames` game frames of the search, unless it ends
+// first; it returns true once the search has ended (the result is then
+// final). The way found and the states tried do not depend on how the
+// search was cut into steps.
+class Solver {
+public:
+    // Searches from the session's game in play (which it leaves in some later
+    // state). States whose key is in knownGood count as a way out. The
+    // session, the options and knownGood must outlive the search.
+    Solver(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood = nullptr);
+    ~Solver();
+    Solver(const Solver&) = delete;
+    Solver& operator=(const Solver&) = delete;
+
+    bool Step(long long frames);
+    bool Done() const { return done_; }
+    // Frees up to `count` of the states kept, the newest first; true when
+    // none is left (what remains then is freed at once). Lets a search that
+    // is given up be freed a piece at a time too.
+    bool Release(size_t count);
+    const Result& Current() const { return result_; }
+    Result TakeResult() { return std::move(result_); }
+
+private:
+    struct State;
+    void Account(long long change);
+    void Finish(Outcome outcome, int node, Steps extra);
+    void Stop(Outcome outcome);
+    void Work(int job);
+
+    Options options_;
+    const std::unordered_set<uint64_t>* knownGood_;
+    std::unique_ptr<State> st_;
+    Result result_;
+    double started_ = 0;
+    int jobs_ = 1;
+    bool done_ = false;
+};
+
 // Searches from the session's game in play (which it leaves in some later
-// state). States whose key is in knownGood count as a way out. The bound on
-// processor time counts for each job: N jobs may spend N times as much.
+// state) to the end. States whose key is in knownGood count as a way out. The
+// bound on processor time counts for each job: N jobs may spend N times as much.
 Result Search(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood = nullptr);
 
 // A headless session on a level file in level-test mode, as the simulator

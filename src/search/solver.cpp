@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <queue>
 #include <thread>
@@ -134,6 +135,30 @@ bool LadderNear(const Game_Session& game) {
     return false;
 }
 
+// Where the keys of the level lie at the start: the search tells which of
+// them it ever took by which of these places are empty.
+std::vector<std::pair<int, int>> KeyPlaces(const Game_Session& game) {
+    std::vector<std::pair<int, int>> places;
+    const int n = game.pGameControl->Count();
+    for (int i = 0; i < n; ++i) {
+        const auto* o = static_cast<const Game_Object*>(game.pGameControl->At(i));
+        if (typeid(*o) == typeid(GO_Key)) places.push_back({Trunc(o->x), Trunc(o->y)});
+    }
+    return places;
+}
+
+uint64_t KeysLeft(const Game_Session& game, const std::vector<std::pair<int, int>>& places) {
+    uint64_t left = 0;
+    const int n = game.pGameControl->Count();
+    for (int i = 0; i < n; ++i) {
+        const auto* o = static_cast<const Game_Object*>(game.pGameControl->At(i));
+        if (typeid(*o) != typeid(GO_Key)) continue;
+        for (size_t k = 0; k < places.size() && k < 64; ++k)
+            if (places[k].first == Trunc(o->x) && places[k].second == Trunc(o->y)) left |= uint64_t(1) << k;
+    }
+    return left;
+}
+
 }  // namespace
 
 namespace {
@@ -148,6 +173,7 @@ struct Move {
     uint64_t key = 0;
     int taken = 0;
     double guess = 0;  // frames still to go, as the search guesses them
+    uint64_t keysLeft = 0;  // (keys tracked) the start's keys still there
     std::unique_ptr<Game_Snapshot> snapshot;
 };
 
@@ -165,6 +191,7 @@ struct SearchSetup {
     const KeySet* seen = nullptr;
     int startLevel = 0, startLives = 0;
     double framesPerPixel = 0;
+    const std::vector<std::pair<int, int>>* keyPlaces = nullptr;  // only when the keys are tracked
 };
 
 // Tries every move from one state on the session. Pure: the same state
@@ -227,6 +254,7 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
         if (ended == Outcome::Exhausted && !setup.seen->contains(move.key) && firstTime(move.key)) {
             move.taken = game.pGameControl->nKeysTaken;
             move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
+            if (setup.keyPlaces) move.keysLeft = KeysLeft(game, *setup.keyPlaces);
             move.snapshot = std::make_unique<Game_Snapshot>();
             move.snapshot->Capture(game);
         }
@@ -284,183 +312,253 @@ private:
 
 }  // namespace
 
-Result Search(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood) {
-    const double started = ProcessSeconds();
-    const int jobs = std::max(1, options.jobs);
-    // The bound counts for each job.
-    auto spent = [&] { return (ProcessSeconds() - started) / jobs; };
-    Result result;
-    if (!game.pGameControl || !game.pPlayer || game.nGameMode != MODE_GAME) {
-        result.outcome = Outcome::Exhausted;
-        return result;
-    }
-    std::memset(game.pInput->ScriptKeys, 0, sizeof game.pInput->ScriptKeys);
-    game.pInput->ScriptButton = 0;
-    game.timer.SetFixedStep(options.dt);
+// The memory the states hold: each kept snapshot (until its state is tried),
+// and for every state found its node, key, frame count, place in the list of
+// snapshots and of their jobs, slots in the set of states seen (at most four:
+// the table is kept at most half full and grows by doubling) and place in the
+// queue.
+namespace {
+constexpr long long kBytesPerState =
+    static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) + sizeof(void*) + sizeof(int) +
+                           4 * sizeof(uint64_t) + sizeof(Open));
 
-    // The memory the states hold: each kept snapshot (until its state is
-    // tried), and for every state found its node, key, frame count, place in
-    // the list of snapshots and of their jobs, slots in the set of states
-    // seen (at most four: the table is kept at most half full and grows by
-    // doubling) and place in the queue.
-    constexpr long long kBytesPerState = static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) +
-                                                                sizeof(void*) + sizeof(int) + 4 * sizeof(uint64_t) +
-                                                                sizeof(Open));
-    long long bytes = 0;
-    auto account = [&](long long change) {
-        bytes += change;
-        result.memoryBytes = std::max(result.memoryBytes, bytes);
-    };
+// Each job first expands the states whose snapshots its own thread made
+// (their memory is in its core's cache and its allocator's arena; freeing
+// memory another thread allocated takes that thread's arena lock), then
+// helps the others with what they have left. Which thread expands a state
+// changes nothing of the result.
+struct Share {
+    std::vector<int> items;  // indices into the batch
+    std::atomic<int> next{0};
+};
 
-    std::vector<Node> nodes(1);
+}  // namespace
+
+struct Solver::State {
+    std::vector<Node> nodes{1};
     std::vector<uint64_t> nodeKeys;
-    std::vector<double> nodeFrames(1, 0.0);
+    std::vector<double> nodeFrames{0.0};
     std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
     std::vector<int> snapshotJob;  // the job whose thread made each snapshot
     KeySet seen;
     std::priority_queue<Open> open;
     long long order = 0;
-
+    long long bytes = 0;
+    long long expanded = 0;
     SearchSetup setup;
-    setup.options = &options;
-    setup.seen = &seen;
-    setup.startLevel = game.nLevel;
-    setup.startLives = game.nLives;
+    std::vector<std::unique_ptr<Game_Session>> helpers;
+    std::vector<Game_Session*> sessions;
+    std::vector<Open> batch;
+    std::vector<Expansion> expansions;
+    std::vector<Share> shares;
+    std::unique_ptr<Crew> crew;
+    std::vector<std::pair<int, int>> keyPlaces;
+    uint64_t everTaken = 0, leftAtBest = 0;
+};
+
+Solver::Solver(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood)
+    : options_(options), knownGood_(knownGood), st_(std::make_unique<State>()) {
+    started_ = ProcessSeconds();
+    jobs_ = std::max(1, options_.jobs);
+    if (!game.pGameControl || !game.pPlayer || game.nGameMode != MODE_GAME) {
+        result_.outcome = Outcome::Exhausted;
+        done_ = true;
+        return;
+    }
+    State& st = *st_;
+    std::memset(game.pInput->ScriptKeys, 0, sizeof game.pInput->ScriptKeys);
+    game.pInput->ScriptButton = 0;
+    game.timer.SetFixedStep(options_.dt);
+
+    st.setup.options = &options_;
+    st.setup.seen = &st.seen;
+    st.setup.startLevel = game.nLevel;
+    st.setup.startLives = game.nLives;
     // Frames to walk a pixel.
-    setup.framesPerPixel = 1.0 / (PLAYER_WALK_SPEED * options.dt);
-    result.keys = game.pGameControl->nKeys;
-    result.keysAtStart = result.bestKeys = game.pGameControl->nKeysTaken;
+    st.setup.framesPerPixel = 1.0 / (PLAYER_WALK_SPEED * options_.dt);
+    result_.keys = game.pGameControl->nKeys;
+    result_.keysAtStart = result_.bestKeys = game.pGameControl->nKeysTaken;
+    if (options_.trackKeys) {
+        st.keyPlaces = KeyPlaces(game);
+        st.setup.keyPlaces = &st.keyPlaces;
+        st.leftAtBest = KeysLeft(game, st.keyPlaces);
+    }
 
     const uint64_t rootKey = StateKey(game);
-    seen.insert(rootKey);
-    nodeKeys.push_back(rootKey);
-    snapshots.push_back(std::make_unique<Game_Snapshot>());
-    snapshots.back()->Capture(game);
-    account(kBytesPerState + static_cast<long long>(snapshots.back()->Bytes()));
-    snapshotJob.push_back(0);
+    st.seen.insert(rootKey);
+    st.nodeKeys.push_back(rootKey);
+    st.snapshots.push_back(std::make_unique<Game_Snapshot>());
+    st.snapshots.back()->Capture(game);
+    Account(kBytesPerState + static_cast<long long>(st.snapshots.back()->Bytes()));
+    st.snapshotJob.push_back(0);
 
-    auto finish = [&](Outcome outcome, int node, Steps extra) {
-        result.outcome = outcome;
-        result.steps = PathTo(nodes, node);
-        for (const Step& s : extra) result.steps.push_back(s);
-        for (int n = node; n >= 0; n = nodes[size_t(n)].parent) result.pathKeys.push_back(nodeKeys[size_t(n)]);
-        std::reverse(result.pathKeys.begin(), result.pathKeys.end());
-        result.states = static_cast<long long>(seen.size());
-        result.seconds = ProcessSeconds() - started;
-        return result;
-    };
-
-    if (knownGood && knownGood->count(rootKey)) return finish(Outcome::KnownGood, 0, {});
-    open.push({game.pGameControl->nKeysTaken, PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight, order++, 0});
+    if (knownGood_ && knownGood_->count(rootKey)) {
+        Finish(Outcome::KnownGood, 0, {});
+        return;
+    }
+    st.open.push({game.pGameControl->nKeysTaken, PixelsToNearestKey(game) * st.setup.framesPerPixel * kGuessWeight,
+                  st.order++, 0});
 
     // With more than one job: a session for each helper, on the same media
     // and the same game (a snapshot carries the game into it).
-    const int batchSize = jobs == 1 ? 1 : jobs * kBatchPerJob;
-    std::vector<std::unique_ptr<Game_Session>> helpers;
-    for (int j = 1; j < jobs; ++j) {
-        helpers.push_back(std::make_unique<Game_Session>());
-        Game_Session& h = *helpers.back();
+    const int batchSize = jobs_ == 1 ? 1 : jobs_ * kBatchPerJob;
+    for (int j = 1; j < jobs_; ++j) {
+        st.helpers.push_back(std::make_unique<Game_Session>());
+        Game_Session& h = *st.helpers.back();
         h.bLevelTest = game.bLevelTest;
         h.sLevelTestPath = game.sLevelTestPath;
-        AttachHeadless(h, options.dt);
+        AttachHeadless(h, options_.dt);
     }
-    std::vector<Game_Session*> sessions{&game};
-    for (auto& h : helpers) sessions.push_back(h.get());
+    st.sessions.push_back(&game);
+    for (auto& h : st.helpers) st.sessions.push_back(h.get());
+    st.expansions.resize(static_cast<size_t>(batchSize));
+    st.shares = std::vector<Share>(static_cast<size_t>(jobs_));
+    if (jobs_ > 1) st.crew = std::make_unique<Crew>(jobs_ - 1, [this](int job) { Work(job); });
+}
 
-    std::vector<Open> batch;
-    std::vector<Expansion> expansions(static_cast<size_t>(batchSize));
-    // Each job first expands the states whose snapshots its own thread made
-    // (their memory is in its core's cache and its allocator's arena; freeing
-    // memory another thread allocated takes that thread's arena lock), then
-    // helps the others with what they have left. Which thread expands a state
-    // changes nothing of the result.
-    struct Share {
-        std::vector<int> items;  // indices into the batch
-        std::atomic<int> next{0};
-    };
-    std::vector<Share> shares(static_cast<size_t>(jobs));
-    auto work = [&](int job) {
-        auto run = [&](Share& share) {
-            for (int k = share.next++; k < int(share.items.size()); k = share.next++) {
-                const size_t i = size_t(share.items[size_t(k)]);
-                const size_t node = size_t(batch[i].node);
-                Expand(*sessions[size_t(job)], setup, *snapshots[node], nodeKeys[node], &expansions[i]);
-                expansions[i].job = job;
-                expansions[i].freedBytes = snapshots[node]->Bytes();
-                // Nothing goes back to an expanded state, and freeing a
-                // snapshot (every object of the game) is no small part of a
-                // round: done here, it runs in parallel, not in the merge.
-                snapshots[node].reset();
-            }
-        };
-        for (int j = 0; j < jobs; ++j) run(shares[size_t((job + j) % jobs)]);
-    };
-    std::unique_ptr<Crew> crew;
-    if (jobs > 1) crew = std::make_unique<Crew>(jobs - 1, work);
+Solver::~Solver() = default;
 
-    long long expanded = 0;
-    while (!open.empty()) {
-        batch.clear();
-        while (!open.empty() && int(batch.size()) < batchSize) {
-            batch.push_back(open.top());
-            open.pop();
-            if ((++expanded & 63) == 0) {
+void Solver::Account(long long change) {
+    st_->bytes += change;
+    result_.memoryBytes = std::max(result_.memoryBytes, st_->bytes);
+}
+
+void Solver::Finish(Outcome outcome, int node, Steps extra) {
+    State& st = *st_;
+    result_.outcome = outcome;
+    result_.steps = PathTo(st.nodes, node);
+    for (const solver::Step& s : extra) result_.steps.push_back(s);
+    for (int n = node; n >= 0; n = st.nodes[size_t(n)].parent) result_.pathKeys.push_back(st.nodeKeys[size_t(n)]);
+    std::reverse(result_.pathKeys.begin(), result_.pathKeys.end());
+    Stop(outcome);
+}
+
+void Solver::Stop(Outcome outcome) {
+    result_.outcome = outcome;
+    result_.states = static_cast<long long>(st_->seen.size());
+    result_.seconds = ProcessSeconds() - started_;
+    if (options_.trackKeys) {
+        result_.keyPlaces = st_->keyPlaces;
+        result_.keysEverTaken = st_->everTaken;
+        result_.keysLeftAtBest = st_->leftAtBest;
+    }
+    st_->crew.reset();
+    done_ = true;
+}
+
+void Solver::Work(int job) {
+    State& st = *st_;
+    auto run = [&](Share& share) {
+        for (int k = share.next++; k < int(share.items.size()); k = share.next++) {
+            const size_t i = size_t(share.items[size_t(k)]);
+            const size_t node = size_t(st.batch[i].node);
+            Expand(*st.sessions[size_t(job)], st.setup, *st.snapshots[node], st.nodeKeys[node], &st.expansions[i]);
+            st.expansions[i].job = job;
+            st.expansions[i].freedBytes = st.snapshots[node]->Bytes();
+            // Nothing goes back to an expanded state, and freeing a
+            // snapshot (every object of the game) is no small part of a
+            // round: done here, it runs in parallel, not in the merge.
+            st.snapshots[node].reset();
+        }
+    };
+    for (int j = 0; j < jobs_; ++j) run(st.shares[size_t((job + j) % jobs_)]);
+}
+
+bool Solver::Step(long long frames) {
+    if (done_) return true;
+    State& st = *st_;
+    const int batchSize = jobs_ == 1 ? 1 : jobs_ * kBatchPerJob;
+    // The bound counts for each job.
+    auto spent = [&] { return (ProcessSeconds() - started_) / jobs_; };
+    const long long until = result_.frames + std::max(1LL, frames);
+    while (result_.frames < until) {
+        if (st.open.empty()) {
+            Stop(Outcome::Exhausted);
+            return true;
+        }
+        st.batch.clear();
+        while (!st.open.empty() && int(st.batch.size()) < batchSize) {
+            st.batch.push_back(st.open.top());
+            st.open.pop();
+            if ((++st.expanded & 63) == 0) {
                 const double elapsed = spent();
-                if (elapsed > options.maxSeconds || static_cast<long long>(seen.size()) > options.maxStates) {
-                    result.outcome = Outcome::OutOfBounds;
-                    result.states = static_cast<long long>(seen.size());
-                    result.seconds = ProcessSeconds() - started;
-                    return result;
+                if (elapsed > options_.maxSeconds || static_cast<long long>(st.seen.size()) > options_.maxStates) {
+                    Stop(Outcome::OutOfBounds);
+                    return true;
                 }
             }
         }
-        for (Share& share : shares) {
+        for (Share& share : st.shares) {
             share.items.clear();
             share.next = 0;
         }
-        for (size_t i = 0; i < batch.size(); ++i)
-            shares[size_t(snapshotJob[size_t(batch[i].node)])].items.push_back(int(i));
-        if (crew)
-            crew->Round();
+        for (size_t i = 0; i < st.batch.size(); ++i)
+            st.shares[size_t(st.snapshotJob[size_t(st.batch[i].node)])].items.push_back(int(i));
+        if (st.crew)
+            st.crew->Round();
         else
-            work(0);
+            Work(0);
         // The results in one fixed order: the batch's, then the moves'.
-        for (size_t b = 0; b < batch.size(); ++b) {
-            const int parent = batch[b].node;
-            Expansion& e = expansions[b];
-            result.frames += e.frames;
-            account(-static_cast<long long>(e.freedBytes));
+        for (size_t b = 0; b < st.batch.size(); ++b) {
+            const int parent = st.batch[b].node;
+            Expansion& e = st.expansions[b];
+            result_.frames += e.frames;
+            Account(-static_cast<long long>(e.freedBytes));
             for (Move& m : e.moves) {
-                if (m.ended == Outcome::Finished) return finish(Outcome::Finished, parent, {{m.keys, m.ran}});
+                if (m.ended == Outcome::Finished) {
+                    Finish(Outcome::Finished, parent, {{m.keys, m.ran}});
+                    return true;
+                }
                 if (m.ended == Outcome::LifeLost) {
-                    if (options.lifeLostIsWayOut) return finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
+                    if (options_.lifeLostIsWayOut) {
+                        Finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
+                        return true;
+                    }
                     continue;
                 }
-                if (!m.snapshot || !seen.insert(m.key)) continue;
-                nodes.push_back({parent, m.keys, m.ran});
-                nodeKeys.push_back(m.key);
-                const double frames = nodeFrames[size_t(parent)] + m.ran;
-                nodeFrames.push_back(frames);
-                const int id = int(nodes.size()) - 1;
-                if (knownGood && knownGood->count(m.key)) return finish(Outcome::KnownGood, id, {});
-                if (m.taken > result.bestKeys) result.bestKeys = m.taken;
-                account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
-                snapshots.push_back(std::move(m.snapshot));
-                snapshotJob.push_back(e.job);
-                open.push({m.taken, frames + m.guess, order++, id});
+                if (!m.snapshot || !st.seen.insert(m.key)) continue;
+                st.nodes.push_back({parent, m.keys, m.ran});
+                st.nodeKeys.push_back(m.key);
+                const double nodeFrames = st.nodeFrames[size_t(parent)] + m.ran;
+                st.nodeFrames.push_back(nodeFrames);
+                const int id = int(st.nodes.size()) - 1;
+                if (knownGood_ && knownGood_->count(m.key)) {
+                    Finish(Outcome::KnownGood, id, {});
+                    return true;
+                }
+                if (options_.trackKeys) {
+                    st.everTaken |= ~m.keysLeft;
+                    if (m.taken > result_.bestKeys) st.leftAtBest = m.keysLeft;
+                }
+                if (m.taken > result_.bestKeys) result_.bestKeys = m.taken;
+                Account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
+                st.snapshots.push_back(std::move(m.snapshot));
+                st.snapshotJob.push_back(e.job);
+                st.open.push({m.taken, nodeFrames + m.guess, st.order++, id});
             }
         }
-        if (bytes > options.maxMemoryBytes) {
-            result.outcome = Outcome::OutOfMemory;
-            result.states = static_cast<long long>(seen.size());
-            result.seconds = ProcessSeconds() - started;
-            return result;
+        if (st.bytes > options_.maxMemoryBytes) {
+            Stop(Outcome::OutOfMemory);
+            return true;
         }
     }
-    result.outcome = Outcome::Exhausted;
-    result.states = static_cast<long long>(seen.size());
-    result.seconds = ProcessSeconds() - started;
-    return result;
+    return false;
+}
+
+bool Solver::Release(size_t count) {
+    std::vector<std::unique_ptr<Game_Snapshot>>& kept = st_->snapshots;
+    while (count > 0 && !kept.empty()) {
+        if (kept.back()) --count;
+        kept.pop_back();
+    }
+    return kept.empty();
+}
+
+Result Search(Game_Session& game, const Options& options, const std::unordered_set<uint64_t>* knownGood) {
+    Solver search(game, options, knownGood);
+    while (!search.Step(std::numeric_limits<long long>::max() / 2)) {
+    }
+    return search.TakeResult();
 }
 
 long long StartLevel(Headless_Session* game, const std::string& levelPath, double dt) {

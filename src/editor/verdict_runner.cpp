@@ -1,0 +1,130 @@
+#include "verdict_runner.h"
+
+namespace {
+
+// Game frames a step of the search runs: a millisecond or two, so that a
+// cancelled thread notices soon and a slice ends close to its time.
+constexpr long long kFramesPerStep = 2000;
+// Without threads: the game states of a verdict given up freed in a frame.
+constexpr size_t kStatesFreedAFrame = 4000;
+
+}  // namespace
+
+struct VerdictRunner::Job {
+    std::unique_ptr<LevelVerdict> verdict;
+    std::thread thread;
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    size_t routeShown = 0, deadEndsShown = 0;
+    LevelVerdict::Answer answerShown = LevelVerdict::Answer::Working;
+    bool doneShown = false, shownOnce = false;
+};
+
+VerdictRunner::VerdictRunner(bool threaded) : threaded_(threaded) {}
+
+VerdictRunner::~VerdictRunner() {
+    if (current_) current_->cancel = true;
+    for (auto& job : retiring_) job->cancel = true;
+    if (current_ && current_->thread.joinable()) current_->thread.join();
+    for (auto& job : retiring_)
+        if (job->thread.joinable()) job->thread.join();
+}
+
+void VerdictRunner::Start(const std::vector<uint8_t>& bytes, const std::string& path) {
+    auto job = std::make_shared<Job>();
+    job->verdict = std::make_unique<LevelVerdict>(bytes, path);
+    std::shared_ptr<Job> old;
+    {
+        // A thread publishes only while its job is the current one.
+        std::lock_guard<std::mutex> hold(lock_);
+        old = std::move(current_);
+        current_ = job;
+        view_ = View();
+        view_.text = job->verdict->Text();
+        changed_ = true;
+    }
+    if (old) {
+        // Freed by its thread, or a piece in each of the next frames: a
+        // large search keeps many thousands of game states.
+        old->cancel = true;
+        retiring_.push_back(std::move(old));
+    }
+    if (threaded_) job->thread = std::thread([this, job] { Run(job); });
+}
+
+void VerdictRunner::Run(std::shared_ptr<Job> job) {
+    while (!job->cancel) {
+        const bool done = job->verdict->Step(kFramesPerStep);
+        Publish(*job);
+        if (done) break;
+    }
+    // The searches' memory is freed here, not in the editor's frame.
+    job->verdict.reset();
+    job->finished = true;
+}
+
+// Only what changed is copied: the way once, the dead ends as they come.
+void VerdictRunner::Publish(Job& job) {
+    const LevelVerdict& v = *job.verdict;
+    if (job.shownOnce && v.Verdict() == job.answerShown && v.Done() == job.doneShown &&
+        v.Route().size() == job.routeShown && v.DeadEnds().size() == job.deadEndsShown)
+        return;
+    job.shownOnce = true;
+    job.answerShown = v.Verdict();
+    job.doneShown = v.Done();
+    job.routeShown = v.Route().size();
+    job.deadEndsShown = v.DeadEnds().size();
+    std::lock_guard<std::mutex> hold(lock_);
+    if (current_.get() != &job && threaded_) return;
+    view_.text = v.Text();
+    view_.answer = v.Verdict();
+    view_.done = v.Done();
+    view_.route = v.Route();
+    view_.deadEnds = v.DeadEnds();
+    changed_ = true;
+}
+
+void VerdictRunner::Frame() {
+    if (threaded_) {
+        for (size_t i = 0; i < retiring_.size();)
+            if (retiring_[i]->finished) {
+                retiring_[i]->thread.join();
+                retiring_.erase(retiring_.begin() + long(i));
+            } else {
+                ++i;
+            }
+        return;
+    }
+    if (!retiring_.empty()) {
+        if (retiring_.front()->verdict->Release(kStatesFreedAFrame)) retiring_.erase(retiring_.begin());
+        return;
+    }
+    if (!current_ || !current_->verdict || current_->verdict->Done()) return;
+    clock_.Reset();
+    double spent = 0;
+    bool done = false;
+    while (!done && spent < kSliceSeconds) {
+        done = current_->verdict->Step(kFramesPerStep / 4);
+        spent += clock_.GetElapsed();
+    }
+    Publish(*current_);
+}
+
+void VerdictRunner::Finish() {
+    if (!current_) return;
+    if (threaded_) {
+        if (current_->thread.joinable()) current_->thread.join();
+        return;
+    }
+    while (current_->verdict && !current_->verdict->Step(kFramesPerStep)) {
+    }
+    if (current_->verdict) Publish(*current_);
+}
+
+bool VerdictRunner::Take(View* view) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!changed_) return false;
+    *view = view_;
+    changed_ = false;
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// Runs the verdict on the level being drawn (level_verdict.h) beside the
+// editor without ever holding up its frame: on a thread of its own where
+// there are threads, else a slice of a few milliseconds in each frame. A
+// change of the level cancels the verdict under way and starts another; a
+// cancelled thread ends (and frees its searches) on its own, and is joined
+// once it has.
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "level_verdict.h"
+#include "ndx_timer.h"
+
+class VerdictRunner {
+public:
+    // What the editor shows of the latest verdict.
+    struct View {
+        std::string text;
+        LevelVerdict::Answer answer = LevelVerdict::Answer::Working;
+        bool done = false;
+        std::vector<std::pair<int, int>> route;
+        std::vector<LevelVerdict::Box> deadEnds;
+    };
+
+    explicit VerdictRunner(bool threaded);
+    ~VerdictRunner();
+    VerdictRunner(const VerdictRunner&) = delete;
+    VerdictRunner& operator=(const VerdictRunner&) = delete;
+
+    // A verdict on these bytes (written to `path` for the game to read) in
+    // place of the one under way.
+    void Start(const std::vector<uint8_t>& bytes, const std::string& path);
+    // Once a frame: without threads, a slice of the search; with them, the
+    // threads of cancelled verdicts that have ended are joined.
+    void Frame();
+    // Works the current verdict out to its end before returning (on this
+    // thread, or waiting for its own).
+    void Finish();
+    // The latest view; true when it changed since the last call.
+    bool Take(View* view);
+    bool Threaded() const { return threaded_; }
+    // Without threads: the wall-clock seconds of search in a frame.
+    static constexpr double kSliceSeconds = 0.006;
+
+private:
+    struct Job;
+    void Publish(Job& job);
+    void Run(std::shared_ptr<Job> job);
+
+    bool threaded_;
+    std::shared_ptr<Job> current_;
+    std::vector<std::shared_ptr<Job>> retiring_;
+    mutable std::mutex lock_;
+    View view_;
+    bool changed_ = false;
+    NDX_Timer clock_;
+};

@@ -1,0 +1,203 @@
+#include "level_verdict.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "game_control.h"
+#include "game_session.h"
+#include "ndx_file.h"
+#include "ndx_timer.h"
+#include "player.h"
+
+namespace {
+
+// The game states of a finished search freed in a step.
+constexpr size_t kStatesFreedAStep = 4000;
+
+}  // namespace
+
+LevelVerdict::LevelVerdict(const std::vector<uint8_t>& bytes, const std::string& path, double dt)
+    : path_(path), dt_(dt) {
+    options_.dt = dt;
+    options_.trackKeys = true;
+    auditOptions_.search.dt = dt;
+    // The game answers a level without a player start or without a key with
+    // a message box; the verdict says it in the bar instead.
+    levelfile::Level level;
+    std::string error;
+    if (!levelfile::DecodeLevel(bytes, level, error)) {
+        refused_ = "cannot be played: " + error;
+        return;
+    }
+    bool player = false, key = false;
+    for (const LevelObjectRecord& o : level.objects) {
+        player = player || o.type == OBJ_PLAYER;
+        key = key || o.type == OBJ_KEY;
+    }
+    if (!player) refused_ = "cannot be finished: no player start";
+    else if (!key) refused_ = "cannot be finished: no key";
+    else bytes_ = bytes;
+}
+
+LevelVerdict::~LevelVerdict() {
+    // The searches' games first, then the file they were started from.
+    audit_.reset();
+    solver_.reset();
+    spent_.reset();
+    start_.reset();
+    game_.reset();
+    if (written_) {
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+    }
+}
+
+void LevelVerdict::StartSearch() {
+    // Written here, in the first step: the editor's frame has no time to
+    // wait for a disk.
+    std::string error;
+    if (refused_.empty() && !ndx_file::Write(path_, bytes_.data(), bytes_.size(), &error))
+        refused_ = "has no verdict: " + error;
+    if (!refused_.empty()) {
+        answer_ = Answer::NotFinishable;
+        phase_ = Phase::Done;
+        return;
+    }
+    written_ = true;
+    prefix_ = solver::StartLevel(&game_, path_, dt_);
+    if (prefix_ < 0) {
+        refused_ = "cannot be finished: the game does not start the level";
+        answer_ = Answer::NotFinishable;
+        phase_ = Phase::Done;
+        return;
+    }
+    start_ = std::make_unique<Game_Snapshot>();
+    start_->Capture(*game_);
+    solver_ = std::make_unique<solver::Solver>(*game_, options_);
+    phase_ = Phase::Solve;
+}
+
+void LevelVerdict::EndSolve() {
+    const solver::Result r = solver_->TakeResult();
+    // Its states are freed a piece in each step that follows: a large
+    // search keeps many thousands of them.
+    spent_ = std::move(solver_);
+    if (r.outcome == solver::Outcome::Finished) {
+        answer_ = Answer::Finishable;
+        steps_ = r.steps;
+        frames_ = 0;
+        for (const solver::Step& s : steps_) frames_ += s.frames;
+        seconds_ = double(frames_) * dt_;
+        phase_ = Phase::Route;
+        return;
+    }
+    if (r.outcome != solver::Outcome::Exhausted) {
+        answer_ = Answer::Undecided;
+    } else {
+        answer_ = Answer::NotFinishable;
+        // A key no state found ever took; else one still there when the most
+        // keys were taken (each can be reached, not all of them together).
+        int named = -1;
+        for (size_t k = 0; k < r.keyPlaces.size() && k < 64 && named < 0; ++k)
+            if (!(r.keysEverTaken >> k & 1)) named = int(k);
+        for (size_t k = 0; k < r.keyPlaces.size() && k < 64 && named < 0; ++k)
+            if (r.keysLeftAtBest >> k & 1) named = int(k);
+        if (named >= 0) {
+            keyX_ = r.keyPlaces[size_t(named)].first;
+            keyY_ = r.keyPlaces[size_t(named)].second;
+        }
+    }
+    phase_ = Phase::Audit;
+}
+
+// The way found, played again from the start: where the player's box is
+// after each frame.
+void LevelVerdict::PlayRoute() {
+    start_->Restore(*game_);
+    route_.clear();
+    for (const solver::Step& s : steps_)
+        for (int f = 0; f < s.frames; ++f) {
+            solver::RunFrame(*game_, s.keys);
+            const GO_Player* p = game_->pPlayer;
+            if (!p) break;
+            route_.push_back({Trunc(double(p->x) + p->width / 2.0), Trunc(double(p->y) + p->height / 2.0)});
+        }
+    phase_ = Phase::Audit;
+}
+
+bool LevelVerdict::Step(long long frames) {
+    if (spent_) {
+        if (spent_->Release(kStatesFreedAStep)) spent_.reset();
+        return false;
+    }
+    long long left = std::max(1LL, frames);
+    while (left > 0 && phase_ != Phase::Done) {
+        switch (phase_) {
+            case Phase::Start:
+                StartSearch();
+                left -= prefix_ > 0 ? prefix_ : 1;
+                break;
+            case Phase::Solve: {
+                const long long before = solver_->Current().frames;
+                const bool ended = solver_->Step(left);
+                left -= std::max(1LL, solver_->Current().frames - before);
+                if (ended) EndSolve();
+                break;
+            }
+            case Phase::Route:
+                PlayRoute();
+                left -= frames_ + 1;
+                break;
+            case Phase::Audit:
+                if (!audit_) {
+                    // The audit plays from the level's start, as the tool's does.
+                    start_->Restore(*game_);
+                    audit_ = std::make_unique<audit::DeadEndAudit>(*game_, auditOptions_, prefix_, NDX_ProcessSeconds());
+                    audit_->onFinding = [this](const audit::Finding& f) {
+                        if (f.deadEnd) deadEnds_.push_back({f.x, f.y, f.width, f.height});
+                    };
+                }
+                if (audit_->Step(left)) {
+                    audited_ = true;
+                    audit_.reset();
+                    start_.reset();
+                    game_.reset();
+                    phase_ = Phase::Done;
+                }
+                left = 0;
+                break;
+            case Phase::Done: break;
+        }
+    }
+    done_ = phase_ == Phase::Done;
+    return done_;
+}
+
+bool LevelVerdict::Release(size_t count) {
+    if (spent_ && !spent_->Release(count)) return false;
+    spent_.reset();
+    if (audit_ && !audit_->Release(count)) return false;
+    audit_.reset();
+    if (solver_ && !solver_->Release(count)) return false;
+    solver_.reset();
+    return true;
+}
+
+std::string LevelVerdict::Text() const {
+    char text[160];
+    switch (answer_) {
+        case Answer::Working: return "checking...";
+        case Answer::Finishable:
+            std::snprintf(text, sizeof text, "can be finished (%.2f s of play)", seconds_);
+            return text;
+        case Answer::NotFinishable:
+            if (!refused_.empty()) return refused_;
+            std::snprintf(text, sizeof text, "cannot be finished: key at %d,%d unreachable", keyX_, keyY_);
+            return text;
+        case Answer::Undecided:
+            std::snprintf(text, sizeof text, "has no verdict: no way found in %g s of search", options_.maxSeconds);
+            return text;
+    }
+    return "";
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The verdict on a level, as the editor shows it while the designer draws:
+// whether the level can be finished (the solver, as `mirkvault-tool solve`
+// runs it), the way it found, and the dead ends (the audit, as
+// `mirkvault-tool audit` runs it). One object, run a bounded piece at a time
+// (Step): on the desktop a thread calls Step until it is done, in the
+// browser, which has no threads, the editor calls it once a frame.
+#include <atomic>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "dead_end_audit.h"
+#include "headless.h"
+#include "level_file.h"
+#include "solver.h"
+
+class LevelVerdict {
+public:
+    enum class Answer {
+        Working,        // not known yet
+        Finishable,     // a way was found
+        NotFinishable,  // every state the level allows was tried
+        Undecided,      // the search's bounds ran out first
+    };
+
+    // `path`: where the level's bytes are written (in the first step) for
+    // the headless game to read (the game plays files); the verdict owns the
+    // file while it runs.
+    // The level is checked first for what the game would refuse outright
+    // (no player start, no key), which then is the whole verdict.
+    LevelVerdict(const std::vector<uint8_t>& bytes, const std::string& path, double dt = 0.01);
+    ~LevelVerdict();
+    LevelVerdict(const LevelVerdict&) = delete;
+    LevelVerdict& operator=(const LevelVerdict&) = delete;
+
+    // Runs at least `frames` game frames of the search unless it ends first;
+    // true once the verdict is complete (the way and the audit too).
+    bool Step(long long frames);
+    bool Done() const { return done_; }
+    // A verdict given up: frees up to `count` of the game states its
+    // searches keep; true when the rest can go at once.
+    bool Release(size_t count);
+
+    // What the bar says.
+    std::string Text() const;
+    Answer Verdict() const { return answer_; }
+    // Finishable: the seconds of play of the way found (its frames after the
+    // level's banner, times the frame time).
+    double Seconds() const { return seconds_; }
+    long long Frames() const { return frames_; }
+    // NotFinishable: the key named, its top-left pixel.
+    int KeyX() const { return keyX_; }
+    int KeyY() const { return keyY_; }
+    // The player's box's centre at the end of each frame of the way found.
+    const std::vector<std::pair<int, int>>& Route() const { return route_; }
+    // The audit's dead ends: the player's box in each, in pixels; and
+    // whether the audit has ended.
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    const std::vector<Box>& DeadEnds() const { return deadEnds_; }
+    bool Audited() const { return audited_; }
+
+private:
+    enum class Phase { Start, Solve, Route, Audit, Done };
+    void StartSearch();
+    void EndSolve();
+    void PlayRoute();
+
+    std::string path_;
+    double dt_;
+    std::string refused_;  // what the game would refuse, when it would
+    Phase phase_ = Phase::Start;
+    Headless_Session game_;
+    long long prefix_ = 0;
+    solver::Options options_;
+    std::unique_ptr<solver::Solver> solver_;
+    std::unique_ptr<solver::Solver> spent_;  // ended, its states still being freed
+    std::vector<uint8_t> bytes_;
+    bool written_ = false;
+    solver::Steps steps_;
+    std::unique_ptr<Game_Snapshot> start_;
+    audit::Options auditOptions_;
+    std::unique_ptr<audit::DeadEndAudit> audit_;
+    Answer answer_ = Answer::Working;
+    double seconds_ = 0;
+    long long frames_ = 0;
+    int keyX_ = 0, keyY_ = 0;
+    std::vector<std::pair<int, int>> route_;
+    std::vector<Box> deadEnds_;
+    bool audited_ = false;
+    bool done_ = false;
+};

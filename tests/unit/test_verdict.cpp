@@ -1,0 +1,226 @@
+// The editor's verdict on a level against what `mirkvault-tool solve` and
+// `audit` say on the same file: the same answer, the same way's length, the
+// same dead ends. Made-bad levels here (a walled-in key, no way down, a drop
+// into a dead end, no player, no key); the nineteen shipped levels in
+// ShippedLevelVerdict (labelled slow: each is solved and audited twice).
+// Then the editor itself: its bar, its marks, its route, and a change while
+// the verdict is under way on a thread.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "level_editor.h"
+#include "level_verdict.h"
+#include "ndx_file.h"
+#include "test_support.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string Tool() { return std::string(MIRKVAULT_TOOL) + " "; }
+std::string Data() { return std::string("--data ") + MIRKVAULT_DATA_DIR + " "; }
+
+struct ToolSays {
+    int solveStatus = -1, auditStatus = -1;
+    long long frames = -1;  // of the way found
+    std::string solveText, auditText;
+    std::vector<std::pair<int, int>> deadEnds;  // the player's pixel in each
+};
+
+ToolSays AskTheTool(const std::string& level) {
+    TempDir dir("verdict-tool");
+    ToolSays says;
+    const std::string out = (dir.path / "out.txt").string(), err = (dir.path / "err.txt").string();
+    says.solveStatus = RunTool(Tool() + "solve " + Data() + level + " > " + out + " 2> " + err);
+    says.solveText = Slurp(err);
+    std::smatch m;
+    if (std::regex_search(says.solveText, m, std::regex("found: (\\d+) frames of play"))) says.frames = std::stoll(m[1]);
+    says.auditStatus = RunTool(Tool() + "audit " + Data() + level + " > " + out + " 2>&1");
+    says.auditText = Slurp(out);
+    const std::regex deadEnd("dead end \\d+: [^\\n]* at x=(-?\\d+) y=(-?\\d+)");
+    for (auto i = std::sregex_iterator(says.auditText.begin(), says.auditText.end(), deadEnd); i != std::sregex_iterator(); ++i)
+        says.deadEnds.push_back({std::stoi((*i)[1]), std::stoi((*i)[2])});
+    return says;
+}
+
+// The verdict as the editor works it out, on the file's bytes.
+struct EditorSays {
+    LevelVerdict::Answer answer;
+    std::string text;
+    long long frames;
+    std::vector<std::pair<int, int>> deadEnds;
+    size_t routeLength;
+};
+
+EditorSays AskTheVerdict(const std::string& level) {
+    TempDir dir("verdict-run");
+    std::vector<uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(ndx_file::Read(level, ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
+    LevelVerdict verdict(bytes, (dir.path / "verdict.lev").string());
+    // Pieces of all sizes: how the search is cut changes nothing.
+    long long piece = 1;
+    while (!verdict.Step(piece)) piece = piece * 3 % 7919 + 1;
+    EditorSays says{verdict.Verdict(), verdict.Text(), verdict.Frames(), {}, verdict.Route().size()};
+    for (const LevelVerdict::Box& b : verdict.DeadEnds()) says.deadEnds.push_back({b.x, b.y});
+    return says;
+}
+
+// The two agree: a way found by both, as long; none by either; the same dead
+// ends in the same order.
+void ExpectTheSame(const std::string& level, const ToolSays& tool, const EditorSays& editor) {
+    SCOPED_TRACE(level + "\n" + tool.solveText + tool.auditText);
+    if (tool.solveStatus == 0) {
+        EXPECT_EQ(editor.answer, LevelVerdict::Answer::Finishable) << editor.text;
+        EXPECT_EQ(editor.frames, tool.frames);
+        char text[80];
+        std::snprintf(text, sizeof text, "can be finished (%.2f s of play)", double(tool.frames) * 0.01);
+        EXPECT_EQ(editor.text, text);
+        EXPECT_EQ(editor.routeLength, size_t(tool.frames));
+    } else {
+        EXPECT_EQ(tool.solveStatus, 1);
+        EXPECT_EQ(editor.answer, LevelVerdict::Answer::NotFinishable) << editor.text;
+        EXPECT_EQ(editor.text.rfind("cannot be finished: ", 0), 0u) << editor.text;
+    }
+    EXPECT_EQ(editor.deadEnds, tool.deadEnds);
+    if (tool.auditStatus == 0) {
+        EXPECT_TRUE(editor.deadEnds.empty());
+    }
+}
+
+TinyLevel Rows(std::vector<std::string> rows) {
+    TinyLevel t;
+    t.rows = std::move(rows);
+    return t;
+}
+
+struct BadLevel {
+    const char* name;
+    TinyLevel level;
+    const char* text;  // the verdict's words
+    // Whether the audit finds dead ends: in a level that cannot be finished
+    // and has nothing deadly every state is one.
+    bool deadEnds;
+};
+
+void PrintTo(const BadLevel& b, std::ostream* out) { *out << b.name; }
+
+std::vector<BadLevel> BadLevels() {
+    return {
+        // The second key is behind a wall the player cannot pass.
+        {"WalledInKey",
+         Rows({"############", "#.....#....#", "#.....#....#", "############"})
+             .Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 60, 40).Add(OBJ_KEY, 150, 40),
+         "cannot be finished: key at 150,40 unreachable", true},
+        // The key lies on the floor below a floor with no gap and no ladder.
+        {"NoWayDown",
+         Rows({"############", "#..........#", "#..........#", "############", "#..........#", "#..........#",
+               "############"})
+             .Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 150, 88),
+         "cannot be finished: key at 150,88 unreachable", true},
+        // Each key can be reached, not both: the drop to the lower one has no
+        // way back up. Finished the other way round, and the drop strands.
+        {"DropIntoADeadEnd",
+         Rows({"############", "#..........#", "#..........#", "#######....#", "#..........#", "#..........#",
+               "############"})
+             .Add(OBJ_PLAYER, 60, 33).Add(OBJ_KEY, 20, 40).Add(OBJ_KEY, 150, 88),
+         nullptr, true},
+        {"NoPlayer", Rows({"######", "#....#", "######"}).Add(OBJ_KEY, 20, 20), "cannot be finished: no player start", false},
+        {"NoKey", Rows({"######", "#....#", "######"}).Add(OBJ_PLAYER, 20, 17), "cannot be finished: no key", false},
+    };
+}
+
+class MadeBadVerdict : public testing::TestWithParam<BadLevel> {};
+
+TEST_P(MadeBadVerdict, TheEditorSaysWhatSolveAndAuditSay) {
+    Headless media;
+    const std::string level = GetParam().level.Write();
+    const ToolSays tool = AskTheTool(level);
+    const EditorSays editor = AskTheVerdict(level);
+    ExpectTheSame(level, tool, editor);
+    if (GetParam().text) {
+        EXPECT_EQ(editor.text, GetParam().text);
+    }
+    EXPECT_EQ(!editor.deadEnds.empty(), GetParam().deadEnds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, MadeBadVerdict, testing::ValuesIn(BadLevels()),
+                         [](const testing::TestParamInfo<BadLevel>& p) { return p.param.name; });
+
+// Every shipped level, as the editor and the tool see it.
+class ShippedLevelVerdict : public testing::TestWithParam<int> {};
+
+TEST_P(ShippedLevelVerdict, TheEditorSaysWhatSolveAndAuditSay) {
+    Headless media;
+    const std::string level = std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(GetParam()) + ".lev";
+    const ToolSays tool = AskTheTool(level);
+    ASSERT_EQ(tool.solveStatus, 0) << tool.solveText;
+    ExpectTheSame(level, tool, AskTheVerdict(level));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelVerdict, testing::Range(1, 20));
+
+// The editor: a change is checked on a thread while frames go on; the bar
+// says so, then gives the verdict; the dead ends are hatched in red over the
+// map; C draws the way and takes it away again.
+TEST(EditorVerdict, AChangeIsCheckedBesideTheFramesAndShownOnTheMap) {
+    Headless media;
+    TempDir dir("editor-verdict");
+    Level_Editor editor(&media.game);
+    editor.workFolder = (dir.path / "work").string();
+    editor.fixedStep = 0.01;
+    editor.verdictInBackground = true;
+    const BadLevel drop = BadLevels()[2];
+    const std::string path = (dir.path / "drop.lev").string();
+    const std::vector<unsigned char> bytes = drop.level.Bytes();
+    std::string error;
+    ASSERT_TRUE(ndx_file::Write(path, bytes.data(), bytes.size(), &error)) << error;
+    editor.Open(path);
+    editor.Frame();
+    auto barSays = [&] {
+        for (const std::string& line : editor.BarLines())
+            if (line.rfind("Verdict: ", 0) == 0 || line.rfind("Level ", 0) == 0) return line;
+        return std::string();
+    };
+    EXPECT_EQ(barSays().rfind("Verdict: checking...", 0), 0u) << barSays();
+    // Wait for it, frame by frame, as the window would.
+    for (int i = 0; i < 6000 && !editor.Verdict().done; ++i) {
+        editor.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(editor.Verdict().done);
+    EXPECT_EQ(barSays().rfind("Level can be finished (", 0), 0u) << barSays();
+    const std::vector<std::string> bar = editor.BarLines();
+    EXPECT_NE(std::find(bar.begin(), bar.end(), "Dead ends in red: neither finished nor lost there"), bar.end());
+    ASSERT_FALSE(editor.Verdict().deadEnds.empty());
+    // The square of the first dead end is hatched in red; the route is off.
+    const LevelVerdict::Box b = editor.Verdict().deadEnds[0];
+    const NDX_Surface& view = *media.game.pTarget;
+    const int cx = b.x / 16 * 16, cy = b.y / 16 * 16;
+    EXPECT_EQ(view.GetPixel(cx, cy), NDX_Color(0xFF3030));
+    const std::pair<int, int> along = editor.Verdict().route[editor.Verdict().route.size() / 2];
+    const NDX_Color before = view.GetPixel(along.first, along.second);
+    editor.OnKeyDown('C');
+    editor.Frame();
+    EXPECT_EQ(view.GetPixel(along.first, along.second), NDX_Color(0x40E0FF));
+    editor.OnKeyDown('C');
+    editor.Frame();
+    EXPECT_EQ(view.GetPixel(along.first, along.second), before);
+    // A change: the marks go (they were the old level's) and a new verdict starts.
+    editor.OnMouseMove(100, 20);
+    editor.OnMouseButton(NDX_MOUSE_LEFT, true, 100, 20);
+    editor.OnMouseButton(NDX_MOUSE_LEFT, false, 100, 20);
+    editor.Frame();
+    EXPECT_FALSE(editor.Verdict().done);
+    EXPECT_EQ(barSays().rfind("Verdict: checking...", 0), 0u) << barSays();
+}
+
+}  // namespace
