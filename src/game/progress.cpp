@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game_session.h"
+#include "ndx_lines.h"
 #include "ndx_number.h"
 
 namespace {
@@ -54,16 +55,8 @@ std::string FormatProgress(const Game_Progress& p) {
 
 bool ParseProgress(const std::string& text, Game_Progress* p, std::vector<std::string>* problems) {
     bool clean = true;
-    size_t begin = 0;
-    int number = 0;
-    while (begin < text.size()) {
-        size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(begin, end - begin);
-        begin = end + 1;
-        ++number;
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line.compare(0, 24, "# Mirkvault's progress: ") == 0) continue;
+    ndx_lines::ForEach(text, [&](const std::string& line, int number) {
+        if (line.compare(0, 24, "# Mirkvault's progress: ") == 0) return;
         const size_t eq = line.find('=');
         const std::string name = eq == std::string::npos ? "" : line.substr(0, eq);
         const std::string value = eq == std::string::npos ? "" : line.substr(eq + 1);
@@ -90,7 +83,7 @@ bool ParseProgress(const std::string& text, Game_Progress* p, std::vector<std::s
             clean = false;
             if (problems) problems->push_back("line " + std::to_string(number) + ": \"" + line + "\" does not read; " + name + " is left out");
         }
-    }
+    });
     return clean;
 }
 

@@ -179,7 +179,7 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
         for (int x = 2; x < w - 2; ++x)
             target->SetPixel(x, y, (y == 2 || y == h - 3 || x == 2 || x == w - 3) ? kRule : kPanel);
     const int line = NDX_Font::LineHeight();
-    const std::vector<Help_Row> rows = HelpRows(remap);
+    std::vector<Help_Row> rows = HelpRows(remap);
     bool clash = false;
     for (const Help_Row& r : rows) clash |= r.clash;
     std::string title = "CONTROLS - any key or button: back";
@@ -188,12 +188,22 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
     DrawCentred(target, 5, s.bHelpWaiting ? kKeys : kWhite, title);
     int y = 5 + line + 2;
     // The keys' column as wide as its longest entry, the rest for the words.
-    int keysWidth = 0;
-    for (const Help_Row& r : rows) {
-        int rw = 0, rh = 0;
-        NDX_Surface::MeasureText(r.keys.c_str(), &rw, &rh);
-        keysWidth = std::max(keysWidth, rw);
-    }
+    // When the two do not fit inside the frame (long key names, or a button
+    // beside every key), the key and its button are joined closer.
+    auto widest = [&](std::string Help_Row::*column) {
+        int most = 0;
+        for (const Help_Row& r : rows) {
+            int rw = 0, rh = 0;
+            NDX_Surface::MeasureText((r.*column).c_str(), &rw, &rh);
+            most = std::max(most, rw);
+        }
+        return most;
+    };
+    const int kLeft = 6, kGap = 6, kRight = w - 6;
+    if (kLeft + widest(&Help_Row::keys) + kGap + widest(&Help_Row::does) > kRight)
+        for (Help_Row& r : rows)
+            for (size_t at; (at = r.keys.find(" / ")) != std::string::npos;) r.keys.replace(at, 3, "/");
+    const int keysWidth = widest(&Help_Row::keys);
     // Rows closer together when the table has grown past the view.
     const int step = std::max(1, std::min(line, (h - 6 - y) / std::max<int>(1, int(rows.size()))));
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -201,8 +211,8 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
         if (remap && int(i) == s.nHelpRow)
             for (int ly = y - 1; ly < y + step - 1; ++ly)
                 for (int x = 4; x < w - 4; ++x) target->SetPixel(x, ly, kLit);
-        target->DrawText(6, y, r.clash ? kClash : kKeys, "%s", r.keys.c_str());
-        target->DrawText(6 + keysWidth + 6, y, kWhite, "%s", r.does.c_str());
+        target->DrawText(kLeft, y, r.clash ? kClash : kKeys, "%s", r.keys.c_str());
+        target->DrawText(kLeft + keysWidth + kGap, y, kWhite, "%s", r.does.c_str());
         y += step;
     }
 }

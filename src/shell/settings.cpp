@@ -10,6 +10,7 @@
 #include "ndx_file.h"
 #include "ndx_gamepad.h"
 #include "ndx_input.h"
+#include "ndx_lines.h"
 #include "ndx_number.h"
 #include "ndx_platform.h"
 #include "progress.h"
@@ -183,26 +184,18 @@ bool ParseSettings(const std::string& text, Settings* settings, std::vector<std:
         clean = false;
         if (problems) problems->push_back(problem);
     };
-    size_t begin = 0;
-    int number = 0;
-    while (begin < text.size()) {
-        size_t end = text.find('\n', begin);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(begin, end - begin);
-        begin = end + 1;
-        ++number;
-        while (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line == kHeader) continue;
+    ndx_lines::ForEach(text, [&](const std::string& line, int number) {
+        if (line == kHeader) return;
         if (line[0] == '#') {
             settings->otherLines.push_back(line);
-            continue;
+            return;
         }
         const size_t eq = line.find('=');
         const std::string name = eq == std::string::npos ? std::string() : line.substr(0, eq);
         if (!IsName(name)) {
             report("line " + std::to_string(number) + " is not a name=value setting; kept as it is");
             settings->otherLines.push_back(line);
-            continue;
+            return;
         }
         switch (ReadLine(name, line.substr(eq + 1), settings)) {
             case LineKind::Read: break;
@@ -212,7 +205,7 @@ bool ParseSettings(const std::string& text, Settings* settings, std::vector<std:
                        ", which keeps its default");
                 break;
         }
-    }
+    });
     return clean;
 }
 

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -209,6 +211,60 @@ TEST_F(ArtSheet, EveryLookRecoloursTheTilesAndNothingElse) {
         EXPECT_GT(tilesChanged, 16 * 16 * 4) << kLevelLooks[look].name;
         // Ink stays where ink was: only colours change, never shapes.
         for (int code = 1; code <= 20; ++code) EXPECT_EQ(InkIn(sheet, TileBox(code)), InkIn(art_, TileBox(code)));
+    }
+}
+
+// The player must read at a glance wherever it walks: drawn over black, the
+// back wall and the walkway of every look, nearly every pixel of its edge (or
+// the pixel just inside it) stands out from what lies beside it by a clear
+// step of brightness. A dark outline alone vanishes on the walkway and a bright
+// figure alone runs into light scenery; the two together hold everywhere.
+TEST_F(ArtSheet, PlayerEdgeReadsOnEveryLooksBackground) {
+    auto luma = [](uint32_t c) { return 0.3 * (c >> 16) + 0.59 * ((c >> 8) & 0xff) + 0.11 * (c & 0xff); };
+    constexpr double kStep = 48;      // brightness step, 0..255, that an edge needs
+    constexpr double kShare = 0.9;    // of the edge pixels, the share that must have it
+    const ObjectKind& player = *FindObjectKind(OBJ_PLAYER);
+    for (int look = 0; look < kLevelLookCount; ++look) {
+        NDX_Surface sheet;
+        const char* file = look == 0 ? "pics/art.bmp" : kLevelLooks[look].sheetFile;
+        ASSERT_EQ(sheet.LoadBitmap(nullptr, 1, DataPath(file).c_str(), 0), 0) << file;
+        Box wall = TileBox(14), walkway = TileBox(20);
+        wall.what = "the back wall";
+        walkway.what = "the walkway";
+        const Box black{"black", 0, 0, 16, 16};  // tile code 0, never drawn
+        for (const Box& back : {black, wall, walkway}) {
+            const std::vector<uint32_t> behind = Cut(sheet, back);
+            for (int f = 0; f < player.frames.Count(); ++f) {
+                const std::vector<uint32_t> fig = Cut(art_, kSprites[size_t(f)]);
+                auto ink = [&](int x, int y) { return x >= 0 && y >= 0 && x < 16 && y < 16 && fig[size_t(y * 16 + x)]; };
+                const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+                int edge = 0, reads = 0;
+                for (int y = 0; y < 16; ++y)
+                    for (int x = 0; x < 16; ++x) {
+                        if (!ink(x, y)) continue;
+                        bool isEdge = false, ok = true;
+                        for (int d = 0; d < 4; ++d) {
+                            const int ox = x + dx[d], oy = y + dy[d];
+                            if (ink(ox, oy)) continue;
+                            isEdge = true;
+                            // Beside this edge: the backdrop's pixel, black past the cell.
+                            const bool inCell = ox >= 0 && oy >= 0 && ox < 16 && oy < 16;
+                            const double there = inCell ? luma(behind[size_t(oy * 16 + ox)]) : 0;
+                            double best = std::abs(luma(fig[size_t(y * 16 + x)]) - there);
+                            for (int e = 0; e < 4; ++e)
+                                if (ink(x + dx[e], y + dy[e]))
+                                    best = std::max(best, std::abs(luma(fig[size_t((y + dy[e]) * 16 + x + dx[e])]) - there));
+                            ok = ok && best >= kStep;
+                        }
+                        edge += isEdge;
+                        reads += isEdge && ok;
+                    }
+                ASSERT_GT(edge, 0);
+                EXPECT_GE(double(reads) / edge, kShare)
+                    << kSprites[size_t(f)].what << " over " << back.what << " in look "
+                    << kLevelLooks[look].name << ": " << reads << " of " << edge << " edge pixels read";
+            }
+        }
     }
 }
 

@@ -21,22 +21,6 @@ using namespace testing_support;
 
 namespace {
 
-TinyLevel Room() {
-    TinyLevel t;
-    t.rows = {"####################", "#..................#", "#..................#", "#..................#",
-              "#..................#", "#..................#", "#..................#", "#..................#",
-              "####################"};
-    return t;  // floor top at y 128
-}
-
-template <class T>
-std::vector<T*> All(const Game_Session& g) {
-    std::vector<T*> found;
-    for (int i = 0; i < g.pGameControl->Count(); ++i)
-        if (auto* o = dynamic_cast<T*>(g.pGameControl->At(i))) found.push_back(o);
-    return found;
-}
-
 // How many pixels of the view differ between two pictures.
 int Differences(const NDX_Surface& a, const NDX_Surface& b) {
     int n = 0;
@@ -49,7 +33,7 @@ int Differences(const NDX_Surface& a, const NDX_Surface& b) {
 
 TEST(GameFeel, ATakenKeyLeavesASparkleWhereItStoodThatPlaysOnceAndGoes) {
     Headless h;
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 40, 120).Add(OBJ_KEY, 300, 120);
     h.Play(level);
     h.Hold(205);  // right, into the first key
@@ -68,14 +52,14 @@ TEST(GameFeel, ATakenKeyLeavesASparkleWhereItStoodThatPlaysOnceAndGoes) {
 
 TEST(GameFeel, ADropSplashesOnTopOfTheFloorItFellInto) {
     Headless h;
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 16);
     h.Play(level);
-    All<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
+    ObjectsOf<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
     h.Frames(1);
-    ASSERT_EQ(All<GO_Kaplya>(h.game).size(), 1u);
+    ASSERT_EQ(ObjectsOf<GO_Kaplya>(h.game).size(), 1u);
     int guard = 0;
-    while (!All<GO_Kaplya>(h.game).empty() && guard++ < 500) h.Frames(1);
+    while (!ObjectsOf<GO_Kaplya>(h.game).empty() && guard++ < 500) h.Frames(1);
     ASSERT_EQ(h.game.effects.Count(), 1);
     const Effect_List::Effect& e = h.game.effects.At(0);
     const DrawnStrip& s = StripOf(DrawnPicture::Splash);
@@ -93,7 +77,7 @@ TEST(GameFeel, EffectsNeverOutliveTheirLevelNorPileUp) {
     EXPECT_EQ(list.Count(), 0);
 
     Headless h;
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 120);
     h.Play(level);
     h.game.effects.Add(DrawnPicture::Splash, 50, 50);
@@ -105,7 +89,7 @@ TEST(GameFeel, EffectsNeverOutliveTheirLevelNorPileUp) {
 // the pause ends, and never in the pause after a finished level.
 TEST(GameFeel, TheDeathBurstShowsOnlyInTheFirstMomentsAfterADeath) {
     Headless h;
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 300, 120);
     h.Play(level);
     NDX_Surface before, after;
@@ -218,7 +202,7 @@ TEST(Looks, OnlyAWholeTagInTheHeaderNamesALook) {
 // level, which a level tried on its own takes from its file's name.
 TEST(Looks, TheGameDrawsALevelInTheLookItsFileOrGroupGives) {
     TempDir dir("looks");
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 120);
     std::vector<unsigned char> plain = level.Bytes(), named = plain;
     const unsigned char tag[4] = {'L', 'K', uint8_t(LookNamed("moss") + 1), 0};

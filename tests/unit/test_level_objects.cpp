@@ -20,22 +20,6 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-TinyLevel Room() {
-    TinyLevel t;
-    t.rows = {"####################", "#..................#", "#..................#", "#..................#",
-              "#..................#", "#..................#", "#..................#", "#..................#",
-              "####################"};
-    return t;  // floor top at y 128
-}
-
-template <class T>
-std::vector<T*> All(const Game_Session& g) {
-    std::vector<T*> found;
-    for (int i = 0; i < g.pGameControl->Count(); ++i)
-        if (auto* o = dynamic_cast<T*>(g.pGameControl->At(i))) found.push_back(o);
-    return found;
-}
-
 class ObjectsTest : public testing::Test {
 protected:
     // The player parks in the top-left corner unless a test moves it.
@@ -50,10 +34,10 @@ protected:
 }  // namespace
 
 TEST_F(ObjectsTest, EnemyTurnsAtAWallWithoutMovingInThatFrame) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 280, 114);
     Start(level);
-    GO_Enemy1* e = All<GO_Enemy1>(h.game).at(0);
+    GO_Enemy1* e = ObjectsOf<GO_Enemy1>(h.game).at(0);
     float before = e->x;
     int guard = 0;
     while (e->vx >= 0 && guard++ < 1000) {
@@ -69,11 +53,11 @@ TEST_F(ObjectsTest, EnemyTurnsAtAWallWithoutMovingInThatFrame) {
 }
 
 TEST_F(ObjectsTest, EnemyHangsOverALedgeByNearlyItsWidthBeforeTurning) {
-    TinyLevel level = Room();
+    TinyLevel level = WideRoom();
     level.rows[5] = "#.....####.........#";  // platform columns 6-9: x 96..159, top 80
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 100, 66);
     Start(level);
-    GO_Enemy1* e = All<GO_Enemy1>(h.game).at(0);
+    GO_Enemy1* e = ObjectsOf<GO_Enemy1>(h.game).at(0);
     float maxX = e->x;
     h.Frames(1);
     for (int i = 0; i < 600 && e->vx > 0; ++i) {
@@ -87,10 +71,10 @@ TEST_F(ObjectsTest, EnemyHangsOverALedgeByNearlyItsWidthBeforeTurning) {
 }
 
 TEST_F(ObjectsTest, EnemyFrameRulesBothWays) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 100, 114);
     Start(level);
-    GO_Enemy1* e = All<GO_Enemy1>(h.game).at(0);
+    GO_Enemy1* e = ObjectsOf<GO_Enemy1>(h.game).at(0);
     // 14 steps a second: with dt 1/28 the count grows by 0.5 per update.
     std::vector<float> right;
     for (int i = 0; i < 6; ++i) {
@@ -114,31 +98,31 @@ TEST_F(ObjectsTest, EnemyFrameRulesBothWays) {
 }
 
 TEST_F(ObjectsTest, TouchingAnEnemyCostsALifeAndPausesTheGame) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 200, 20).Add(OBJ_ENEMY, 104, 114);
     Start(level);
     h.Frames(1);
     EXPECT_EQ(h.game.nLives, 2);
     EXPECT_DOUBLE_EQ(h.game.fPauseTime, 2.5);
-    EXPECT_EQ(All<GO_Enemy1>(h.game).size(), 1u);  // the enemy stays
+    EXPECT_EQ(ObjectsOf<GO_Enemy1>(h.game).size(), 1u);  // the enemy stays
 }
 
 TEST_F(ObjectsTest, TwoKeysInOnePassFollowTheRemovalOrder) {
     // [level, player, keyA, keyB, keyC]: taking keyA moves keyC into its
     // place, so keyC waits for the next pass while keyB is taken now.
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 102, 118).Add(OBJ_KEY, 300, 20).Add(OBJ_KEY, 104, 118);
     Start(level);
     h.Frames(1);
     EXPECT_EQ(h.game.pGameControl->nKeysTaken, 1);
-    EXPECT_EQ(All<GO_Key>(h.game).size(), 2u);
+    EXPECT_EQ(ObjectsOf<GO_Key>(h.game).size(), 2u);
     h.Frames(1);
     EXPECT_EQ(h.game.pGameControl->nKeysTaken, 2);
     EXPECT_EQ(h.game.pGameControl->StatusText, "score:0   level:1  lives:3  keys:2/3");
     EXPECT_DOUBLE_EQ(h.game.fPauseTime, 0);
 
     // Both keys taken in one pass when the second is not the moved one.
-    auto level2 = Room();
+    auto level2 = WideRoom();
     level2.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 102, 118).Add(OBJ_KEY, 104, 118).Add(OBJ_KEY, 300, 20);
     Start(level2);
     h.Frames(1);
@@ -146,7 +130,7 @@ TEST_F(ObjectsTest, TwoKeysInOnePassFollowTheRemovalOrder) {
 }
 
 TEST_F(ObjectsTest, LastKeyAndADeathInOnePassBothCount) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_ENEMY, 104, 114).Add(OBJ_KEY, 102, 118);
     Start(level);
     h.Frames(1);
@@ -159,13 +143,13 @@ TEST_F(ObjectsTest, LastKeyAndADeathInOnePassBothCount) {
 }
 
 TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 16);
     Start(level);
-    GO_Kaplya_Emiter* emitter = All<GO_Kaplya_Emiter>(h.game).at(0);
+    GO_Kaplya_Emiter* emitter = ObjectsOf<GO_Kaplya_Emiter>(h.game).at(0);
     emitter->fDropTime = 0.005f;
     h.Frames(1);
-    auto drops = All<GO_Kaplya>(h.game);
+    auto drops = ObjectsOf<GO_Kaplya>(h.game);
     ASSERT_EQ(drops.size(), 1u);
     GO_Kaplya* drop = drops[0];
     EXPECT_EQ(drop->kind, KIND_DROP);
@@ -177,8 +161,8 @@ TEST_F(ObjectsTest, DropFallsTenDtNSquaredHalvesAndDiesInTheFloor) {
     EXPECT_EQ(drop->x, 200.0f);
     // On to the floor: removed in the check of the frame it enters it.
     int guard = 0;
-    while (!All<GO_Kaplya>(h.game).empty() && guard++ < 500) h.Frames(1);
-    EXPECT_TRUE(All<GO_Kaplya>(h.game).empty());
+    while (!ObjectsOf<GO_Kaplya>(h.game).empty() && guard++ < 500) h.Frames(1);
+    EXPECT_TRUE(ObjectsOf<GO_Kaplya>(h.game).empty());
 }
 
 // The drop's speed counts pixels per update: half a second at 100 frames a
@@ -199,26 +183,26 @@ TEST_F(ObjectsTest, DropsFallFurtherInTheSameTimeAtAHigherFrameRate) {
 }
 
 TEST_F(ObjectsTest, DropsDuringThePauseFallThroughFloorsAndOutOfTheMap) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 16);
     Start(level);
-    All<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
+    ObjectsOf<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
     h.Frames(1);
     h.game.fPauseTime = 100;  // as after a death: no check pass
     h.Frames(60);
-    auto drops = All<GO_Kaplya>(h.game);
+    auto drops = ObjectsOf<GO_Kaplya>(h.game);
     ASSERT_FALSE(drops.empty());
     EXPECT_GT(drops[0]->y, 144);  // below the map's last row
     h.game.fPauseTime = 0;
     h.Frames(1);
-    EXPECT_TRUE(All<GO_Kaplya>(h.game).empty());  // the check finds it outside the map
+    EXPECT_TRUE(ObjectsOf<GO_Kaplya>(h.game).empty());  // the check finds it outside the map
 }
 
 TEST_F(ObjectsTest, ADropThatTouchesThePlayerKillsAndAWallEndsIt) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 198, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_DRIP_EMITTER, 200, 120);  // emitter right over the player
     Start(level);
-    All<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
+    ObjectsOf<GO_Kaplya_Emiter>(h.game).at(0)->fDropTime = 0.005f;
     h.Frames(1);
     EXPECT_EQ(h.game.nLives, 2);
 }
@@ -246,13 +230,13 @@ namespace {
 
 class LiftTest : public ObjectsTest {
 protected:
-    GO_Lift* LiftOf() { return All<GO_Lift>(h.game).at(0); }
+    GO_Lift* LiftOf() { return ObjectsOf<GO_Lift>(h.game).at(0); }
 };
 
 }  // namespace
 
 TEST_F(LiftTest, WaitsThreeSecondsThenStopsExactlyAtBothEnds) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 100, 100, 4).Add(OBJ_LIFT_TARGET, 100, 40, 4);
     Start(level);
     h.Frames(300);  // 3.0 s
@@ -270,7 +254,7 @@ TEST_F(LiftTest, WaitsThreeSecondsThenStopsExactlyAtBothEnds) {
 }
 
 TEST_F(LiftTest, TheLastOfTwoTargetsWinsAndSpeedIsFiftyAlongThePath) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT_TARGET, 100, 40, 4).Add(OBJ_LIFT, 100, 100, 4).Add(OBJ_LIFT_TARGET, 160, 20, 4);
     Start(level);
     h.Frames(310);  // 3 s wait, then 0.1 s of travel along a diagonal
@@ -282,20 +266,20 @@ TEST_F(LiftTest, TheLastOfTwoTargetsWinsAndSpeedIsFiftyAlongThePath) {
 }
 
 TEST_F(LiftTest, MissingTargetIsLoggedAndTheMovedEntrySkipsItsUpdate) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 100, 100, 7).Add(OBJ_ENEMY, 40, 114);
     Start(level);
-    GO_Enemy1* enemy = All<GO_Enemy1>(h.game).at(0);
+    GO_Enemy1* enemy = ObjectsOf<GO_Enemy1>(h.game).at(0);
     h.Frames(1);
     EXPECT_EQ(h.TakeLog(), Log{"Level Error: Lift 7 without target!"});
-    EXPECT_TRUE(All<GO_Lift>(h.game).empty());
+    EXPECT_TRUE(ObjectsOf<GO_Lift>(h.game).empty());
     EXPECT_EQ(enemy->vx, 0.0f);  // moved into the lift's place: not updated this frame
     h.Frames(1);
     EXPECT_GT(enemy->vx, 0.0f);
 }
 
 TEST_F(LiftTest, ATargetOnTheStartPointMakesALiftThatStandsStill) {
-    auto level = Room();
+    auto level = WideRoom();
     level.Add(OBJ_PLAYER, 16, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 100, 100, 2).Add(OBJ_LIFT_TARGET, 100, 100, 2);
     Start(level);
     h.Frames(1000);
@@ -305,7 +289,7 @@ TEST_F(LiftTest, ATargetOnTheStartPointMakesALiftThatStandsStill) {
 }
 
 TEST_F(LiftTest, CarriesThePlayerDownWithoutAFall) {
-    auto level = Room();
+    auto level = WideRoom();
     // Lift from y 60 down to y 120 over open space; the player stands on it.
     // Its feet reach into the lift's rows while it starts to fall.
     level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 120, 1);
@@ -326,7 +310,7 @@ TEST_F(LiftTest, CarriesThePlayerDownWithoutAFall) {
 // top lets the player off, and the next check takes it on again.
 TEST_F(LiftTest, ARiderOffTheDeckByTheSmallestStepIsLetOff) {
     for (float toward : {1e9f, -1e9f}) {
-        auto level = Room();
+        auto level = WideRoom();
         level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 120, 1);
         Start(level);
         h.Frames(1);
@@ -342,7 +326,7 @@ TEST_F(LiftTest, ARiderOffTheDeckByTheSmallestStepIsLetOff) {
 }
 
 TEST_F(LiftTest, ARisingLiftStopsWhenTheRidersHeadMeetsTheCeiling) {
-    auto level = Room();
+    auto level = WideRoom();
     level.rows[2] = "#.....##############";  // ceiling row 2: y 32..47 from x 96
     level.Add(OBJ_PLAYER, 100, 86).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 100, 1).Add(OBJ_LIFT_TARGET, 97, 20, 1);
     Start(level);
@@ -358,7 +342,7 @@ TEST_F(LiftTest, ARisingLiftStopsWhenTheRidersHeadMeetsTheCeiling) {
 
 TEST_F(LiftTest, WalkingOffEitherEndLeavesTheLiftAndFalls) {
     for (int key : {KEY_RIGHT, KEY_LEFT}) {
-        auto level = Room();
+        auto level = WideRoom();
         level.Add(OBJ_PLAYER, 100, 46).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 97, 60, 1).Add(OBJ_LIFT_TARGET, 97, 61, 1);
         Start(level);
         h.Frames(1);
@@ -385,7 +369,7 @@ TEST_F(LiftTest, WalkingOffEitherEndLeavesTheLiftAndFalls) {
 }
 
 TEST_F(LiftTest, ALiftSweepingFromTheSideScoopsThePlayerUp) {
-    auto level = Room();
+    auto level = WideRoom();
     // A horizontal lift at the height of the standing player's feet.
     level.Add(OBJ_PLAYER, 150, 113).Add(OBJ_KEY, 300, 20).Add(OBJ_LIFT, 60, 125, 3).Add(OBJ_LIFT_TARGET, 250, 125, 3);
     Start(level);

@@ -336,6 +336,14 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
         for (int px = 0; px < 120; ++px)
             if (view->GetPixel(px, y) == 0xF5CD4F) lastGold = y;
     EXPECT_LT(lastGold, view->Height() - 3);
+    // No word runs into the frame: the last columns inside it stay panel.
+    int rightmostInk = 0;
+    for (int y = 0; y < view->Height(); ++y)
+        for (int px = 0; px < view->Width(); ++px) {
+            const NDX_Color c = view->GetPixel(px, y);
+            if (c == 0xF5CD4F || c == 0xFFFFFF) rightmostInk = std::max(rightmostInk, px);
+        }
+    EXPECT_LT(rightmostInk, view->Width() - 5);
     form.FormKeyDown('M');  // the sound keys still work over it
     EXPECT_EQ(h.game.bHelpShown, 2);
     form.FormKeyDown(NDX_VK_RETURN);

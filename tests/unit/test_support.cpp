@@ -34,6 +34,14 @@ int8_t CodeOf(char c) {
 }
 }  // namespace
 
+TinyLevel WideRoom() {
+    TinyLevel t;
+    t.rows = {"####################", "#..................#", "#..................#", "#..................#",
+              "#..................#", "#..................#", "#..................#", "#..................#",
+              "####################"};
+    return t;
+}
+
 std::filesystem::path ScratchDir() {
     struct Scratch {
         std::filesystem::path path =

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game_control.h"
 #include "game_session.h"
 #include "level.h"
 
@@ -27,6 +28,19 @@ struct TinyLevel {
     // Writes the level to a fresh temporary file and returns its path.
     std::string Write() const;
 };
+
+// A closed 20 x 9 room of 16-pixel tiles, empty inside: its floor's top is
+// at y 128.
+TinyLevel WideRoom();
+
+// The session's objects of one class, in the order of the object list.
+template <class T>
+std::vector<T*> ObjectsOf(const Game_Session& g) {
+    std::vector<T*> found;
+    for (int i = 0; i < g.pGameControl->Count(); ++i)
+        if (auto* o = dynamic_cast<T*>(g.pGameControl->At(i))) found.push_back(o);
+    return found;
+}
 
 std::vector<unsigned char> LevelBytes(int tileWidth, int tileHeight, int tilesPerRow, int columns, int rows,
                                       const std::vector<int8_t>& tiles, const std::vector<LevelObjectRecord>& objects);

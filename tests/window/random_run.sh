@@ -25,6 +25,19 @@ other=$(wait_window "xmessage")
 resizable=0
 if ! xprop -id "$id" WM_NORMAL_HINTS | grep -q "program specified maximum size"; then resizable=1; fi
 
+# Never a click on Exit (it ends the game) or About (a modal box). Resizes
+# change the scale and so where the entries are: the view is centred across
+# the window's width at the top, at the largest whole scale that fits, so a
+# point is kept away from where the two entries are at any scale from 1 to 4
+# (view 110..206 x 130..217, the entries with a margin).
+on_exit_or_about() {
+    local x=$1 y=$2 s vx vy
+    for s in 1 2 3 4; do
+        vx=$(( (x - (w - 320 * s) / 2) / s )); vy=$(( y / s ))
+        if [ $vx -ge 110 ] && [ $vx -le 206 ] && [ $vy -ge 130 ] && [ $vy -le 217 ]; then return 0; fi
+    done
+    return 1
+}
 rss() { awk '/^VmRSS:/ { print $2 }' /proc/$pid/status; }
 geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
 w=${geometry%x*}; h=${geometry#*x}
@@ -42,9 +55,7 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
     elif [ $r -lt 85 ]; then
         x=$((RANDOM % w)); y=$((RANDOM % h))
         xdotool mousemove --window "$id" $x $y
-        # Never on Exit (it ends the game) or About (a modal box): the
-        # entries' area in the view at scale 2, with a margin.
-        if [ $r -lt 70 ] && ! { [ $x -ge 230 ] && [ $x -le 400 ] && [ $y -ge 270 ] && [ $y -le 425 ]; }; then
+        if [ $r -lt 70 ] && ! on_exit_or_about $x $y; then
             xdotool click 1
         fi
     elif [ $r -lt 93 ]; then
@@ -52,6 +63,8 @@ while [ $((SECONDS - start)) -lt "$seconds" ]; do
         xdotool windowfocus "$id" 2>/dev/null || true
     elif [ $resizable = 1 ]; then
         xdotool windowsize "$id" $((320 + RANDOM % 960)) $((240 + RANDOM % 700)) || true
+        geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
+        w=${geometry%x*}; h=${geometry#*x}
     fi
     actions=$((actions + 1))
     if [ $SECONDS -ge $next_sample ]; then
