@@ -27,7 +27,8 @@ target_link_libraries(mirkvault_sdl INTERFACE
 # Small rather than fast: the download is what a visitor waits for, and the
 # game asks little of the processor. (After the build type's -O3, so it wins.)
 add_compile_options(-Oz)
-set(MIRKVAULT_WEB_COMMON_LINK -Oz -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+# The small allocator: the game allocates little and seldom.
+set(MIRKVAULT_WEB_COMMON_LINK -Oz -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 
 function(mirkvault_web_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
@@ -35,6 +36,9 @@ function(mirkvault_web_targets)
   set_target_properties(mirkvault PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(mirkvault PRIVATE ${MIRKVAULT_WEB_COMMON_LINK}
     -sENVIRONMENT=web
+    # Draws on a plain 2D canvas: the WebGL library SDL links stays lean.
+    -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
+    -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0 -sTEXTDECODER=2
     -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file,_mirkvault_progress,_mirkvault_progress_file
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS
     # SDL's audio code calls these from its inline JavaScript. Their names
@@ -47,8 +51,9 @@ function(mirkvault_web_targets)
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/levels@/levels")
   set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${MIRKVAULT_WEB_DATA}/pics/art.bmp)
 
-  # The sounds go to the page as Ogg Vorbis: a sixth of the WAVs' size,
-  # gzipped. (The music's 8-bit loops gzip smaller than Vorbis makes them, so
+  # The sounds go to the page as Ogg Vorbis at its lowest quality and at
+  # 16 kHz (short effects lose little; the mixer brings them back to the
+  # device's rate as they load): an eighth of the WAVs' size, gzipped. (The music's 8-bit loops gzip smaller than Vorbis makes them, so
   # they stay WAV.) A fixed stream serial keeps the files the same from build
   # to build, and with them the offline copy's name.
   find_program(MIRKVAULT_OGGENC oggenc REQUIRED)
@@ -59,7 +64,7 @@ function(mirkvault_web_targets)
     set(ogg ${CMAKE_BINARY_DIR}/sounds/${name}.ogg)
     add_custom_command(OUTPUT ${ogg}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sounds
-      COMMAND ${MIRKVAULT_OGGENC} --quiet --quality=2 --serial=1 --output=${ogg} ${MIRKVAULT_WEB_DATA}/sounds/${name}.wav
+      COMMAND ${MIRKVAULT_OGGENC} --quiet --quality=-1 --resample=16000 --serial=1 --output=${ogg} ${MIRKVAULT_WEB_DATA}/sounds/${name}.wav
       DEPENDS ${MIRKVAULT_WEB_DATA}/sounds/${name}.wav
       VERBATIM)
     list(APPEND web_sounds ${ogg})

@@ -20,9 +20,10 @@ const TYPES = {
   '.ico': 'image/x-icon',
 };
 
-// Every file is compressed once per change, at the level web servers use by
-// default; the pictures and sounds in the packed data shrink well too.
-export const gzip = (bytes) => zlib.gzipSync(bytes, { level: 6 });
+// Every file is compressed once per change, at gzip's best, as a host that
+// keeps compressed copies of its files beside them sends them; the pictures
+// and sounds in the packed data shrink well too.
+export const gzip = (bytes) => zlib.gzipSync(bytes, { level: 9 });
 const packed = new Map();
 function gzipped(file, stat) {
   const hit = packed.get(file);

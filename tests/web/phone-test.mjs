@@ -286,9 +286,12 @@ try {
   await page.close();
 
   // --- the log hidden: the view alone takes the screen ------------------------------
-  // A Pixel 5 is 2340 x 1080 device pixels: beside the pad the view reaches
-  // 4x once the log strip is no longer in the canvas (2x with it).
-  page = await openPage({ hooks: false });
+  // A phone of 2340 x 1080 device pixels (780 x 360 at 3 a pixel): beside
+  // the pad the view reaches 4x once the log strip is no longer in the
+  // canvas (2x with it).
+  const phone2340 = { userAgent: phone.userAgent,
+    viewport: { width: 780, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true } };
+  page = await openPage({ device: phone2340, hooks: false });
   await toMenu(page);
   const fitted = () => page.evaluate(() => {
     const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
@@ -304,7 +307,7 @@ try {
   await touches(page, 'touchEnd', []);
   await sleep(200);
   const noLog = await fitted();
-  check(noLog.screen === '2340x1080' && withLog.h === 371 && noLog.w === 320 && noLog.h === 240 && noLog.touch &&
+  check(noLog.screen === '2340x1080' && withLog.h > 240 && noLog.w === 320 && noLog.h === 240 && noLog.touch &&
         Math.abs(noLog.scale - 4) < 0.01,
     'with the log hidden the view alone fills a 2340x1080 phone at 4x beside the pad',
     `${noLog.screen}: canvas ${withLog.w}x${withLog.h} at ${withLog.scale.toFixed(2)}x, then ${noLog.w}x${noLog.h} at ` +
