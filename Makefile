@@ -117,13 +117,15 @@ serve-web: web
 web-test-deps:
 	@bash scripts/web-test-deps.sh
 
-# The same simulation under node as natively, then the page in headless chromium:
+# What a first visit downloads (gzip, within its budget), the same simulation
+# under node as natively, then the page in headless chromium:
 # on a desktop, with the level editor (a key placed, play-tested and saved by
 # download), on a phone (touch, gamepad, offline, installable) and under
 # Lighthouse. Artifacts (screenshots, traces, figures, scores) go to build-web-test/.
 test-web: web web-test-deps
 	@pass=0; fail=0; \
-	for t in "bash tests/web/sim-traces.sh build build-web build-web-test/traces" \
+	for t in "node tests/web/download-size.mjs build-web build-web-test" \
+	         "bash tests/web/sim-traces.sh build build-web build-web-test/traces" \
 	         "node tests/web/browser-test.mjs build-web build build-web-test/browser" \
 	         "node tests/web/editor-test.mjs build-web build build-web-test/editor" \
 	         "node tests/web/phone-test.mjs build-web build-web-test/phone" \

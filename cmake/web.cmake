@@ -24,7 +24,11 @@ target_link_libraries(mirkvault_sdl INTERFACE
   ${MIRKVAULT_WEB_DEPS}/lib/libSDL2_mixer.a
   ${MIRKVAULT_WEB_DEPS}/lib/libSDL2.a)
 
-set(MIRKVAULT_WEB_COMMON_LINK -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+# Small rather than fast: the download is what a visitor waits for, and the
+# game asks little of the processor. (After the build type's -O3, so it wins.)
+add_compile_options(-Oz)
+# The small allocator: the game allocates little and seldom.
+set(MIRKVAULT_WEB_COMMON_LINK -Oz -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 
 function(mirkvault_web_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
@@ -32,17 +36,42 @@ function(mirkvault_web_targets)
   set_target_properties(mirkvault PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(mirkvault PRIVATE ${MIRKVAULT_WEB_COMMON_LINK}
     -sENVIRONMENT=web
-    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file,_mirkvault_editor
+    # Draws on a plain 2D canvas: the WebGL library SDL links stays lean.
+    -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
+    -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0 -sTEXTDECODER=2
+    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file,_mirkvault_progress,_mirkvault_progress_file,_mirkvault_editor
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS
     # SDL's audio code calls these from its inline JavaScript. Their names
     # start with "$", which no shell quoting carries through the generated
     # build files, so they go in a response file.
     @${CMAKE_BINARY_DIR}/sdl-js-functions.rsp
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/pics@/pics"
-    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/sounds@/sounds"
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@/sounds"
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/music@/music"
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/levels@/levels")
   set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${MIRKVAULT_WEB_DATA}/pics/art.bmp)
+
+  # The sounds go to the page as Ogg Vorbis at its lowest quality and at
+  # 16 kHz (short effects lose little; the mixer brings them back to the
+  # device's rate as they load): an eighth of the WAVs' size, gzipped. (The music's 8-bit loops gzip smaller than Vorbis makes them, so
+  # they stay WAV.) A fixed stream serial keeps the files the same from build
+  # to build, and with them the offline copy's name.
+  find_program(MIRKVAULT_OGGENC oggenc REQUIRED)
+  file(GLOB sound_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.snd)
+  set(web_sounds "")
+  foreach(src ${sound_sources})
+    get_filename_component(name ${src} NAME_WE)
+    set(ogg ${CMAKE_BINARY_DIR}/sounds/${name}.ogg)
+    add_custom_command(OUTPUT ${ogg}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sounds
+      COMMAND ${MIRKVAULT_OGGENC} --quiet --quality=-1 --resample=16000 --serial=1 --output=${ogg} ${MIRKVAULT_WEB_DATA}/sounds/${name}.wav
+      DEPENDS ${MIRKVAULT_WEB_DATA}/sounds/${name}.wav
+      VERBATIM)
+    list(APPEND web_sounds ${ogg})
+  endforeach()
+  add_custom_target(web_sounds DEPENDS ${web_sounds})
+  add_dependencies(mirkvault web_sounds)
+  set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${web_sounds})
 
   # The tool under node, reading and writing the real file system.
   set_target_properties(mirkvault-tool PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tool)

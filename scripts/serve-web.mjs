@@ -1,5 +1,6 @@
 // Serves the browser build on 127.0.0.1, compressed as a web server would send
-// it (gzip when the browser asks for it), and prints the address.
+// it (gzip when the browser asks for it, "not modified" for a current copy),
+// and prints the address.
 //   node scripts/serve-web.mjs [DIR=build-web] [PORT=8080]     (PORT 0: any free one)
 import http from 'node:http';
 import fs from 'node:fs';
@@ -19,13 +20,15 @@ const TYPES = {
   '.ico': 'image/x-icon',
 };
 
-// Every file is compressed once per change; the pictures and sounds in the
-// packed data shrink well too.
+// Every file is compressed once per change, at gzip's best, as a host that
+// keeps compressed copies of its files beside them sends them; the pictures
+// and sounds in the packed data shrink well too.
+export const gzip = (bytes) => zlib.gzipSync(bytes, { level: 9 });
 const packed = new Map();
 function gzipped(file, stat) {
   const hit = packed.get(file);
   if (hit && hit.mtimeMs === stat.mtimeMs && hit.size === stat.size) return hit.body;
-  const body = zlib.gzipSync(fs.readFileSync(file), { level: 6 });
+  const body = gzip(fs.readFileSync(file));
   packed.set(file, { mtimeMs: stat.mtimeMs, size: stat.size, body });
   return body;
 }
@@ -57,10 +60,20 @@ export function serve(root, port = 8080) {
       res.writeHead(404).end();
       return;
     }
+    // Checked again at every use, and answered "not modified" when the copy
+    // the browser holds is current, as web servers do: the offline copy's
+    // first filling then fetches nothing the page has just loaded.
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
     const headers = {
       'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
       'Cache-Control': 'no-cache',
+      ETag: etag,
+      Vary: 'Accept-Encoding',
     };
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, headers).end();
+      return;
+    }
     const gzip = /\bgzip\b/.test(req.headers['accept-encoding'] || '');
     const body = gzip ? gzipped(file, stat) : fs.readFileSync(file);
     if (gzip) headers['Content-Encoding'] = 'gzip';

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries the web build links against (SDL2, and SDL2_mixer with
-# WAV alone) for emscripten, from Debian's own source packages.
+# WAV and Ogg Vorbis) for emscripten, from Debian's own source packages.
 #
 # Debian's emscripten has a frozen cache, so its SDL ports cannot be used; and
 # SDL's own configure step under emscripten runs hundreds of compiler checks.
@@ -22,7 +22,7 @@ APT() { $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 
 # --- tools --------------------------------------------------------------------
 need=()
-for p in emscripten dpkg-dev xz-utils; do
+for p in emscripten dpkg-dev xz-utils vorbis-tools; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -128,7 +128,9 @@ for d in SDL_DIR MIX_DIR; do
 done
 
 JOBS=${MIRKVAULT_WEB_JOBS:-$(nproc)}
-CFLAGS=(-O2 -g0 -w)
+# Small rather than fast: the download is what a visitor waits for, and
+# the game asks little of the processor.
+CFLAGS=(-Oz -g0 -w)
 
 # Compiles the listed sources (one per line on stdin) into objects under $1,
 # then archives them as $2. The remaining arguments are compiler flags.
@@ -169,13 +171,14 @@ say "building SDL2 $V_SDL"
 ) | compile_lib "$WORK/obj/sdl2" "$STAGE/lib/libSDL2.a" -I"$SDL_DIR/include" -DSDL_VIDEO_DRIVER_DUMMY=1
 cp "$SDL_DIR"/include/*.h "$STAGE/include/SDL2/"
 
-# --- SDL2_mixer (WAV alone) ---------------------------------------------------
+# --- SDL2_mixer (WAV, and Ogg Vorbis through its own stb_vorbis) -------------
 # Every codec file is wrapped in its MUSIC_ switch, so all of them compile and
-# only the WAV one has code.
+# only the WAV and the stb_vorbis ones have code. The page's sounds are Ogg
+# Vorbis (oggenc, from vorbis-tools, makes them at build time).
 say "building SDL2_mixer $V_MIX"
 ls "$MIX_DIR"/src/*.c "$MIX_DIR"/src/codecs/*.c |
   compile_lib "$WORK/obj/mixer" "$STAGE/lib/libSDL2_mixer.a" \
-    -DMUSIC_WAV -I"$SDL_DIR/include" -I"$MIX_DIR/include" -I"$MIX_DIR/src" -I"$MIX_DIR/src/codecs"
+    -DMUSIC_WAV -DMUSIC_OGG -DOGG_USE_STB -I"$SDL_DIR/include" -I"$MIX_DIR/include" -I"$MIX_DIR/src" -I"$MIX_DIR/src/codecs"
 cp "$MIX_DIR"/include/SDL_mixer.h "$STAGE/include/SDL2/"
 
 cat >"$STAGE/versions.txt" <<EOF

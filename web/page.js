@@ -119,6 +119,8 @@
     canvas.style.height = h * scale / ratio + 'px';
   }
   window.addEventListener('resize', fit);
+  // The game makes the canvas the view alone while its log is hidden.
+  new MutationObserver(fit).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
   document.addEventListener('fullscreenchange', fit);
   showTouch(matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0);
   fit();
@@ -200,37 +202,44 @@
     statusEl.textContent = text || '';
   }
 
-  // --- settings -------------------------------------------------------------------
-  // The sound and the log's visibility live in the browser's storage: the
-  // game reads them from its settings file, written here before it starts,
-  // and the page saves what changes as it plays.
-  const SETTINGS_KEY = 'mirkvault.settings';
+  // --- settings and progress -------------------------------------------------------
+  // The sound, the log's visibility and the furthest level reached live in
+  // the browser's storage: the game reads them from its own files, written
+  // here before it starts, and the page saves what changes as it plays.
+  const KEPT = [
+    { key: 'mirkvault.settings', file: 'mirkvault_settings_file', text: 'mirkvault_settings' },
+    { key: 'mirkvault.progress', file: 'mirkvault_progress_file', text: 'mirkvault_progress' },
+  ];
   function storage() {
     try { return window.localStorage; } catch { return null; }
   }
-  let savedSettings = null;
+  const savedText = new Map();  // key -> the text last stored
   function restoreSettings() {
-    const kept = storage() && storage().getItem(SETTINGS_KEY);
-    savedSettings = kept;
-    if (!kept) return;
-    const file = Module.ccall('mirkvault_settings_file', 'string', [], []);
-    if (!file) return;
-    try {
-      Module.FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
-      Module.FS.writeFile(file, kept);
-    } catch (e) {
-      log('settings: ' + e.message);
+    for (const kept of KEPT) {
+      const text = storage() && storage().getItem(kept.key);
+      savedText.set(kept.key, text);
+      if (!text) continue;
+      const file = Module.ccall(kept.file, 'string', [], []);
+      if (!file) continue;
+      try {
+        Module.FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+        Module.FS.writeFile(file, text);
+      } catch (e) {
+        log(kept.key + ': ' + e.message);
+      }
     }
   }
   function saveSettings() {
-    if (!ready) return;
-    const text = Module.ccall('mirkvault_settings', 'string', [], []);
-    if (!text || text === savedSettings || !storage()) return;
-    try {
-      storage().setItem(SETTINGS_KEY, text);
-      savedSettings = text;
-    } catch (e) {
-      log('settings: ' + e.message);
+    if (!ready || !storage()) return;
+    for (const kept of KEPT) {
+      const text = Module.ccall(kept.text, 'string', [], []);
+      if (!text || text === savedText.get(kept.key)) continue;
+      try {
+        storage().setItem(kept.key, text);
+        savedText.set(kept.key, text);
+      } catch (e) {
+        log(kept.key + ': ' + e.message);
+      }
     }
   }
   setInterval(saveSettings, 500);

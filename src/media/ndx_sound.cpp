@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <cmath>
 #include <cstdint>
@@ -50,6 +53,18 @@ NDX_Sound::~NDX_Sound() {
 int NDX_Sound::Create(NDX_Window*, int rate, int channels) {
     if (open_) return 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
+#ifdef __EMSCRIPTEN__
+    // A page's audio would run at the browser's rate (48 kHz), and every
+    // sample be resampled as it loads: a long stall in the first frames on a
+    // phone. Asked for the samples' own rate, the browser resamples as it
+    // plays. SDL takes the context it finds.
+    EM_ASM({
+        var sdl = Module['SDL2'] || (Module['SDL2'] = {});
+        if (!sdl.audioContext && typeof AudioContext !== 'undefined') {
+            try { sdl.audioContext = new AudioContext({ sampleRate: $0 }); } catch (e) {}
+        }
+    }, rate);
+#endif
     // Opened at the samples' own rate and channel count, so they play as
     // they are read; 512 frames at 22050 Hz are about 23 ms of latency.
     const int chunk = rate <= 24000 ? 512 : 1024;
@@ -171,6 +186,7 @@ int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
         if (ndx_file::WhatIs(path) != "missing") std::fprintf(stderr, "sound: refused: %s\n", error.c_str());
         return 0;
     }
+    if (file.size() >= 4 && std::memcmp(file.data(), "OggS", 4) == 0) return LoadOgg(sound, path, file, voices);
     if (const char* problem = WavProblem(file.data(), file.size())) {
         std::fprintf(stderr, "sound: %s refused: %s\n", path, problem);
         return 0;
@@ -194,6 +210,35 @@ int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
     } else {
         SDL_FreeWAV(data);
     }
+    return 1;
+}
+
+// Ogg Vorbis (the page's copy of the sounds, a fraction of the WAVs' size):
+// the mixer's own decoder makes it samples in the device's format, so it
+// needs the device open; without one the file is only checked for its kind.
+int NDX_Sample::LoadOgg(NDX_Sound* sound, const char* path, const std::vector<unsigned char>& file, int voices) {
+    voices_ = voices > 0 ? voices : 0;
+    if (!sound || !sound->IsOpen()) return 1;
+    SDL_RWops* memory = SDL_RWFromConstMem(file.data(), int(file.size()));
+    Mix_Chunk* chunk = memory ? Mix_LoadWAV_RW(memory, 1) : nullptr;
+    if (!chunk) {
+        std::fprintf(stderr, "sound: %s refused: %s\n", path, Mix_GetError());
+        return 0;
+    }
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    const int frameBytes = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
+    length_ = frameBytes > 0 && rate > 0 ? double(chunk->alen) / frameBytes / rate : 0;
+    if (length_ > kMaxSeconds) {
+        std::fprintf(stderr, "sound: %s refused: longer than %d s\n", path, kMaxSeconds);
+        Mix_FreeChunk(chunk);
+        length_ = 0;
+        return 0;
+    }
+    chunk_ = chunk;
+    firstChannel_ = sound->ReserveVoices(voices_);
+    session_ = sound->Session();
     return 1;
 }
 

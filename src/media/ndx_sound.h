@@ -3,6 +3,7 @@
 // sample plays at most as many times at once as it has voices. Without a
 // sound device everything here is silent and harmless.
 #include <cstddef>
+#include <vector>
 
 class NDX_Window;
 struct Mix_Chunk;
@@ -45,8 +46,10 @@ public:
     NDX_Sample(const NDX_Sample&) = delete;
     NDX_Sample& operator=(const NDX_Sample&) = delete;
 
-    // Reads a WAV file and makes it ready on that many voices of the device.
-    // Returns 1 when the file is a readable WAV (also without a device).
+    // Reads a WAV or Ogg Vorbis file and makes it ready on that many voices of
+    // the device. Returns 1 when the file is a readable WAV (also without a
+    // device) or an Ogg file (decoded only with a device: without one its
+    // length stays 0).
     // A file that is no plain PCM WAV, whose chunks claim more than the file
     // holds, or that plays longer than kMaxSeconds is refused before decoding
     // (0, with one line on standard error).
@@ -71,6 +74,7 @@ public:
 
 private:
     bool Live() const;
+    int LoadOgg(NDX_Sound* sound, const char* path, const std::vector<unsigned char>& file, int voices);
 
     Mix_Chunk* chunk_ = nullptr;
     unsigned char* pcm_ = nullptr;  // the samples the chunk plays

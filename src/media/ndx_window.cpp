@@ -154,12 +154,13 @@ void NDX_Window::StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place) {
         w = rules_.viewWidth * int(s);
         h = (rules_.viewHeight + (rules_.stripShown ? setup.usualStripHeight : 0)) * int(s);
     }
+    usualStripHeight_ = setup.usualStripHeight;
 #ifdef __EMSCRIPTEN__
     // In a page the canvas keeps the unscaled size and the page scales it.
     // Keys go to the canvas alone, so the rest of the page keeps its own; and
     // the plain 2D canvas needs no WebGL and can be read back by tests.
     w = rules_.viewWidth;
-    h = rules_.viewHeight + setup.usualStripHeight;
+    h = rules_.viewHeight + (rules_.stripShown ? usualStripHeight_ : 0);
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // A tap on the canvas is made a click here (ProcessMessages), the pointer
@@ -279,6 +280,16 @@ void NDX_Window::OutputSize(int* width, int* height) const {
         SDL_GetRendererOutputSize(renderer_, width, height);
     else if (window_)
         SDL_GetWindowSizeInPixels(window_, width, height);
+}
+
+void NDX_Window::ShowStrip(bool shown) {
+    rules_.stripShown = shown;
+#ifdef __EMSCRIPTEN__
+    // A page scales the whole canvas: a hidden strip kept in it would cost
+    // the view its scale on a short screen.
+    if (window_) SDL_SetWindowSize(window_, rules_.viewWidth, rules_.viewHeight + (shown ? usualStripHeight_ : 0));
+    redrawAll_ = true;
+#endif
 }
 
 NDX_Layout NDX_Window::Layout() const {

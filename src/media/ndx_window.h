@@ -145,7 +145,9 @@ public:
     void SetFullscreen(bool on);
     bool Fullscreen() const;
     // Shows or hides the strip; hidden, the view may take the whole window.
-    void ShowStrip(bool shown) { rules_.stripShown = shown; }
+    // In a page the canvas is then the view alone, so the page's scale
+    // counts only what shows.
+    void ShowStrip(bool shown);
     bool StripShown() const { return rules_.stripShown; }
     // The size of the window when neither fullscreen nor maximised (the
     // last one it had), to be remembered; and its place then, false before
@@ -219,6 +221,7 @@ private:
     NDX_Layout shownLayout_;
     Picture pictures_[2];
     NDX_LayoutRules rules_;
+    int usualStripHeight_ = 0;  // the strip's height in a page's canvas
     int windowedWidth_ = 0;
     int windowedHeight_ = 0;
     int windowedX_ = 0;

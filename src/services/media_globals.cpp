@@ -75,10 +75,13 @@ void StartSound(NDX_Window* window) {
     // Sound is taken as it comes: without a device the game runs silently.
     pSound = new NDX_Sound;
     pSound->Create(window, kSoundRate, kSoundChannels);
+    // The page packs its sounds as Ogg Vorbis (a sixth of the download), the
+    // desktop as WAV: whichever the data holds.
     for (const SoundFile& s : kSoundFiles) {
         if (!*s.sample) continue;
-        const std::string path = std::string("sounds/") + s.name + ".wav";
-        (*s.sample)->Load(pSound, path.c_str(), s.voices);
+        const std::string path = std::string("sounds/") + s.name;
+        if (!(*s.sample)->Load(pSound, (path + ".ogg").c_str(), s.voices))
+            (*s.sample)->Load(pSound, (path + ".wav").c_str(), s.voices);
     }
     for (const MusicFile& m : kMusicFiles) {
         if (!*m.sample) continue;

@@ -29,7 +29,7 @@ extern NDX_Sample* pWavWin;    // started by no event
 // makes sounds/NAME.wav from assets/sounds/NAME.snd for each row.
 struct SoundFile {
     NDX_Sample** sample;
-    const char* name;  // the file is sounds/NAME.wav
+    const char* name;  // the file is sounds/NAME.wav (NAME.ogg in the page)
     int voices;        // how many copies may sound at once
 };
 // The sound device is opened in the format the sound recipes are made in

@@ -1,7 +1,7 @@
 // The page's ways into the game: a read-only view of it, so that the page's
 // tests read where the game is without looking at pixels; the actions of the
-// on-screen controls; and the settings, which the page keeps in the
-// browser's storage (a page is closed, never quit, so the game's own saving
+// on-screen controls; and the settings and the progress, which the page keeps
+// in the browser's storage (a page is closed, never quit, so the game's own saving
 // at its end seldom comes). Only built into the browser version.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -17,6 +17,7 @@
 #include "ndx_input.h"
 #include "settings.h"
 #include "player.h"
+#include "progress.h"
 
 namespace {
 std::string g_text;
@@ -40,9 +41,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
     char numbers[256];
     std::snprintf(numbers, sizeof numbers,
                   "{\"frames\":%ld,\"running\":%d,\"paused\":%d,\"mode\":%d,\"level\":%d,\"lives\":%d,\"score\":%d,\"keysTaken\":%d,\"keys\":%d,"
-                  "\"player\":%s",
+                  "\"continueAt\":%d,\"player\":%s",
                   Form1 ? Form1->Frames() : 0L, g.bRunning, g.bPaused, g.nGameMode, g.nLevel, g.nLives, g.nScore, pGameControl ? pGameControl->nKeysTaken : 0,
-                  pGameControl ? pGameControl->nKeys : 0, pPlayer ? "" : "null");
+                  pGameControl ? pGameControl->nKeys : 0, g.bKeepProgress && g.progress.CanContinue() ? g.progress.nFurthestLevel : 0,
+                  pPlayer ? "" : "null");
     g_text = numbers;
     if (pPlayer) {
         std::snprintf(numbers, sizeof numbers, "{\"x\":%.3f,\"y\":%.3f}", pPlayer->x, pPlayer->y);
@@ -84,6 +86,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_settings() {
         kept.muted = Form1->settings.muted;
         text = FormatSettings(kept);
     }
+    return text.c_str();
+}
+
+// Where the game keeps the player's progress (beside the settings): the page
+// writes the kept copy there before the game starts.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_progress_file() {
+    static std::string file;
+    file = ProgressFile();
+    return file.c_str();
+}
+
+// The progress as its file says it; empty before the game has any, so a page
+// never stores a blank over a kept copy it could not read.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_progress() {
+    static std::string text;
+    text.clear();
+    if (Form1 && Form1->pGame && Form1->pGame->progress != Game_Progress()) text = FormatProgress(Form1->pGame->progress);
     return text.c_str();
 }
 

@@ -2,7 +2,8 @@
 // through the DevTools protocol. Checks that the page loads quickly and without
 // console errors, draws the same menu as the native game, starts level 1 at a
 // click on "New game", walks the player right while the arrow is held, keeps
-// the page still under the game's keys, and ends cleanly at Escape.
+// the page still under the game's keys, plays level 1 through, ends cleanly
+// at Escape, and after a reload offers Continue at level 2.
 //   node tests/web/browser-test.mjs WEB_BUILD NATIVE_BUILD OUT_DIR
 // Leaves OUT_DIR/page.png (the page in play) and OUT_DIR/menu-web.png.
 import { spawnSync } from 'node:child_process';
@@ -213,6 +214,24 @@ try {
   check(scrolled.y === 0, 'the arrows and space do not scroll the page', `scrollY ${scrolled.y}, room to scroll ${scrolled.room}`);
   await page.screenshot({ path: path.join(outDir, 'page.png'), fullPage: true });
 
+  // Level 1 played through by its state (right to the far wall and its
+  // third key, then left to the last): the game notes level 2 as reached
+  // and the page keeps it in the browser's storage.
+  const holdUntil = async (key, test, arg) => {
+    await page.keyboard.down(key);
+    await page.waitForFunction(test, { timeout: 60000, polling: 50 }, arg).catch(() => {});
+    await page.keyboard.up(key);
+  };
+  await holdUntil('ArrowRight', () => window.mirkvault.state().keysTaken >= 3);
+  await holdUntil('ArrowLeft', () => { const st = window.mirkvault.state(); return st.keysTaken >= st.keys || st.level > 1; });
+  await page.waitForFunction(() => window.mirkvault.state().level === 2, { timeout: 60000, polling: 50 }).catch(() => {});
+  await page.waitForFunction(() => /furthest=2/.test(localStorage.getItem('mirkvault.progress') || ''),
+    { timeout: 5000, polling: 50 }).catch(() => {});
+  s = await state();
+  const kept = await page.evaluate(() => localStorage.getItem('mirkvault.progress'));
+  check(s.level === 2 && /furthest=2/.test(kept || ''), 'level 2 reached by play is kept in the browser',
+    `level ${s.level}, keys ${s.keysTaken}/${s.keys}, stored ${JSON.stringify(kept)}`);
+
   // Escape ends the game: the loop stops and the page says so.
   await page.keyboard.press('Escape');
   await page.waitForFunction(() => window.mirkvault.ended(), { timeout: 15000, polling: 20 }).catch(() => {});
@@ -220,6 +239,18 @@ try {
   check(s.ended && s.running === 0, 'Escape ends the game', `ended ${s.ended}, running ${s.running}`);
   const status = await page.evaluate(() => document.getElementById('status').textContent);
   check(/ended/.test(status), 'the page tells the game has ended', status);
+
+  // A new visit: the menu offers Continue, which starts at level 2.
+  await page.goto(url, { waitUntil: 'domcontentloaded' });
+  await page.waitForFunction(() => { const st = window.mirkvault && window.mirkvault.state(); return st && st.mode === 20 && st.frames >= 3; },
+    { timeout: 60000, polling: 50 });
+  s = await state();
+  check(s.continueAt === 2, 'after a reload the menu offers Continue at level 2', `continue at ${s.continueAt}`);
+  // "Continue" spans (120,211)-(196,237) of the view.
+  await clickView(158, 224);
+  await page.waitForFunction(() => window.mirkvault.state().mode === 10, { timeout: 15000, polling: 20 }).catch(() => {});
+  s = await state();
+  check(s.mode === 10 && s.level === 2, 'a click on Continue starts level 2', `mode ${s.mode}, level ${s.level}`);
 
   check(consoleErrors.length === 0, 'no console errors', consoleErrors.join(' | '));
   fs.writeFileSync(path.join(outDir, 'figures.json'),

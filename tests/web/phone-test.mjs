@@ -2,6 +2,7 @@
 // Debian's chromium driven through the DevTools protocol:
 //   - a phone in landscape (puppeteer's device emulation, touch on): the
 //     on-screen controls show beside the view, one per action of the table;
+//     with the log hidden the view alone reaches 4x on its 2340 x 1080;
 //     a tap on "New game" starts level 1; the on-screen right held moves the
 //     player exactly as far as the right key held for as many frames; two
 //     fingers walk and climb at once; a key puts the controls away;
@@ -151,10 +152,12 @@ async function runFrames(page, n) {
   await page.evaluate((k) => window.frameGate.run(k), n);
   await page.waitForFunction(() => window.frameGate.held(), { timeout: 30000, polling: 10 });
 }
-// A point of the game's view (320 x 240 pixels) on the page.
+// A point of the game's view (320 x 240 pixels) on the page: the canvas
+// holds the view and, while it shows, the log strip under it.
 async function viewPoint(page, x, y) {
   const c = await box(page, '#canvas');
-  return { x: c.x + (x * c.w) / 320, y: c.y + (y * c.h) / 371 };
+  const height = await page.$eval('#canvas', (el) => el.height);
+  return { x: c.x + (x * c.w) / 320, y: c.y + (y * c.h) / height };
 }
 // Touches through the DevTools protocol, several fingers at once.
 // One session a page: the fingers down belong to it.
@@ -280,6 +283,47 @@ try {
   await page.evaluate(() => window.frameGate.run(Infinity));
   await sleep(300);
   await page.screenshot({ path: path.join(outDir, 'phone-landscape.png') });
+  await page.close();
+
+  // --- the log hidden: the view alone takes the screen ------------------------------
+  // A phone of 2340 x 1080 device pixels (780 x 360 at 3 a pixel): beside
+  // the pad the view reaches 4x once the log strip is no longer in the
+  // canvas (2x with it).
+  const phone2340 = { userAgent: phone.userAgent,
+    viewport: { width: 780, height: 360, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true } };
+  page = await openPage({ device: phone2340, hooks: false });
+  await toMenu(page);
+  const fitted = () => page.evaluate(() => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return { w: c.width, h: c.height, scale: (r.width * devicePixelRatio) / c.width, cssH: r.height,
+      screen: `${innerWidth * devicePixelRatio}x${innerHeight * devicePixelRatio}`, touch: !document.getElementById('touch').hidden };
+  });
+  const withLog = await fitted();
+  await page.focus('#canvas');
+  await page.keyboard.press('KeyL');
+  await page.waitForFunction(() => document.getElementById('canvas').height === 240, { timeout: 5000, polling: 50 }).catch(() => {});
+  // The key put the controls away; a touch beside the view brings them back.
+  await touches(page, 'touchStart', [{ x: 4, y: 4 }]);
+  await touches(page, 'touchEnd', []);
+  await sleep(200);
+  const noLog = await fitted();
+  check(noLog.screen === '2340x1080' && withLog.h > 240 && noLog.w === 320 && noLog.h === 240 && noLog.touch &&
+        Math.abs(noLog.scale - 4) < 0.01,
+    'with the log hidden the view alone fills a 2340x1080 phone at 4x beside the pad',
+    `${noLog.screen}: canvas ${withLog.w}x${withLog.h} at ${withLog.scale.toFixed(2)}x, then ${noLog.w}x${noLog.h} at ` +
+    `${noLog.scale.toFixed(2)}x, controls ${noLog.touch ? 'shown' : 'hidden'}`);
+  await page.waitForFunction(() => /log=0/.test(localStorage.getItem('mirkvault.settings') || ''),
+    { timeout: 5000, polling: 50 }).catch(() => {});
+  await toMenu(page, true);
+  const reloaded = await fitted();
+  check(reloaded.h === 240 && Math.abs(reloaded.scale - 4) < 0.01, 'a reload starts with the view alone at 4x',
+    `canvas ${reloaded.w}x${reloaded.h} at ${reloaded.scale.toFixed(2)}x`);
+  await page.screenshot({ path: path.join(outDir, 'phone-landscape-log-hidden.png') });
+  // Shown again for the tests after this one (the profile is shared).
+  await page.focus('#canvas');
+  await page.keyboard.press('KeyL');
+  await page.waitForFunction(() => /log=1/.test(localStorage.getItem('mirkvault.settings') || ''),
+    { timeout: 5000, polling: 50 }).catch(() => {});
   await page.close();
 
   // --- the phone, portrait: the controls under the view ----------------------------
