@@ -83,7 +83,6 @@ private:
     std::vector<uint8_t> savedBytes_;
     std::vector<levelfile::Level> undo_, redo_;
     bool inStep_ = false;
-    bool stepOwnsChange_ = false;
     long version_ = 0;
 };
 
