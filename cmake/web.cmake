@@ -26,9 +26,11 @@ target_link_libraries(mirkvault_sdl INTERFACE
 
 # Small rather than fast: the download is what a visitor waits for, and the
 # game asks little of the processor. (After the build type's -O3, so it wins.)
-add_compile_options(-Oz)
+# Whole-program optimisation across our own code drops what no path reaches
+# and folds the rest.
+add_compile_options(-Oz -flto)
 # The small allocator: the game allocates little and seldom.
-set(MIRKVAULT_WEB_COMMON_LINK -Oz -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
+set(MIRKVAULT_WEB_COMMON_LINK -Oz -flto -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432)
 
 function(mirkvault_web_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/sdl-js-functions.rsp "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall\n")
@@ -47,27 +49,32 @@ function(mirkvault_web_targets)
     @${CMAKE_BINARY_DIR}/sdl-js-functions.rsp
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/pics@/pics"
     "SHELL:--preload-file ${CMAKE_BINARY_DIR}/sounds@/sounds"
-    "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/music@/music"
+    "SHELL:--preload-file ${CMAKE_BINARY_DIR}/music@/music"
     "SHELL:--preload-file ${MIRKVAULT_WEB_DATA}/levels@/levels")
   set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${MIRKVAULT_WEB_DATA}/pics/art.bmp)
 
-  # The sounds go to the page as Ogg Vorbis at its lowest quality and at
-  # 16 kHz (short effects lose little; the mixer brings them back to the
-  # device's rate as they load): an eighth of the WAVs' size, gzipped. (The music's 8-bit loops gzip smaller than Vorbis makes them, so
-  # they stay WAV.) A fixed stream serial keeps the files the same from build
-  # to build, and with them the offline copy's name.
+  # The sounds and the music go to the page as Ogg Vorbis at its lowest
+  # quality and at 8 kHz (short effects and loops of plain synthesised voices
+  # lose little; the mixer brings them back to the device's rate as they
+  # load): together under a third of the WAVs' size, gzipped, which keeps the
+  # first visit within its budget. A fixed stream serial keeps the files the
+  # same from build to build, and with them the offline copy's name.
   find_program(MIRKVAULT_OGGENC oggenc REQUIRED)
-  file(GLOB sound_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/sounds/*.snd)
   set(web_sounds "")
-  foreach(src ${sound_sources})
-    get_filename_component(name ${src} NAME_WE)
-    set(ogg ${CMAKE_BINARY_DIR}/sounds/${name}.ogg)
-    add_custom_command(OUTPUT ${ogg}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/sounds
-      COMMAND ${MIRKVAULT_OGGENC} --quiet --quality=-1 --resample=16000 --serial=1 --output=${ogg} ${MIRKVAULT_WEB_DATA}/sounds/${name}.wav
-      DEPENDS ${MIRKVAULT_WEB_DATA}/sounds/${name}.wav
-      VERBATIM)
-    list(APPEND web_sounds ${ogg})
+  set(rate 8000)
+  foreach(kind sounds music)
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/${kind}/*.snd)
+    foreach(src ${sources})
+      get_filename_component(name ${src} NAME_WE)
+      set(ogg ${CMAKE_BINARY_DIR}/${kind}/${name}.ogg)
+      add_custom_command(OUTPUT ${ogg}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${kind}
+        COMMAND ${MIRKVAULT_OGGENC} --quiet --quality=-1 --resample=${rate} --serial=1 --output=${ogg}
+                ${MIRKVAULT_WEB_DATA}/${kind}/${name}.wav
+        DEPENDS ${MIRKVAULT_WEB_DATA}/${kind}/${name}.wav
+        VERBATIM)
+      list(APPEND web_sounds ${ogg})
+    endforeach()
   endforeach()
   add_custom_target(web_sounds DEPENDS ${web_sounds})
   add_dependencies(mirkvault web_sounds)

@@ -75,19 +75,15 @@ void StartSound(NDX_Window* window) {
     // Sound is taken as it comes: without a device the game runs silently.
     pSound = new NDX_Sound;
     pSound->Create(window, kSoundRate, kSoundChannels);
-    // The page packs its sounds as Ogg Vorbis (a sixth of the download), the
-    // desktop as WAV: whichever the data holds.
-    for (const SoundFile& s : kSoundFiles) {
-        if (!*s.sample) continue;
-        const std::string path = std::string("sounds/") + s.name;
-        if (!(*s.sample)->Load(pSound, (path + ".ogg").c_str(), s.voices))
-            (*s.sample)->Load(pSound, (path + ".wav").c_str(), s.voices);
-    }
-    for (const MusicFile& m : kMusicFiles) {
-        if (!*m.sample) continue;
-        const std::string path = std::string("music/") + m.name + ".wav";
-        (*m.sample)->Load(pSound, path.c_str(), 1);
-    }
+    // The page packs its sounds and music as Ogg Vorbis (a third of the
+    // download), the desktop as WAV: whichever the data holds.
+    auto load = [](NDX_Sample* sample, const std::string& path, int voices) {
+        if (!sample->Load(pSound, (path + ".ogg").c_str(), voices)) sample->Load(pSound, (path + ".wav").c_str(), voices);
+    };
+    for (const SoundFile& s : kSoundFiles)
+        if (*s.sample) load(*s.sample, std::string("sounds/") + s.name, s.voices);
+    for (const MusicFile& m : kMusicFiles)
+        if (*m.sample) load(*m.sample, std::string("music/") + m.name, 1);
 }
 
 void FreeMedia() {
