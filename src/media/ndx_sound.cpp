@@ -219,8 +219,11 @@ int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
 int NDX_Sample::LoadOgg(NDX_Sound* sound, const char* path, const std::vector<unsigned char>& file, int voices) {
     voices_ = voices > 0 ? voices : 0;
     if (!sound || !sound->IsOpen()) return 1;
+    // The mixer is not asked to close the stream: on a file too short for
+    // its first read it returns without freeing it. We close it either way.
     SDL_RWops* memory = SDL_RWFromConstMem(file.data(), int(file.size()));
-    Mix_Chunk* chunk = memory ? Mix_LoadWAV_RW(memory, 1) : nullptr;
+    Mix_Chunk* chunk = memory ? Mix_LoadWAV_RW(memory, 0) : nullptr;
+    if (memory) SDL_RWclose(memory);
     if (!chunk) {
         std::fprintf(stderr, "sound: %s refused: %s\n", path, Mix_GetError());
         return 0;

@@ -387,6 +387,35 @@ TEST(Sound, SamplesAtTheDeviceRateAndAtAnotherRatePlay) {
     }
 }
 
+// Broken Ogg files go to the mixer's own decoder, which must refuse them
+// and give back everything it took (the sanitizer builds check the last).
+TEST(Sound, BrokenOggFilesAreRefusedWithAnOpenDevice) {
+    NDX_SetEnv("SDL_AUDIODRIVER", "dummy");
+    NDX_Sound sound;
+    const int opened = sound.Create(nullptr, 22050, 1);
+    NDX_SetEnv("SDL_AUDIODRIVER", "none");
+    if (opened != 0) GTEST_SKIP() << "no dummy audio driver here";
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"the magic alone", "OggS"},
+        {"shorter than the mixer's first read", "OggS\0\x02"},
+        {"a page header and nothing in it", std::string("OggS\0\x02", 6) + std::string(40, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteTempFile("broken.ogg", std::vector<unsigned char>(c.bytes.begin(), c.bytes.end()));
+        NDX_Sample sample;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(sample.Load(&sound, path.c_str(), 1), 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("refused"), std::string::npos) << err;
+        EXPECT_EQ(sample.Play(0), -1);
+    }
+}
+
 TEST(Input, PressedIsTheEdgeOfTheButtonAndCanBeUsedUp) {
     NDX_Input input;
     input.SetScripted(true);
