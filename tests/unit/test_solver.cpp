@@ -388,7 +388,8 @@ namespace {
 
 // The solver's set of seen states against the standard set: keys that
 // collide in the table, the zero key, repeats, and growth well past the
-// first size, all answered the same.
+// first size (checked while each outgrown table is still being moved), all
+// answered the same.
 TEST(SolverKeySet, AnswersAsTheStandardSetThroughGrowth) {
     solver::KeySet set(4);
     std::unordered_set<uint64_t> expected;
@@ -402,10 +403,17 @@ TEST(SolverKeySet, AnswersAsTheStandardSetThroughGrowth) {
         // of the table's sizes, so that homes collide.
         keys.push_back(i % 3 == 0 ? (x % 2000) << 16 : x % 4000);
     }
+    size_t inserted = 0;
     for (uint64_t key : keys) {
         const bool fresh = expected.insert(key).second;
         ASSERT_EQ(set.insert(key), fresh) << key;
         ASSERT_TRUE(set.contains(key));
+        // An outgrown table is moved a piece at a time: every key stays
+        // found, and none is taken for new, while it is being moved.
+        if (++inserted % 61 == 0) {
+            for (uint64_t old : expected) ASSERT_TRUE(set.contains(old)) << old << " after " << inserted;
+            ASSERT_FALSE(set.contains(5000 + inserted));
+        }
     }
     EXPECT_EQ(set.size(), expected.size());
     for (uint64_t key = 0; key < 5000; ++key) EXPECT_EQ(set.contains(key), expected.count(key) != 0) << key;
