@@ -287,11 +287,22 @@ bool ReadText(const std::string& path, size_t maxBytes, std::string* out, std::s
     return ReadInto(path, maxBytes, out, error);
 }
 
-bool Write(const std::string& path, const void* data, size_t size, std::string* error) {
+namespace {
+bool WriteWhole(const std::string& path, const void* data, size_t size, bool scratch, std::string* error) {
     Writer writer;
+    if (scratch) writer.Scratch();
     if (!writer.Open(path, error)) return false;
     writer.Write(static_cast<const char*>(data), size);
     return writer.Close(error);
+}
+}  // namespace
+
+bool Write(const std::string& path, const void* data, size_t size, std::string* error) {
+    return WriteWhole(path, data, size, false, error);
+}
+
+bool WriteScratch(const std::string& path, const void* data, size_t size, std::string* error) {
+    return WriteWhole(path, data, size, true, error);
 }
 
 bool WriteText(const std::string& path, const std::string& text, std::string* error) {
@@ -387,7 +398,7 @@ bool Writer::Close(std::string* error) {
     const int fd = fileno(file_);
     bool ok = !failed_;
     const char* what = "cannot write";
-    if (ok && !temp_.empty() && SyncFd(fd) != 0) ok = false, what = "cannot flush";
+    if (ok && !temp_.empty() && !scratch_ && SyncFd(fd) != 0) ok = false, what = "cannot flush";
     if (!ok) failedErrno_ = failed_ ? failedErrno_ : errno;
     if (std::fclose(file_) != 0 && ok) ok = false, what = "cannot close", failedErrno_ = errno;
     file_ = nullptr;

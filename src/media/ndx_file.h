@@ -43,6 +43,11 @@ bool ReadText(const std::string& path, size_t maxBytes, std::string* out, std::s
 // rename). On failure *error names the file and what failed.
 bool Write(const std::string& path, const void* data, size_t size, std::string* error);
 bool WriteText(const std::string& path, const std::string& text, std::string* error);
+// As Write, but without waiting for the disk to have it: for a copy that
+// only this program reads back while it runs (the editor's verdict plays
+// the level from a file) and that a crash may lose. Still a temporary file
+// renamed over the target, so that no reader sees half of it.
+bool WriteScratch(const std::string& path, const void* data, size_t size, std::string* error);
 
 // Gives the user a file just written for them. In a browser the program's
 // files live inside the page and go when it closes: the file becomes the
@@ -63,6 +68,8 @@ public:
     bool Open(const std::string& path, std::string* error);
     // Each line reaches the file as it is written (a stopped run keeps it).
     void LineBuffered() { lineBuffered_ = true; }
+    // Close() renames without flushing to the disk first (WriteScratch).
+    void Scratch() { scratch_ = true; }
     // False once anything could not be written; Close() says what.
     bool Write(const char* data, size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
@@ -73,7 +80,7 @@ private:
 
     FILE* file_ = nullptr;
     std::string path_, targetPath_, temp_, buffer_;
-    bool toStdout_ = false, lineBuffered_ = false, failed_ = false;
+    bool toStdout_ = false, lineBuffered_ = false, failed_ = false, scratch_ = false;
     int failedErrno_ = 0;
 };
 

@@ -104,29 +104,42 @@ TEST(FileRead, APathLongerThanTheSystemTakesAtOnceIsRead) {
 
 // ---- the writer ------------------------------------------------------------
 
+// The whole-file writers: the one that waits for the disk, and the one for
+// a scratch copy that does not; either replaces the file whole or not at all.
 TEST(FileWrite, ReplacesTheFileWholeOrLeavesItAsItWas) {
-    TempDir dir("write");
-    const fs::path file = dir.path / "out.txt";
-    std::string error;
-    ASSERT_TRUE(ndx_file::WriteText(file.string(), "old", &error)) << error;
-    EXPECT_EQ(Slurp(file), "old");
-    EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_read, fs::perms::owner_read);
+    using WriteFn = bool (*)(const std::string&, const void*, size_t, std::string*);
+    const struct {
+        const char* what;
+        WriteFn write;
+    } writers[] = {{"Write", ndx_file::Write}, {"WriteScratch", ndx_file::WriteScratch}};
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        auto write = [&](const fs::path& path, const std::string& text, std::string* error) {
+            return w.write(path.string(), text.data(), text.size(), error);
+        };
+        TempDir dir("write");
+        const fs::path file = dir.path / "out.txt";
+        std::string error;
+        ASSERT_TRUE(write(file, "old", &error)) << error;
+        EXPECT_EQ(Slurp(file), "old");
+        EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_read, fs::perms::owner_read);
 
-    // A disk that fills up half-way: the old content stays, no temporary file.
-    ndx_file::FailWritesAfter(2);
-    EXPECT_FALSE(ndx_file::WriteText(file.string(), "new content", &error));
-    ndx_file::FailWritesAfter(-1);
-    EXPECT_NE(error.find(file.string() + ": cannot write"), std::string::npos) << error;
-    EXPECT_EQ(Slurp(file), "old");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+        // A disk that fills up half-way: the old content stays, no temporary file.
+        ndx_file::FailWritesAfter(2);
+        EXPECT_FALSE(write(file, "new content", &error));
+        ndx_file::FailWritesAfter(-1);
+        EXPECT_NE(error.find(file.string() + ": cannot write"), std::string::npos) << error;
+        EXPECT_EQ(Slurp(file), "old");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
 
-    ndx_file::FailWritesAfter(0);
-    EXPECT_FALSE(ndx_file::WriteText((dir.path / "fresh.txt").string(), "x", &error));
-    ndx_file::FailWritesAfter(-1);
-    EXPECT_FALSE(fs::exists(dir.path / "fresh.txt"));  // no 0-byte file
+        ndx_file::FailWritesAfter(0);
+        EXPECT_FALSE(write(dir.path / "fresh.txt", "x", &error));
+        ndx_file::FailWritesAfter(-1);
+        EXPECT_FALSE(fs::exists(dir.path / "fresh.txt"));  // no 0-byte file
 
-    ASSERT_TRUE(ndx_file::WriteText(file.string(), "new", &error)) << error;
-    EXPECT_EQ(Slurp(file), "new");
+        ASSERT_TRUE(write(file, "new", &error)) << error;
+        EXPECT_EQ(Slurp(file), "new");
+    }
 }
 
 #ifndef _WIN32
