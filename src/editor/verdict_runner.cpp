@@ -5,8 +5,12 @@ namespace {
 // Game frames a step of the search runs: a millisecond or two, so that a
 // cancelled thread notices soon and a slice ends close to its time.
 constexpr long long kFramesPerStep = 2000;
-// Without threads: the game states of a verdict given up freed in a frame.
-constexpr size_t kStatesFreedAFrame = 4000;
+// Without threads: a slice is made of steps this long (a game frame is
+// some microseconds), so that the slice ends close to its time.
+constexpr long long kFramesPerSlicedStep = 100;
+// Without threads: the game states of a verdict given up freed at a time,
+// as many times as the slice has time for.
+constexpr size_t kStatesFreedAPiece = 256;
 
 }  // namespace
 
@@ -95,16 +99,19 @@ void VerdictRunner::Frame() {
             }
         return;
     }
+    clock_.Reset();
+    double spent = 0;
     if (!retiring_.empty()) {
-        if (retiring_.front()->verdict->Release(kStatesFreedAFrame)) retiring_.erase(retiring_.begin());
+        while (!retiring_.empty() && spent < kSliceSeconds) {
+            if (retiring_.front()->verdict->Release(kStatesFreedAPiece)) retiring_.erase(retiring_.begin());
+            spent += clock_.GetElapsed();
+        }
         return;
     }
     if (!current_ || !current_->verdict || current_->verdict->Done()) return;
-    clock_.Reset();
-    double spent = 0;
     bool done = false;
     while (!done && spent < kSliceSeconds) {
-        done = current_->verdict->Step(kFramesPerStep / 4);
+        done = current_->verdict->Step(kFramesPerSlicedStep);
         spent += clock_.GetElapsed();
     }
     Publish(*current_);

@@ -12,8 +12,13 @@
 
 namespace {
 
-// The game states of a finished search freed in a step.
-constexpr size_t kStatesFreedAStep = 4000;
+// The game states of a finished search freed in a step: each is a copy of
+// every object of the game, and freeing a few thousand took longer than a
+// browser's frame.
+constexpr size_t kStatesFreedAStep = 256;
+// The level's start runs whole frames, drawn, some times dearer than the
+// search's: fewer of them in a step.
+constexpr long long kStartFramesAStep = 25;
 
 }  // namespace
 
@@ -53,25 +58,29 @@ LevelVerdict::~LevelVerdict() {
     }
 }
 
-void LevelVerdict::StartSearch() {
-    // Written here, in the first step: the editor's frame has no time to
-    // wait for a disk.
+void LevelVerdict::Refuse(std::string why) {
+    refused_ = std::move(why);
+    answer_ = Answer::NotFinishable;
+    phase_ = Phase::Done;
+}
+
+// Written here, in the first step, and not flushed to the disk: the game
+// reads it back at once, and the editor's frame has no time to wait for a
+// disk.
+void LevelVerdict::WriteLevel() {
     std::string error;
-    if (refused_.empty() && !ndx_file::Write(path_, bytes_.data(), bytes_.size(), &error))
+    if (refused_.empty() && !ndx_file::WriteScratch(path_, bytes_.data(), bytes_.size(), &error))
         refused_ = "has no verdict: " + error;
-    if (!refused_.empty()) {
-        answer_ = Answer::NotFinishable;
-        phase_ = Phase::Done;
-        return;
-    }
+    if (!refused_.empty()) return Refuse(refused_);
     written_ = true;
-    prefix_ = solver::StartLevel(&game_, path_, dt_);
-    if (prefix_ < 0) {
-        refused_ = "cannot be finished: the game does not start the level";
-        answer_ = Answer::NotFinishable;
-        phase_ = Phase::Done;
-        return;
-    }
+    starting_ = std::make_unique<solver::LevelStart>(&game_, path_, dt_);
+    phase_ = Phase::Start;
+}
+
+void LevelVerdict::EndStart() {
+    prefix_ = starting_->Frames();
+    starting_.reset();
+    if (prefix_ < 0) return Refuse("cannot be finished: the game does not start the level");
     start_ = std::make_unique<Game_Snapshot>();
     start_->Capture(*game_);
     solver_ = std::make_unique<solver::Solver>(*game_, options_);
@@ -112,18 +121,32 @@ void LevelVerdict::EndSolve() {
 }
 
 // The way found, played again from the start: where the player's box is
-// after each frame.
-void LevelVerdict::PlayRoute() {
-    start_->Restore(*game_);
-    route_.clear();
-    for (const solver::Step& s : steps_)
-        for (int f = 0; f < s.frames; ++f) {
-            solver::RunFrame(*game_, s.keys);
-            const GO_Player* p = game_->pPlayer;
-            if (!p) break;
-            route_.push_back({Trunc(double(p->x) + p->width / 2.0), Trunc(double(p->y) + p->height / 2.0)});
+// after each frame. Returns the frames played in this piece.
+long long LevelVerdict::PlayRoute(long long frames) {
+    if (routeStep_ == 0 && routeFrame_ == 0) {
+        start_->Restore(*game_);
+        route_.clear();
+    }
+    long long played = 0;
+    while (routeStep_ < steps_.size() && played < frames) {
+        const solver::Step& s = steps_[routeStep_];
+        if (routeFrame_ >= s.frames) {
+            ++routeStep_;
+            routeFrame_ = 0;
+            continue;
         }
-    phase_ = Phase::Audit;
+        solver::RunFrame(*game_, s.keys);
+        ++routeFrame_;
+        ++played;
+        const GO_Player* p = game_->pPlayer;
+        if (!p) {
+            routeStep_ = steps_.size();
+            break;
+        }
+        route_.push_back({Trunc(double(p->x) + p->width / 2.0), Trunc(double(p->y) + p->height / 2.0)});
+    }
+    if (routeStep_ >= steps_.size()) phase_ = Phase::Audit;
+    return played;
 }
 
 bool LevelVerdict::Step(long long frames) {
@@ -134,10 +157,18 @@ bool LevelVerdict::Step(long long frames) {
     long long left = std::max(1LL, frames);
     while (left > 0 && phase_ != Phase::Done) {
         switch (phase_) {
-            case Phase::Start:
-                StartSearch();
-                left -= prefix_ > 0 ? prefix_ : 1;
+            case Phase::Write:
+                WriteLevel();
+                left = 0;
                 break;
+            case Phase::Start: {
+                // The session is made in a piece of its own, then the
+                // level's banner runs its frames.
+                const bool ended = starting_->Step(std::min(left, kStartFramesAStep));
+                left = 0;
+                if (ended) EndStart();
+                break;
+            }
             case Phase::Solve: {
                 const long long before = solver_->Current().frames;
                 const bool ended = solver_->Step(left);
@@ -146,8 +177,7 @@ bool LevelVerdict::Step(long long frames) {
                 break;
             }
             case Phase::Route:
-                PlayRoute();
-                left -= frames_ + 1;
+                left -= std::max(1LL, PlayRoute(left));
                 break;
             case Phase::Audit:
                 if (!audit_) {
@@ -160,6 +190,13 @@ bool LevelVerdict::Step(long long frames) {
                 }
                 if (audit_->Step(left)) {
                     audited_ = true;
+                    phase_ = Phase::Free;
+                }
+                left = 0;
+                break;
+            case Phase::Free:
+                // The audit's states go a piece a step too.
+                if (audit_->Release(kStatesFreedAStep)) {
                     audit_.reset();
                     start_.reset();
                     game_.reset();

@@ -64,20 +64,25 @@ public:
     bool Audited() const { return audited_; }
 
 private:
-    enum class Phase { Start, Solve, Route, Audit, Done };
-    void StartSearch();
+    // Each phase runs in pieces of a millisecond or two, so that a frame
+    // that runs a slice of the verdict never waits long for one to end.
+    enum class Phase { Write, Start, Solve, Route, Audit, Free, Done };
+    void WriteLevel();
+    void EndStart();
     void EndSolve();
-    void PlayRoute();
+    long long PlayRoute(long long frames);
+    void Refuse(std::string why);
 
     std::string path_;
     double dt_;
     std::string refused_;  // what the game would refuse, when it would
-    Phase phase_ = Phase::Start;
+    Phase phase_ = Phase::Write;
     Headless_Session game_;
     long long prefix_ = 0;
     solver::Options options_;
     std::unique_ptr<solver::Solver> solver_;
     std::unique_ptr<solver::Solver> spent_;  // ended, its states still being freed
+    std::unique_ptr<solver::LevelStart> starting_;
     std::vector<uint8_t> bytes_;
     bool written_ = false;
     solver::Steps steps_;
@@ -89,6 +94,8 @@ private:
     long long frames_ = 0;
     int keyX_ = 0, keyY_ = 0;
     std::vector<std::pair<int, int>> route_;
+    size_t routeStep_ = 0;  // where PlayRoute is in the way found
+    int routeFrame_ = 0;
     std::vector<Box> deadEnds_;
     bool audited_ = false;
     bool done_ = false;

@@ -562,18 +562,33 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
 }
 
 long long StartLevel(Headless_Session* game, const std::string& levelPath, double dt) {
-    *game = StartLevelTest(levelPath, dt);
-    if (!*game) return -1;
-    Game_Session& g = **game;
-    std::memset(g.pInput->ScriptKeys, 0, sizeof g.pInput->ScriptKeys);
-    long long frames = 0;
-    // The first frame starts the game; the banner then counts down.
-    while (g.bRunning == 1 && frames < 100000) {
-        DoFrame(g);
-        ++frames;
-        if (g.nGameMode == MODE_GAME && g.fBannerTime == 0 && g.pPlayer) return frames;
+    LevelStart start(game, levelPath, dt);
+    while (!start.Step(std::numeric_limits<long long>::max())) {
     }
-    return -1;
+    return start.Frames();
+}
+
+bool LevelStart::Step(long long frames) {
+    if (done_) return true;
+    if (!made_) {
+        made_ = true;
+        *game_ = StartLevelTest(path_, dt_);
+        if (!*game_) return done_ = true;
+        std::memset((*game_)->pInput->ScriptKeys, 0, sizeof (*game_)->pInput->ScriptKeys);
+        return false;
+    }
+    Game_Session& g = **game_;
+    // The first frame starts the game; the banner then counts down.
+    for (long long n = std::max(1LL, frames); n > 0; --n) {
+        if (g.bRunning != 1 || frames_ >= 100000) return done_ = true;
+        DoFrame(g);
+        ++frames_;
+        if (g.nGameMode == MODE_GAME && g.fBannerTime == 0 && g.pPlayer) {
+            result_ = frames_;
+            return done_ = true;
+        }
+    }
+    return false;
 }
 
 bool RunScript(Game_Session& game, const sim::Script& script, double dt) {

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "headless.h"
@@ -144,6 +144,25 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
 // cannot be played (*game may then be null). The data folder is the current
 // folder.
 long long StartLevel(Headless_Session* game, const std::string& levelPath, double dt);
+
+// StartLevel a piece at a time, for a caller with a few milliseconds a
+// frame: the session is made in the first Step, and each Step after runs at
+// most `frames` of the level's start. True once the start has ended;
+// Frames() is then what StartLevel returns.
+class LevelStart {
+public:
+    LevelStart(Headless_Session* game, std::string levelPath, double dt)
+        : game_(game), path_(std::move(levelPath)), dt_(dt) {}
+    bool Step(long long frames);
+    long long Frames() const { return result_; }
+
+private:
+    Headless_Session* game_;
+    std::string path_;
+    double dt_;
+    long long frames_ = 0, result_ = -1;
+    bool made_ = false, done_ = false;
+};
 
 // Runs a script's frames with the game's whole frame (as `sim` does).
 // Returns false when the game stopped before the script's end.
