@@ -22,7 +22,8 @@ void AppendQuoted(std::string& out, const std::string& text) {
 }  // namespace
 
 // The editor, when it has the window: the file it edits, whether that has
-// unsaved changes, the tool in hand, whether a play-test runs, and the files
+// unsaved changes, the tool in hand, whether a play-test runs, the verdict
+// in the bar and whether it is final, and the files
 // of its autosave, which the page copies into the browser's storage and
 // writes back before the next visit's editor starts. "null" when no editor
 // runs.
@@ -38,6 +39,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_editor() {
     AppendQuoted(text, editor->Palette()[size_t(editor->ToolIndex())].name);
     text += ",\"playTesting\":";
     text += editor->PlayTesting() ? "true" : "false";
+    text += ",\"verdict\":";
+    AppendQuoted(text, editor->Verdict().text);
+    text += ",\"verdictDone\":";
+    text += editor->Verdict().done ? "true" : "false";
     text += ",\"autosave\":[";
     AppendQuoted(text, editor->AutosavePath());
     text += ',';

@@ -5,10 +5,13 @@
 // the desktop editor saves after the same edits (mirkvault-tool editor-shot
 // runs them natively). "Play a level file" plays that download as level-test
 // mode does, and a damaged file gets the loader's own message in the page's
-// box. The buttons are reached with Tab.
+// box. The buttons are reached with Tab. Level 19 opened, a tile painted and
+// the verdict worked out again in slices of the page's frames: the longest
+// frame printed against the 20 ms floor.
 //   node tests/web/editor-test.mjs WEB_BUILD NATIVE_BUILD OUT_DIR
 // Leaves OUT_DIR/editor.png (the page with the editor), play-test.png and
-// levels.png (the page offering the kept work back).
+// levels.png (the page offering the kept work back), and verdict-frames.json
+// (every frame's time while the verdict was worked out).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -194,6 +197,45 @@ try {
   check(boxes.some((t) => /^Level file \/play\/broken\.lev not loaded!\nfile is 40 bytes/.test(t)),
     'a damaged file gets the loader\'s message', JSON.stringify(boxes));
   check(await menuShows(), 'after the boxes the game comes back');
+
+  // The verdict as one draws, in slices of the page's frames: the largest
+  // level opened, a tile painted where the bench paints it, and every frame
+  // of the game's loop timed until the verdict is in again.
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.click('#edit-file')]);
+  await chooser.accept([path.join(nativeDir, 'data', 'levels', 'level19.lev')]);
+  check(await editorRuns(), 'level 19 opens in the editor');
+  const verdictIn = () => page.waitForFunction(() => {
+    const ed = window.mirkvault.editor();
+    return ed && ed.verdictDone;
+  }, { timeout: 120000, polling: 100 }).then(() => true, () => false);
+  check(await verdictIn(), 'the verdict on level 19 as opened', JSON.stringify(await editor()));
+  await page.evaluate(() => {
+    const times = window.mirkvaultFrameTimes = [];
+    let start = 0;
+    Module.preMainLoop = () => { start = performance.now(); };
+    Module.postMainLoop = () => { times.push(performance.now() - start); };
+  });
+  await page.focus('#canvas');
+  await page.mouse.move(...(await viewPoint(40, 200)));
+  await sleep(100);
+  await page.mouse.down();
+  await sleep(60);
+  await page.mouse.up();
+  check(await waitFor(() => window.mirkvault.editor().unsaved), 'the click paints a tile');
+  check(await verdictIn(), 'the verdict comes again after the change');
+  e = await editor();
+  check(/can be finished/.test(e.verdict), 'level 19 with the tile can still be finished', e.verdict);
+  const times = await page.evaluate(() => { Module.preMainLoop = Module.postMainLoop = undefined; return window.mirkvaultFrameTimes; });
+  const longest = Math.max(...times);
+  const sorted = [...times].sort((a, b) => a - b);
+  const median = sorted[Math.floor(sorted.length / 2)];
+  const FLOOR_MS = 20;
+  console.log(`editor frame in the page with the verdict in slices: longest ${longest.toFixed(2)} ms, median ` +
+    `${median.toFixed(2)} ms over ${times.length} frames = ${(longest / FLOOR_MS).toFixed(2)} of the ${FLOOR_MS} ms floor`);
+  fs.writeFileSync(path.join(outDir, 'verdict-frames.json'), JSON.stringify({ longest, median, frames: times.length, times }));
+  // The goal is the floor; only twice that fails here, where a busy machine
+  // can hold up any one frame of the page.
+  check(longest <= 2 * FLOOR_MS, `no frame over twice the ${FLOOR_MS} ms floor`, `${longest.toFixed(2)} ms`);
 
   const errors = seen.errors.filter((t) => !/^request failed: blob:/.test(t));
   check(errors.length === 0, 'no console errors', errors.join(' | '));
