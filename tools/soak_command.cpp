@@ -18,7 +18,6 @@
 #include "headless.h"
 #include "main_window.h"
 #include "menu.h"
-#include "ndx_dialog.h"
 #include "ndx_platform.h"
 #include "player.h"
 #include "script_player.h"
@@ -275,12 +274,11 @@ static int RunSoak(int argc, char** argv) {
         return 2;
     }
 
-    // Nothing is traced or shown: the boxes are dropped, the log is not listened to.
-    NDX_SetDialogHook([](const char*, const char*, bool) {});
+    // Nothing is traced or shown: the boxes go to standard error alone (as
+    // in every command of the tool), the log is not listened to.
     Headless_Session game = StartWholeGame(1.0 / 60);
     if (!game) {
         std::fprintf(stderr, "mirkvault-tool soak: the game's media could not be started in '%s'\n", dataDir.c_str());
-        NDX_SetDialogHook(nullptr);
         return 2;
     }
     TForm1 form1;
@@ -292,6 +290,5 @@ static int RunSoak(int argc, char** argv) {
     const int status = Report(o, stats, run);
 
     game.reset();
-    NDX_SetDialogHook(nullptr);
     return status;
 }

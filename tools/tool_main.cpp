@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ndx_dialog.h"
 #include "ndx_file.h"
 
 namespace {
@@ -58,6 +59,10 @@ constexpr int kExitOutputLost = 74;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A command-line tool answers on standard error alone (the message box
+    // routine writes every box there first): a box would wait for a click
+    // that no script gives. Commands that read the boxes set their own hook.
+    NDX_SetDialogHook([](const char*, const char*, bool) {});
     int status = 0;
     try {
         status = Dispatch(argc, argv);
