@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app.h"
+#include "command_line.h"
 #include "game_control.h"
 #include "media_globals.h"
 #include "ndx_dialog.h"
@@ -19,6 +20,8 @@ namespace {
 
 // A file as the bar names it: the bar is narrow, the folder is known.
 std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+// Where the open list's first name is drawn, below its heading.
+const int kOpenListTop = 4 + NDX_Font::LineHeight() + 2;
 
 constexpr NDX_Color kBarBack = 0x101418;
 constexpr NDX_Color kBarLine = 0x3A4450;
@@ -199,6 +202,10 @@ void Level_Editor::OnKeyDown(int virtualKey) {
         PlayTestKey(virtualKey);
         return;
     }
+    if (!openList_.empty()) {
+        OpenListKey(virtualKey);
+        return;
+    }
     if (editingTitle_) {
         const int bare = virtualKey & ~NDX_VK_MODIFIERS;
         if (bare == NDX_VK_RETURN) {
@@ -231,7 +238,7 @@ void Level_Editor::RunAction(Action action) {
         case Action::EditSave: Save(false); break;
         case Action::EditSaveWithSource: Save(true); break;
         case Action::EditOpen:
-            if (Confirmed(action, "opens the file as saved")) Open(doc_.Path());
+            if (Confirmed(action, "opens another level")) ShowOpenList();
             break;
         case Action::EditNew:
             if (Confirmed(action, "starts a new level")) {
@@ -330,6 +337,20 @@ void Level_Editor::OnMouseButton(int button, bool down, int x, int y) {
     mouseY_ = y;
     if (help_) {
         help_ = false;
+        return;
+    }
+    if (!openList_.empty()) {
+        // A click on a name opens it; anywhere else it does nothing.
+        const int row = (y - kOpenListTop) / NDX_Font::LineHeight();
+        if (down && button == NDX_MOUSE_LEFT && y >= kOpenListTop && row < OpenListRows()) {
+            const int i = OpenListFirst() + row;
+            if (i < int(openList_.size())) {
+                const std::string path = openList_[size_t(i)];
+                openList_.clear();
+                Open(path);
+            }
+        }
+        stripChanged_ = true;
         return;
     }
     if (!down) {
@@ -556,6 +577,7 @@ void Level_Editor::DrawView() {
         if (Clipped(cx + w - 1, cy + j, view)) view.SetPixel(cx + w - 1, cy + j, kCursorColor);
     }
     if (help_) DrawHelp(view);
+    if (!openList_.empty()) DrawOpenList(view);
 }
 
 // The audit's dead ends as a red hatch over the squares the player's box
@@ -590,6 +612,69 @@ void Level_Editor::DrawVerdict(NDX_Surface& view) const {
             const auto& b = verdictView_.route[i];
             Line(view, a.first, a.second, b.first, b.second, kRouteColor);
         }
+}
+
+// The levels beside the one edited, the file itself lit: a designer keeps a
+// pack's levels in one folder. Unsaved work was asked about before.
+void Level_Editor::ShowOpenList() {
+    std::filesystem::path folder = std::filesystem::path(doc_.Path()).parent_path();
+    if (folder.empty()) folder = ".";
+    std::vector<std::string> files;
+    std::string error;
+    if (!LevelPackFiles(folder.string(), &files, &error)) {
+        Say("nothing to open: " + error);
+        return;
+    }
+    openList_ = files;
+    openLit_ = 0;
+    for (size_t i = 0; i < files.size(); ++i)
+        if (std::filesystem::path(files[i]).filename() == std::filesystem::path(doc_.Path()).filename())
+            openLit_ = int(i);
+    Say("open: Up, Down, then Return; Escape goes back");
+}
+
+void Level_Editor::OpenListKey(int virtualKey) {
+    const int bare = virtualKey & ~NDX_VK_MODIFIERS;
+    const int n = int(openList_.size());
+    if (bare == NDX_VK_ESCAPE) {
+        openList_.clear();
+        Say("nothing opened");
+    } else if (const std::optional<Action> action = Bindings().ForKey(virtualKey, Control_Scope::Menu)) {
+        if (*action == Action::MenuUp) openLit_ = (openLit_ + n - 1) % n;
+        if (*action == Action::MenuDown) openLit_ = (openLit_ + 1) % n;
+        if (*action == Action::Confirm) {
+            const std::string path = openList_[size_t(openLit_)];
+            openList_.clear();
+            Open(path);
+        }
+    }
+    stripChanged_ = true;
+}
+
+int Level_Editor::OpenListRows() const {
+    const int height = host_ && host_->pTarget ? host_->pTarget->Height() : 240;
+    return std::max(1, (height - kOpenListTop - 4) / NDX_Font::LineHeight());
+}
+
+int Level_Editor::OpenListFirst() const {
+    const int rows = OpenListRows();
+    return std::clamp(openLit_ - rows / 2, 0, std::max(0, int(openList_.size()) - rows));
+}
+
+void Level_Editor::DrawOpenList(NDX_Surface& view) const {
+    for (int y = 0; y < view.Height(); ++y)
+        for (int x = 0; x < view.Width(); ++x) view.SetPixel(x, y, (view.GetPixel(x, y) >> 2) & 0x3F3F3F);
+    const int lh = NDX_Font::LineHeight();
+    view.DrawText(6, 4, kBarNews, "%s", "Open a level (Return opens, Escape goes back)");
+    // As many names as fit, the lit one among them.
+    const int n = int(openList_.size());
+    const int first = OpenListFirst();
+    int y = kOpenListTop;
+    for (int i = first; i < n && i < first + OpenListRows(); ++i, y += lh) {
+        const std::string name = NameOf(openList_[size_t(i)]);
+        if (i == openLit_) view.DrawText(6, y, kBarNews, "> %s", name.c_str());
+        else view.DrawText(6, y, kBarText, "  %s", name.c_str());
+    }
 }
 
 void Level_Editor::DrawHelp(NDX_Surface& view) const {

@@ -9,6 +9,7 @@
 // frame at a time, so the window and the tests' scripts drive it alike.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,10 @@ public:
     Game_Session* PlayTestSession() { return test_.get(); }
     bool HelpShown() const { return help_; }
     bool EditingTitle() const { return editingTitle_; }
+    // The list Ctrl+O shows: the .lev files of the edited file's folder, in
+    // name order, and the one lit; empty when no list is shown.
+    const std::vector<std::string>& OpenList() const { return openList_; }
+    int OpenListLit() const { return openLit_; }
     // The bar's lines of text, top to bottom, as DrawStrip writes them.
     std::vector<std::string> BarLines() const;
     // The autosave's files: the level, and the file it was made for.
@@ -107,6 +112,11 @@ private:
     void KeepAutosave();
     void DrawView();
     void DrawHelp(NDX_Surface& view) const;
+    void ShowOpenList();
+    void OpenListKey(int virtualKey);
+    void DrawOpenList(NDX_Surface& view) const;
+    int OpenListRows() const;
+    int OpenListFirst() const;
     void DrawVerdict(NDX_Surface& view) const;
     void StartVerdict();
     void ToggleRoute();
@@ -122,6 +132,8 @@ private:
     int travellerDrag_ = -1;          // the lift whose end point follows the pointer
     bool grid_ = false, boxes_ = false, help_ = false;
     bool editingTitle_ = false;
+    std::vector<std::string> openList_;
+    int openLit_ = 0;
     std::string titleDraft_;
     std::optional<Action> asking_;    // the command waiting to be confirmed
     std::string message_;

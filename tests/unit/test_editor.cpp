@@ -12,6 +12,7 @@
 #include "game_control.h"
 #include "level_editor.h"
 #include "ndx_file.h"
+#include "ndx_font.h"
 #include "ndx_window.h"
 #include "object_kinds.h"
 #include "test_support.h"
@@ -292,6 +293,55 @@ TEST(Editor, LiftDragSetsItsEndPointAndErasingTakesBoth) {
     EXPECT_EQ(std::count_if(doc.Level().objects.begin(), doc.Level().objects.end(),
                             [](const LevelObjectRecord& o) { return o.type == OBJ_PLAYER; }),
               1);
+}
+
+// Ctrl+O lists the levels of the edited file's folder (its file lit) and
+// opens the one chosen, by keys or by a click; unsaved work is asked about
+// first, and Escape only closes the list.
+TEST(Editor, CtrlOOpensALevelOfTheFilesFolder) {
+    EditorRig rig;
+    for (const char* name : {"b.lev", "a.lev", "notes.txt"}) {
+        TinyLevel t;
+        t.rows = {"######", "#....#", "######"};
+        t.Add(OBJ_PLAYER, 20, 17).Add(OBJ_KEY, name[0] == 'a' ? 40 : 60, 20);
+        const std::vector<unsigned char> bytes = t.Bytes();
+        std::ofstream(rig.dir.path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const auto named = [](const std::string& path) { return std::filesystem::path(path).filename().string(); };
+    rig.editor.Open((rig.dir.path / "b.lev").string());
+    RunScript(rig.editor, "key Ctrl+O");
+    ASSERT_EQ(rig.editor.OpenList().size(), 2u) << "the two levels, not the text file";
+    EXPECT_EQ(named(rig.editor.OpenList()[0]), "a.lev");
+    EXPECT_EQ(rig.editor.OpenListLit(), 1) << "the file edited is lit";
+    RunScript(rig.editor, "key Down\nkey Return");  // past the last name: the first
+    EXPECT_TRUE(rig.editor.OpenList().empty());
+    EXPECT_EQ(named(rig.editor.Document().Path()), "a.lev");
+    EXPECT_EQ(rig.editor.Document().Level().objects.at(1).x, 40) << "a.lev's own key";
+
+    // Unsaved: the first Ctrl+O asks, the second lists; Escape closes only
+    // the list, and a click on no name paints nothing.
+    RunScript(rig.editor, "tool tile 1 \nmove 40 20\ndown left\nup left\nkey Ctrl+O");
+    ASSERT_TRUE(rig.editor.Document().Unsaved());
+    EXPECT_TRUE(rig.editor.OpenList().empty());
+    EXPECT_NE(rig.editor.Message().find("Ctrl+O again"), std::string::npos) << rig.editor.Message();
+    RunScript(rig.editor, "key Ctrl+O");
+    ASSERT_EQ(rig.editor.OpenList().size(), 2u);
+    const std::vector<uint8_t> before = rig.editor.Document().Bytes();
+    RunScript(rig.editor, "move 300 230\ndown left\nup left\nkey Escape");
+    EXPECT_TRUE(rig.editor.OpenList().empty());
+    EXPECT_EQ(rig.media.game.bRunning, 1) << "Escape closed the list, not the editor";
+    EXPECT_EQ(rig.editor.Document().Bytes(), before);
+    EXPECT_EQ(named(rig.editor.Document().Path()), "a.lev");
+
+    // A click on the second name opens it.
+    RunScript(rig.editor, "key Ctrl+O\nkey Ctrl+O");
+    ASSERT_EQ(rig.editor.OpenList().size(), 2u);
+    const int second = 4 + NDX_Font::LineHeight() + 2 + NDX_Font::LineHeight() + 2;
+    RunScript(rig.editor, "move 20 " + std::to_string(second) + "\ndown left\nup left");
+    EXPECT_TRUE(rig.editor.OpenList().empty());
+    EXPECT_EQ(named(rig.editor.Document().Path()), "b.lev");
+    EXPECT_FALSE(rig.editor.Document().Unsaved());
 }
 
 TEST(LevelPack, ThreeLevelsPlayedInNameOrderToTheEnd) {
