@@ -1,8 +1,8 @@
 // The page around the game: crisp whole-number scaling, keyboard focus, the
 // on-screen controls of a touch screen, the message log, the in-page message
 // box, sound unlock, the settings kept in the browser's storage, the offline
-// copy (sw.js) and a read-only state hook for the browser test. Loaded
-// before mirkvault.js, which reads Module.
+// copy (sw.js) and a read-only state hook for the browser test. Run once the
+// page is read and before mirkvault.js, which reads Module.
 'use strict';
 
 (function () {
@@ -120,7 +120,11 @@
   }
   window.addEventListener('resize', fit);
   // The game makes the canvas the view alone while its log is hidden.
-  new MutationObserver(fit).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
+  // (Set again to the size it has, as the game does when it opens its
+  // window, the canvas needs no new fit, and the page is not laid out for it.)
+  new MutationObserver((changes) => {
+    if (changes.some((c) => c.oldValue !== canvas.getAttribute(c.attributeName))) fit();
+  }).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'], attributeOldValue: true });
   document.addEventListener('fullscreenchange', fit);
   showTouch(matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0);
   fit();
@@ -162,9 +166,12 @@
     window.addEventListener(type, unlockSound, { capture: true });
 
   // --- message log ----------------------------------------------------------------
+  // Scrolled to the newest line at the next frame: reading the height at
+  // once would lay the page out in the middle of the game's own work.
+  let logScroll = 0;
   function log(text) {
     logEl.textContent += text + '\n';
-    logEl.scrollTop = logEl.scrollHeight;
+    if (!logScroll) logScroll = requestAnimationFrame(() => { logScroll = 0; logEl.scrollTop = logEl.scrollHeight; });
   }
 
   // --- message box --------------------------------------------------------------

@@ -94,6 +94,14 @@ bool NDX_HasThreads() {
 #endif
 }
 
+bool NDX_InPage() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool NDX_HasGpuDevice() {
 #if defined(_WIN32)
     if (NDX_UnderWine()) return false;

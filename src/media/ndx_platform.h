@@ -38,6 +38,12 @@ bool NDX_HasGpuDevice();
 // none: work there is cut into pieces run between frames).
 bool NDX_HasThreads();
 
+// Whether the program runs in a web page. Its frames then run on the page's
+// one thread, between the page's own work, and a long one holds the whole
+// page (its input, its scrolling) until it ends: what takes long there, the
+// start above all, is done a piece a frame.
+bool NDX_InPage();
+
 // Whether this Windows program runs under Wine (its ntdll has the export
 // wine_get_version). Wine's Direct3D is drawn by whatever OpenGL the host
 // has, which cannot be asked from here; on an X server without a GPU it

@@ -50,6 +50,18 @@ NDX_Sound::~NDX_Sound() {
     }
 }
 
+bool NDX_Sound::MayOpen() {
+#ifdef __EMSCRIPTEN__
+    // The page's sticky activation; a browser that does not tell may open it at once.
+    return EM_ASM_INT({
+        var a = typeof navigator !== 'undefined' && navigator.userActivation;
+        return !a || a.hasBeenActive ? 1 : 0;
+    }) != 0;
+#else
+    return true;
+#endif
+}
+
 int NDX_Sound::Create(NDX_Window*, int rate, int channels) {
     if (open_) return 0;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;

@@ -18,6 +18,11 @@ public:
     // Opens the default sound device for 16-bit samples at this rate and
     // channel count. 0 on success, -1 when there is none.
     int Create(NDX_Window* window, int rate = 22050, int channels = 1);
+    // Whether a device may be opened now: always natively. In a page only
+    // once the visitor has pressed a key, clicked or touched it: before that
+    // the browser keeps every sound silent anyway, and opening the device
+    // holds the page for tens of milliseconds (seventy in headless chromium).
+    static bool MayOpen();
     bool IsOpen() const { return open_; }
     // Reserves voices for a sample; returns the first voice's mixer channel,
     // or -1 without a device.

@@ -228,8 +228,14 @@ bool NDX_Window::OpenFramebuffer(const PathChoice& choice, bool fullscreen) {
     if (fullscreen) SetFullscreen(true);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
+#ifndef __EMSCRIPTEN__
+    // Black until the first frame. A page's canvas is black already (the
+    // page's style), and its first showing is its slowest (the drawing
+    // context made, the copy's code run for the first time): it is left to
+    // the game's first frame, which has little else to do.
     SDL_FillRect(surface, nullptr, 0);
     SDL_UpdateWindowSurface(window_);
+#endif
     redrawAll_ = true;
     std::fprintf(stderr, "display: the window's framebuffer (%s)\n",
                  Named(choice.forced, "framebuffer") ? "MIRKVAULT_PRESENT"

@@ -47,12 +47,10 @@ int LevelNumberOfFile(const std::string& path) {
     return std::atoi(digits.c_str());
 }
 
-void LoadLookSheets() {
-    for (int i = 1; i < kLevelLookCount; ++i) {
-        if (gSheets[i]) continue;
-        auto sheet = std::make_unique<NDX_Surface>();
-        if (sheet->LoadBitmap(pScreen, 1, kLevelLooks[i].sheetFile, 0) == 0) gSheets[i] = std::move(sheet);
-    }
+void LoadLookSheet(int look) {
+    if (look < 1 || look >= kLevelLookCount || gSheets[look]) return;
+    auto sheet = std::make_unique<NDX_Surface>();
+    if (sheet->LoadBitmap(pScreen, 1, kLevelLooks[look].sheetFile, 0) == 0) gSheets[look] = std::move(sheet);
 }
 
 void FreeLookSheets() {

@@ -26,9 +26,10 @@ int LookOfLevel(int level);
 // it will have in the game.
 int LevelNumberOfFile(const std::string& path);
 
-// Loads every look's sheet after the art sheet; a look whose sheet cannot be
-// read shows the art sheet's own tiles.
-void LoadLookSheets();
+// Loads the sheet of a look after the first (whose sheet is the art sheet);
+// a look whose sheet cannot be read shows the art sheet's own tiles. One
+// look a call, so that a start in pieces takes one sheet a frame.
+void LoadLookSheet(int look);
 void FreeLookSheets();
 // The sheet the map of a level in this look is drawn from: the art sheet for
 // the first look, an unknown look or a sheet that did not load.

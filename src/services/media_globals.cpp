@@ -39,10 +39,7 @@ const int kMusicFileCount = int(sizeof kMusicFiles / sizeof kMusicFiles[0]);
 
 namespace {
 
-int Fail(NDX_Window* window, int code) {
-    NDX_MessageBox(window, NDX_ErrorText(code), "NDX error");
-    return 0;
-}
+void Fail(NDX_Window* window, int code) { NDX_MessageBox(window, NDX_ErrorText(code), "NDX error"); }
 
 template <class T>
 void Free(T*& p) {
@@ -50,40 +47,82 @@ void Free(T*& p) {
     p = nullptr;
 }
 
+// How far a start in pieces has got: the next piece of InitMediaPiece, and
+// the next sample of StartSoundPiece once the device is open.
+int g_mediaPiece = 0;
+int g_soundNext = 0;
+
 }  // namespace
 
-int InitMedia(NDX_Window* window) {
-    pScreen = new NDX_Screen;
-    if (int rc = pScreen->CreateDirectDraw()) return Fail(window, rc);
-    if (int rc = pScreen->CreateWindowed(0, window, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT)) return Fail(window, rc);
-
-    pArtSheet = new NDX_Surface;
-    if (int rc = pArtSheet->LoadBitmap(pScreen, 1, "pics/art.bmp", 0)) return Fail(window, rc);
-    pMenuSheet = new NDX_Surface;
-    if (int rc = pMenuSheet->LoadBitmap(pScreen, 1, "pics/menu.bmp", 0)) return Fail(window, rc);
-    LoadLookSheets();
-
-    // Silent until loaded: the game may play them from its first frame.
-    for (const SoundFile& s : kSoundFiles) *s.sample = new NDX_Sample;
-    for (const MusicFile& m : kMusicFiles) *m.sample = new NDX_Sample;
-    if (!window) StartSound(window);
+int InitMediaPiece(NDX_Window* window) {
+    // The sheets after the art sheet, which is the first look's.
+    const int looks = kLevelLookCount - 1;
+    const int piece = g_mediaPiece++;
+    int rc = 0;
+    if (piece == 0) {
+        pScreen = new NDX_Screen;
+        rc = pScreen->CreateDirectDraw();
+        if (rc == 0) rc = pScreen->CreateWindowed(0, window, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
+    } else if (piece == 1) {
+        pArtSheet = new NDX_Surface;
+        rc = pArtSheet->LoadBitmap(pScreen, 1, "pics/art.bmp", 0);
+    } else if (piece == 2) {
+        pMenuSheet = new NDX_Surface;
+        rc = pMenuSheet->LoadBitmap(pScreen, 1, "pics/menu.bmp", 0);
+    } else if (piece < 3 + looks) {
+        LoadLookSheet(piece - 2);
+    } else {
+        // Silent until loaded: the game may play them from its first frame.
+        for (const SoundFile& s : kSoundFiles) *s.sample = new NDX_Sample;
+        for (const MusicFile& m : kMusicFiles) *m.sample = new NDX_Sample;
+        if (!window) StartSound(window);
+        g_mediaPiece = 0;
+        return 0;
+    }
+    if (rc != 0) {
+        g_mediaPiece = 0;
+        Fail(window, rc);
+        return -1;
+    }
     return 1;
 }
 
-void StartSound(NDX_Window* window) {
-    if (pSound) return;
-    // Sound is taken as it comes: without a device the game runs silently.
-    pSound = new NDX_Sound;
-    pSound->Create(window, kSoundRate, kSoundChannels);
+int InitMedia(NDX_Window* window) {
+    int left = 0;
+    while ((left = InitMediaPiece(window)) > 0) {
+    }
+    return left == 0 ? 1 : 0;
+}
+
+bool StartSoundPiece(NDX_Window* window) {
+    const int samples = kSoundFileCount + kMusicFileCount;
+    if (!pSound) {
+        // Sound is taken as it comes: without a device the game runs silently.
+        pSound = new NDX_Sound;
+        pSound->Create(window, kSoundRate, kSoundChannels);
+        g_soundNext = 0;
+        return samples > 0;
+    }
+    if (g_soundNext >= samples) return false;
     // The page packs its sounds and music as Ogg Vorbis (a third of the
     // download), the desktop as WAV: whichever the data holds.
     auto load = [](NDX_Sample* sample, const std::string& path, int voices) {
         if (!sample->Load(pSound, (path + ".ogg").c_str(), voices)) sample->Load(pSound, (path + ".wav").c_str(), voices);
     };
-    for (const SoundFile& s : kSoundFiles)
+    const int i = g_soundNext++;
+    if (i < kSoundFileCount) {
+        const SoundFile& s = kSoundFiles[i];
         if (*s.sample) load(*s.sample, std::string("sounds/") + s.name, s.voices);
-    for (const MusicFile& m : kMusicFiles)
+    } else {
+        const MusicFile& m = kMusicFiles[i - kSoundFileCount];
         if (*m.sample) load(*m.sample, std::string("music/") + m.name, 1);
+    }
+    return g_soundNext < samples;
+}
+
+void StartSound(NDX_Window* window) {
+    while (StartSoundPiece(window)) {
+    }
 }
 
 void FreeMedia() {
@@ -91,6 +130,7 @@ void FreeMedia() {
     for (const SoundFile& s : kSoundFiles) Free(*s.sample);
     for (const MusicFile& m : kMusicFiles) Free(*m.sample);
     Free(pSound);
+    g_soundNext = 0;
     FreeLookSheets();
     Free(pArtSheet);
     Free(pMenuSheet);

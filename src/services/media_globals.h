@@ -52,16 +52,24 @@ struct MusicFile {
 extern const MusicFile kMusicFiles[];
 extern const int kMusicFileCount;
 
-// Creates the screen for the window (none: headless), loads both sheets and
+// Creates the screen for the window (none: headless), loads the sheets and
 // makes the seven samples. Headless, the sound starts here too; with a
 // window the samples stay silent until StartSound. Returns 1, or 0 after
 // showing why it cannot go on.
 int InitMedia(NDX_Window* window);
+// InitMedia a piece at a time (the screen, then one sheet a call, then the
+// samples), for a start spread over a page's frames: 1 while pieces are
+// left, 0 when all are done, -1 after showing why it cannot go on (the next
+// call starts over).
+int InitMediaPiece(NDX_Window* window);
 // Opens the sound device and reads the seven samples into it (once; later
 // calls do nothing). Looking for a device can take a tenth of a second on a
 // machine that has none, so a game with a window calls this after it has
 // shown its first picture.
 void StartSound(NDX_Window* window);
+// StartSound a piece at a time: the device first, then one sample a call.
+// True while pieces are left. A sample not yet read stays silent.
+bool StartSoundPiece(NDX_Window* window);
 // Frees everything InitMedia made; harmless when some of it is missing.
 void FreeMedia();
 

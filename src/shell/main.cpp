@@ -14,11 +14,12 @@
 
 namespace {
 
-// The form and its game outlive main: in a browser the frames run after
-// main returns.
+// The form, its game and the command line outlive main: in a browser the
+// rest of the start and the frames run after main returns.
 Game_Session game;
 TForm1 form1;
 std::unique_ptr<Level_Editor> editor;
+CommandLine line;
 int g_status = 0;
 
 void Shutdown() {
@@ -34,8 +35,18 @@ void Shutdown() {
 // Exit status when something unforeseen stops the game (README.md).
 constexpr int kExitUnexpected = 70;
 
+void OpenEditor() {
+    if (line.editFile.empty()) return;
+    // The editor has the window; the game's session lends it the screen.
+    editor = std::make_unique<Level_Editor>(&game);
+    editor->shellAction = [](Action action) { form1.Perform(action); };
+    editor->verdictInBackground = true;
+    editor->Open(line.editFile);
+    form1.pMode = editor.get();
+}
+
 int Run(int argc, char** argv) {
-    const CommandLine line = ParseCommandLine(argc, argv, stdout, stderr);
+    line = ParseCommandLine(argc, argv, stdout, stderr);
     if (line.exitStatus >= 0) return line.exitStatus;
     if (const std::string problem = NDX_EnvironmentProblem(); !problem.empty()) {
         std::fprintf(stderr, "mirkvault: %s\n", problem.c_str());
@@ -45,19 +56,13 @@ int Run(int argc, char** argv) {
     if (!NDX_StartVideo()) return 1;
     Form1 = &form1;
     form1.pGame = &game;
-    form1.FormCreate(line.levelFile);
-    game.levelPack = line.levelPack;
-    form1.Create();
-    if (!line.editFile.empty()) {
-        // The editor has the window; the game's session lends it the screen.
-        editor = std::make_unique<Level_Editor>(&game);
-        editor->shellAction = [](Action action) { form1.Perform(action); };
-        editor->verdictInBackground = true;
-        editor->Open(line.editFile);
-        form1.pMode = editor.get();
-    }
-    // Natively the whole game runs inside; in a browser only its start.
-    form1.FormPaint(Shutdown);
+    // Natively the whole game runs inside; in a browser not even its start,
+    // which goes on a piece a frame.
+    auto makeForm = [] {
+        form1.FormCreate(line.levelFile);
+        game.levelPack = line.levelPack;
+    };
+    form1.Start({makeForm, [] { form1.Create(); }, [] { form1.ShowIcon(); }, OpenEditor}, Shutdown);
     return g_status;
 }
 

@@ -10,6 +10,7 @@
 #include "ndx_dialog.h"
 #include "ndx_font.h"
 #include "ndx_gamepad.h"
+#include "ndx_platform.h"
 #include "ndx_system.h"
 #include "pause_menu.h"
 #include "progress.h"
@@ -40,11 +41,15 @@ bool TForm1::Create() {
     setup.usualStripHeight = kClientHeight - kLogTop;
     if (window.Open("             -= Mirkvault =-", setup) != 1) return false;
     pMainWindow = &window;
+    return true;
+}
+
+void TForm1::ShowIcon() {
+    if (!window.IsOpen()) return;
     // The same icon the desktop's menu shows; black is its transparent
     // colour. A missing icon is no reason to stop: the desktop then shows its own.
     NDX_Surface icon;
     if (icon.LoadBitmap(nullptr, 1, "pics/icon.bmp", 0) == 0) window.SetIcon(icon, 0x000000);
-    return true;
 }
 
 void TForm1::FormCreate(const std::string& firstArgument) {
@@ -55,36 +60,59 @@ void TForm1::FormCreate(const std::string& firstArgument) {
     game.pLogListener = [this](const std::string& line) { MessageMemo.Add(line); };
 }
 
-void TForm1::FormPaint(void (*afterClose)()) {
+void TForm1::Start(std::vector<std::function<void()>> pieces, void (*afterClose)()) {
     afterClose_ = afterClose;
-    if (!bStarted) {
-        if (InitMedia(&window)) {
-            bStarted = 1;
-            // The game draws into the screen's back buffer, hears its
-            // sounds and reads the window's keyboard, mouse and pads.
-            Game_Session& game = *pGame;
-            game.pScreen = pScreen;
-            game.pTarget = pScreen->GetBack();
-            game.bSound = 1;
-            game.ownInput = std::make_unique<NDX_Input>();
-            game.ownInput->SetDevices(true, true, true);
-            game.ownInput->Create(nullptr, &window);
-            game.pInput = game.ownInput.get();
-            // A player's own controller database (the community's file)
-            // for pads the platform does not know by itself.
-            if (const std::string folder = SettingsFolder(); !folder.empty())
-                NDX_Gamepad::AddMappingFile((folder + "/gamecontrollerdb.txt").c_str());
-            // A mode (the editor) is worked with the pointer.
-            window.HideCursor(pMode == nullptr);
-            game.bRunning = 1;
-            MessageMemo.Touch();  // show the empty strip from the first frame
-            game.timer.Reset();
-            NDX_RunFrames(&TForm1::RunFrame, &TForm1::AfterLastFrame, this);
-            return;
-        }
-        NDX_MessageBox(MainWindowHandle(), "Error init application", "Error");
+    startPieces_ = std::move(pieces);
+    nextPiece_ = 0;
+    // In a page the frames run the start, a piece each, and this returns.
+    if (NDX_InPage()) {
+        NDX_RunFrames(&TForm1::RunFrame, &TForm1::AfterLastFrame, this);
+        return;
     }
-    AfterLastFrame(this);
+    int left = 0;
+    while ((left = StartPiece()) > 0) {
+    }
+    if (left == 0)
+        NDX_RunFrames(&TForm1::RunFrame, &TForm1::AfterLastFrame, this);
+    else
+        AfterLastFrame(this);
+}
+
+int TForm1::StartPiece() {
+    if (nextPiece_ < startPieces_.size()) {
+        startPieces_[nextPiece_++]();
+        return 1;
+    }
+    // The media once per program.
+    if (bStarted) return -1;
+    const int media = InitMediaPiece(&window);
+    if (media > 0) return 1;
+    if (media < 0) {
+        NDX_MessageBox(MainWindowHandle(), "Error init application", "Error");
+        return -1;
+    }
+    bStarted = 1;
+    // The game draws into the screen's back buffer, hears its sounds and
+    // reads the window's keyboard, mouse and pads.
+    Game_Session& game = *pGame;
+    game.pScreen = pScreen;
+    game.pTarget = pScreen->GetBack();
+    game.bSound = 1;
+    game.ownInput = std::make_unique<NDX_Input>();
+    game.ownInput->SetDevices(true, true, true);
+    game.ownInput->Create(nullptr, &window);
+    game.pInput = game.ownInput.get();
+    // A player's own controller database (the community's file) for pads
+    // the platform does not know by itself.
+    if (const std::string folder = SettingsFolder(); !folder.empty())
+        NDX_Gamepad::AddMappingFile((folder + "/gamecontrollerdb.txt").c_str());
+    // A mode (the editor) is worked with the pointer.
+    window.HideCursor(pMode == nullptr);
+    game.bRunning = 1;
+    MessageMemo.Touch();  // show the empty strip from the first frame
+    game.timer.Reset();
+    starting_ = false;
+    return 0;
 }
 
 // The loop's test follows the message handling, so the frame in which the
@@ -92,6 +120,9 @@ void TForm1::FormPaint(void (*afterClose)()) {
 bool TForm1::RunFrame(void* self) {
     TForm1* form = static_cast<TForm1*>(self);
     Game_Session& game = *form->pGame;
+    // A page's start, one piece a frame (natively it is over before the
+    // first frame).
+    if (form->starting_) return form->StartPiece() >= 0;
     ++form->frames_;
     if (form->pMode)
         form->pMode->Frame();
@@ -105,10 +136,17 @@ bool TForm1::RunFrame(void* self) {
     // The first frame only clears the view and sets the mode; the second
     // shows the menu or the level. Only then the sound, so that a slow
     // search for a device never keeps the window empty; the time it took
-    // is no frame's.
-    if (form->frames_ == 2) {
-        StartSound(&form->window);
-        game.timer.Reset();
+    // is no frame's. A page opens it a piece a frame, and only once the
+    // visitor has pressed or touched something (NDX_Sound::MayOpen).
+    if (form->frames_ >= 2 && !form->soundStarted_) {
+        if (!NDX_InPage()) {
+            StartSound(&form->window);
+            form->soundStarted_ = true;
+            game.timer.Reset();
+        } else if (NDX_Sound::MayOpen()) {
+            form->soundStarted_ = !StartSoundPiece(&form->window);
+            game.timer.Reset();
+        }
     }
     form->window.ProcessMessages(form);
     return game.bRunning == 1;

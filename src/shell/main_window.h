@@ -1,7 +1,10 @@
 #pragma once
 // The main window: the game view on top, the message log below, and the
 // events that start the game, stop it and carry the mouse position.
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "controls.h"
 #include "game_session.h"
@@ -39,13 +42,20 @@ public:
 
     // Opens the window. Returns false when no window can be made.
     bool Create();
+    // Gives the open window the program's icon (apart from Create: in a
+    // page, where the start goes a piece a frame, each is a frame's work).
+    void ShowIcon();
     // Resets the session the window shows (pGame) and turns on level-test
     // mode when a file is named.
     void FormCreate(const std::string& firstArgument);
-    // The first paint: starts the media and runs the frame loop until the
-    // running flag drops, then closes the window and calls afterClose. In a
-    // browser the frames run after this returns, so the form must outlive it.
-    void FormPaint(void (*afterClose)() = nullptr);
+    // Starts the program: runs the given pieces of its start in turn (the
+    // form made, the window opened, ...), then starts the media, then runs
+    // the frame loop until the running flag drops, then closes the window
+    // and calls afterClose. Natively all of it happens before this returns.
+    // In a page, where a long task holds the whole page, each piece and each
+    // sheet of the media takes an animation frame of its own and this
+    // returns at once: the form and what the pieces use must outlive it.
+    void Start(std::vector<std::function<void()>> pieces, void (*afterClose)() = nullptr);
     // A key went down (a virtual-key code, NDX_VK_ALT added while Alt is
     // held), or a controller's button: the command bound to it runs.
     void FormKeyDown(int key);
@@ -88,7 +98,7 @@ public:
     // What is remembered between runs: read as the window opens, written as
     // the program ends.
     Settings settings;
-    // Frames run since the first paint.
+    // Frames of the game run since the start was done.
     long Frames() const { return frames_; }
 
     NDX_Window window;
@@ -116,6 +126,15 @@ private:
 
     static bool RunFrame(void* self);
     static void AfterLastFrame(void* self);
+    // The next piece of the start: 1 while more are left, 0 once the game
+    // may run, -1 when it cannot start (after saying why) or the media had
+    // been started before.
+    int StartPiece();
+
+    std::vector<std::function<void()>> startPieces_;
+    size_t nextPiece_ = 0;
+    bool starting_ = true;
+    bool soundStarted_ = false;
 
     NDX_Surface logStrip_;
     std::string notice_;

@@ -124,6 +124,11 @@ try {
   check(loadMs < limit, `the menu shows in under ${limit} ms`, loads.join(' ms, ') + ' ms' +
     (busy ? ` (busy machine: load ${load.toFixed(1)} on ${cores} cores)` : ''));
 
+  // The game's code is compiled as it downloads; the fallback, which first
+  // reads it whole, says so on the console.
+  const whole = consoleLines.find((l) => /wasm streaming compile failed|falling back to ArrayBuffer/.test(l));
+  check(!whole, 'the game\'s code is compiled as it downloads', whole || 'WebAssembly.instantiateStreaming');
+
   let total = 0;
   for (const name of ['mirkvault.js', 'mirkvault.wasm', 'mirkvault.data']) {
     const t = transferred[name];

@@ -1,10 +1,9 @@
 // Lighthouse (pinned in package-lock.json) on the served page, in the same
 // Debian chromium the other browser tests drive, with its mobile preset: a
-// mid-range phone on a slow network. Accessibility and best practices must
-// score at least 95. Performance aims at 90 and is not there yet (about 70:
-// the game's start runs as long tasks); it is printed against that goal and
-// fails only below 40, which would mean the page got much slower (judged only on
-// a machine that runs no more than it has cores).
+// mid-range phone on a slow network. Performance must score at least 90
+// (judged only on a machine that runs no more than it has cores: the game's
+// start goes a piece a frame, and a long task anywhere in it shows here as
+// blocking time), accessibility and best practices at least 95.
 //   node tests/web/lighthouse-test.mjs WEB_BUILD OUT_DIR
 // Prints the scores and keeps them in OUT_DIR/lighthouse-scores.json, the
 // whole report in OUT_DIR/lighthouse.json.
@@ -25,8 +24,7 @@ if (!webDir || !outDir) {
   process.exit(2);
 }
 const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
-const LEAST = { performance: 40, accessibility: 95, 'best-practices': 95 };
-const GOAL = { performance: 90 };
+const LEAST = { performance: 90, accessibility: 95, 'best-practices': 95 };
 fs.mkdirSync(outDir, { recursive: true });
 
 const server = await serve(webDir, 0);
@@ -61,10 +59,9 @@ try {
     scores[id] = score;
     const ok = score >= least;
     const judged = !(busy && id === 'performance');
-    console.log(`${ok ? 'ok  ' : judged ? 'FAIL' : 'busy'} lighthouse ${id}: ${score} (at least ${least}` +
-      (GOAL[id] ? `, the goal ${GOAL[id]}${score >= GOAL[id] ? ' reached' : ' not yet reached'})` : ')') +
+    console.log(`${ok ? 'ok  ' : judged ? 'FAIL' : 'busy'} lighthouse ${id}: ${score} (at least ${least})` +
       (judged ? '' : ` not judged: load ${load.toFixed(1)} on ${cores} cores`));
-    if (!ok || score < (GOAL[id] || 0)) {
+    if (!ok || score < 100) {
       if (!ok && judged) failures.push(id);
       // What cost the points, to start from.
       for (const ref of category ? category.auditRefs : []) {

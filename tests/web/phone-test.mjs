@@ -1,7 +1,8 @@
 // The browser build on a phone, with a gamepad, offline and installed, in
 // Debian's chromium driven through the DevTools protocol:
-//   - a phone in landscape (puppeteer's device emulation, touch on): the
-//     on-screen controls show beside the view, one per action of the table;
+//   - a phone in landscape (puppeteer's device emulation, touch on): nothing
+//     moves as the page starts; the on-screen controls show beside the view,
+//     one per action of the table;
 //     with the log hidden the view alone reaches 4x on its 2340 x 1080;
 //     a tap on "New game" starts level 1; the on-screen right held moves the
 //     player exactly as far as the right key held for as many frames; two
@@ -189,6 +190,22 @@ try {
   // --- the phone, landscape ------------------------------------------------------
   let page = await openPage();
   await toMenu(page);
+  // Nothing moved while the page and the game started: the page's layout
+  // (a touch screen's, the view's scale) is set before it is first shown.
+  // Only the game may still make its canvas a little shorter as it opens
+  // its window on a short screen (here 371 to 361 pixels: 0.002); a page
+  // laid out only after it is first shown moves by 0.07 here, 0.28 on
+  // Lighthouse's phone.
+  const shifts = await page.evaluate(() => new Promise((resolve) => {
+    new PerformanceObserver((list, observer) => {
+      observer.disconnect();
+      resolve(list.getEntries().map((e) => e.value));
+    }).observe({ type: 'layout-shift', buffered: true });
+    setTimeout(() => resolve([]), 1000);
+  }));
+  const shifted = shifts.reduce((a, b) => a + b, 0);
+  check(shifted < 0.01, 'nothing on the page moves as it starts', `layout shift ${shifted.toFixed(3)}` +
+    (shifts.length ? ` in ${shifts.length} shifts` : ''));
   const shown = await page.evaluate(() => {
     const t = document.getElementById('touch');
     return {
