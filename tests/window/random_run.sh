@@ -24,6 +24,15 @@ other=$(wait_window "xmessage")
 # the game's own hints say whether resizing is something it takes.
 resizable=0
 if ! xprop -id "$id" WM_NORMAL_HINTS | grep -q "program specified maximum size"; then resizable=1; fi
+# The window's pictures follow its size, and the memory they took stays with
+# the process once freed: the largest size the run can reach is taken once
+# before the memory is first read, so that the check sees what grows, not
+# the largest window met so far.
+if [ $resizable = 1 ]; then
+    geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
+    xdotool windowsize "$id" 1280 940 || true; sleep 1
+    xdotool windowsize "$id" "${geometry%x*}" "${geometry#*x}" || true; sleep 1
+fi
 
 # Never a click on Exit (it ends the game) or About (a modal box). Resizes
 # change the scale and so where the entries are: the view is centred across
