@@ -171,7 +171,9 @@ namespace {
 // of its own, so that at the round's end a thread waits for one move of the
 // other's (eight frames) and not for a whole state (up to nine moves, a wait
 // among them as long as kLongestWait).
-struct Move {
+// Each on a cache line of its own: neighbouring moves are tried by
+// different threads at the same time.
+struct alignas(64) Move {
     uint8_t keys = 0;
     int ran = 0;
     Outcome ended = Outcome::Exhausted;  // Exhausted: the level goes on
@@ -269,7 +271,10 @@ void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& 
 // thread made (their memory is in its core's cache). The job takes them from
 // the front; a job done with its own takes the others' from the back, away
 // from where their owner works.
-struct Share {
+// Each on a cache line of its own: the two jobs take from their own fronts
+// all the time, and a line that both write goes back and forth between the
+// cores on every take.
+struct alignas(64) Share {
     struct Task {
         int item;    // index into the batch
         int action;  // index into kActions
