@@ -208,9 +208,10 @@ bool Tried(uint8_t keys, bool ladder) { return ladder || !(keys & (HOLD_UP | HOL
 // an earlier move of it (in the order of kActions) has already kept a
 // snapshot of gets none: the merge takes the earlier one. One still running
 // elsewhere cannot be asked, so the same state may be copied twice; the
-// merge drops the later copy, and the answer is the same either way.
+// merge drops the later copy, and the answer is the same either way. A new
+// snapshot is taken into one of `spare` where there is one.
 void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& from, uint64_t fromKey, int action,
-             Move* moves) {
+             Move* moves, std::vector<std::unique_ptr<Game_Snapshot>>& spare) {
     const Options& options = *setup.options;
     // One frame with `keys` held: a life lost in it, the level finished,
     // or neither (Exhausted).
@@ -261,7 +262,12 @@ void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& 
         move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
         if (setup.keyPlaces) move.keysLeft = KeysLeft(game, *setup.keyPlaces);
         move.ladder = LadderNear(game);
-        move.snapshot = std::make_unique<Game_Snapshot>();
+        if (spare.empty()) {
+            move.snapshot = std::make_unique<Game_Snapshot>();
+        } else {
+            move.snapshot = std::move(spare.back());
+            spare.pop_back();
+        }
         move.snapshot->Capture(game);
     }
     move.done.store(true, std::memory_order_release);
@@ -384,11 +390,17 @@ struct Solver::State {
     std::vector<Move> moves;
     std::vector<Share> shares;
     // Snapshots done with (of states tried, or copies the merge dropped),
-    // by the job whose thread made them: that thread frees them at the start
-    // of the next round, in parallel, and into its own allocator arena
-    // (freeing memory another thread allocated takes that thread's arena
-    // lock, against the thread allocating there at the same time).
-    std::vector<std::vector<std::unique_ptr<Game_Snapshot>>> doneWith;
+    // by the job whose thread made them: that thread takes them again for
+    // the states it finds, the objects they hold copied into in place, and
+    // frees the few a round leaves over at the start of the next, in
+    // parallel. A snapshot stays with the thread that made it, so its memory
+    // stays with that core and allocator arena: freeing memory another
+    // thread allocated takes that thread's arena lock, against the thread
+    // allocating there at the same time. Not counted in the states' memory:
+    // what a round can take (spareMost) for each job, and what one merge
+    // gives back.
+    std::vector<std::vector<std::unique_ptr<Game_Snapshot>>> spare;
+    size_t spareMost = 0;
     std::unique_ptr<Crew> crew;
     std::vector<std::pair<int, int>> keyPlaces;
     uint64_t everTaken = 0, leftAtBest = 0;
@@ -451,7 +463,9 @@ Solver::Solver(Game_Session& game, const Options& options, const std::unordered_
     for (auto& h : st.helpers) st.sessions.push_back(h.get());
     st.moves = std::vector<Move>(static_cast<size_t>(batchSize * kActionCount));
     st.shares = std::vector<Share>(static_cast<size_t>(jobs_));
-    st.doneWith.resize(static_cast<size_t>(jobs_));
+    st.spare.resize(static_cast<size_t>(jobs_));
+    // As many as a round can take.
+    st.spareMost = size_t(batchSize * kActionCount);
     if (jobs_ > 1) st.crew = std::make_unique<Crew>(jobs_ - 1, [this](int job) { Work(job); });
 }
 
@@ -487,14 +501,15 @@ void Solver::Stop(Outcome outcome) {
 
 void Solver::Work(int job) {
     State& st = *st_;
-    st.doneWith[size_t(job)].clear();
+    std::vector<std::unique_ptr<Game_Snapshot>>& spare = st.spare[size_t(job)];
+    while (spare.size() > st.spareMost) spare.pop_back();
     Game_Session& session = *st.sessions[size_t(job)];
     auto run = [&](int t, const Share& share) {
         const Share::Task& task = share.tasks[size_t(t)];
         const size_t node = size_t(st.batch[size_t(task.item)].node);
         Move* stateMoves = &st.moves[size_t(task.item) * size_t(kActionCount)];
         stateMoves[task.action].job = job;
-        TryMove(session, st.setup, *st.snapshots[node], st.nodeKeys[node], task.action, stateMoves);
+        TryMove(session, st.setup, *st.snapshots[node], st.nodeKeys[node], task.action, stateMoves, spare);
     };
     Share& mine = st.shares[size_t(job)];
     for (int t; (t = mine.TakeFront()) >= 0;) run(t, mine);
@@ -548,7 +563,7 @@ bool Solver::Step(long long frames) {
             std::unique_ptr<Game_Snapshot>& tried = st.snapshots[size_t(parent)];
             Account(-static_cast<long long>(tried->Bytes()));
             // Nothing goes back to a state tried.
-            st.doneWith[size_t(st.snapshotJob[size_t(parent)])].push_back(std::move(tried));
+            st.spare[size_t(st.snapshotJob[size_t(parent)])].push_back(std::move(tried));
             const bool ladder = st.nodeLadder[size_t(parent)] != 0;
             for (int a = 0; a < kActionCount; ++a) {
                 if (!Tried(kActions[a], ladder)) continue;
@@ -567,7 +582,7 @@ bool Solver::Step(long long frames) {
                 }
                 if (!m.snapshot) continue;
                 if (!st.seen.insert(m.key)) {
-                    st.doneWith[size_t(m.job)].push_back(std::move(m.snapshot));
+                    st.spare[size_t(m.job)].push_back(std::move(m.snapshot));
                     continue;
                 }
                 st.nodes.push_back({parent, m.keys, m.ran});
@@ -600,6 +615,11 @@ bool Solver::Step(long long frames) {
 }
 
 bool Solver::Release(size_t count) {
+    for (std::vector<std::unique_ptr<Game_Snapshot>>& spare : st_->spare)
+        while (count > 0 && !spare.empty()) {
+            spare.pop_back();
+            --count;
+        }
     std::vector<std::unique_ptr<Game_Snapshot>>& kept = st_->snapshots;
     while (count > 0 && !kept.empty()) {
         if (kept.back()) --count;

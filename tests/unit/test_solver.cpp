@@ -118,6 +118,62 @@ INSTANTIATE_TEST_SUITE_P(Moments, SnapshotTest,
                                          RoundTrip{"NearTheCrawler", 500}),
                          [](const testing::TestParamInfo<RoundTrip>& p) { return p.param.name; });
 
+// The solver takes its snapshots again into ones it is done with: the
+// copies already held are written over in place where the class at a place
+// matches. Taken over a moment with other objects (drops in flight, none yet,
+// a key taken), the snapshot must still restore exactly the later moment and
+// hold nothing of the earlier one.
+TEST(Snapshot, TakenAgainOverAnotherMomentItRestoresOnlyTheNewOne) {
+    for (const int earlier : {0, 260, 700}) {
+        for (const int later : {0, 260, 700}) {
+            if (earlier == later) continue;
+            Headless before, now;
+            before.Play(BusyRoom());
+            now.Play(BusyRoom());
+            Play(before, earlier);
+            Play(now, later);
+            Game_Snapshot snapshot, fresh;
+            ASSERT_TRUE(snapshot.Capture(before.game));
+            ASSERT_TRUE(snapshot.Capture(now.game));
+            ASSERT_TRUE(fresh.Capture(now.game));
+            ASSERT_EQ(snapshot.Objects().size(), fresh.Objects().size()) << earlier << " then " << later;
+            for (size_t i = 0; i < fresh.Objects().size(); ++i)
+                EXPECT_STREQ(snapshot.Objects()[i]->ClassName(), fresh.Objects()[i]->ClassName()) << i;
+            // The same counted, but for the slots a longer list taken before
+            // leaves unused.
+            EXPECT_GE(snapshot.Bytes(), fresh.Bytes()) << earlier << " then " << later;
+            EXPECT_LE(snapshot.Bytes(), fresh.Bytes() + 16 * sizeof(void*)) << earlier << " then " << later;
+            // Restored into a third game, it goes on as the game it was taken
+            // from does.
+            Headless into;
+            into.Play(BusyRoom());
+            Play(into, 100);
+            snapshot.Restore(into.game);
+            EXPECT_EQ(FrameState(into.game), FrameState(now.game)) << earlier << " then " << later;
+            const std::vector<std::string> a = Play(into, 300), b = Play(now, 300);
+            for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << earlier << " then " << later << ", frame " << i;
+        }
+    }
+    // Over another level's game, where most places hold another class: the
+    // key after the player where the busy room has its lift.
+    Headless busy, corridor;
+    busy.Play(BusyRoom());
+    TinyLevel t;
+    t.rows = {"##########", "#........#", "#........#", "##########"};
+    t.Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 60, 40).Add(OBJ_KEY, 120, 40);
+    corridor.Play(t);
+    Play(corridor, 30);
+    Game_Snapshot snapshot;
+    ASSERT_TRUE(snapshot.Capture(busy.game));
+    ASSERT_TRUE(snapshot.Capture(corridor.game));
+    ASSERT_EQ(snapshot.Objects().size(), size_t(corridor.game.pGameControl->Count()));
+    Headless into;
+    into.Play(t);
+    snapshot.Restore(into.game);
+    EXPECT_EQ(FrameState(into.game), FrameState(corridor.game));
+    EXPECT_EQ(Play(into, 200), Play(corridor, 200));
+}
+
 TEST(Snapshot, RestoreTakesBackALostLifeAndATakenKey) {
     Headless h;
     TinyLevel t;
