@@ -184,9 +184,12 @@ struct alignas(64) Move {
     bool ladder = false;    // (with a snapshot) a ladder near the state reached
     int job = 0;            // the job that tried it, and so made its snapshot
     std::unique_ptr<Game_Snapshot> snapshot;
-    // Set when the fields above are final, for the moves of the same state
-    // that come after it in kActions (see TryMove).
-    std::atomic<bool> done{false};
+    size_t bytes = 0;       // what the snapshot holds: the merge reads no snapshot
+    // The round whose move the fields above are once they are final, for the
+    // moves of the same state that come after it in kActions (see TryMove).
+    // A round number and not a flag: the main thread need not write every
+    // move's line, last written by the thread that tried it, to set it up.
+    std::atomic<long long> doneRound{0};
 };
 
 // What every move of one search reads and nothing changes while a round
@@ -197,6 +200,7 @@ struct SearchSetup {
     int startLevel = 0, startLives = 0;
     double framesPerPixel = 0;
     const std::vector<std::pair<int, int>>* keyPlaces = nullptr;  // only when the keys are tracked
+    long long round = 0;  // the round running, counted from 1
 };
 
 // Whether a move is tried at all: up and down only near a ladder.
@@ -253,7 +257,8 @@ void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& 
     auto keptEarlier = [&] {
         for (int a = 0; a < action; ++a) {
             const Move& m = moves[a];
-            if (m.done.load(std::memory_order_acquire) && m.snapshot && m.key == move.key) return true;
+            if (m.doneRound.load(std::memory_order_acquire) == setup.round && m.snapshot && m.key == move.key)
+                return true;
         }
         return false;
     };
@@ -269,8 +274,9 @@ void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& 
             spare.pop_back();
         }
         move.snapshot->Capture(game);
+        move.bytes = move.snapshot->Bytes();
     }
-    move.done.store(true, std::memory_order_release);
+    move.doneRound.store(setup.round, std::memory_order_release);
 }
 
 // A job's tasks of a round: the moves of the states whose snapshots its own
@@ -361,13 +367,13 @@ private:
 
 // The memory the states hold: each kept snapshot (until its state is tried),
 // and for every state found its node, key, frame count, place in the list of
-// snapshots and of their jobs, whether a ladder is near, slots in the set of
+// snapshots, of their jobs and of their sizes, whether a ladder is near, slots in the set of
 // states seen (at most four: the table is kept at most half full and grows by
 // doubling) and place in the queue.
 namespace {
 constexpr long long kBytesPerState =
     static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) + sizeof(void*) + sizeof(int) +
-                           sizeof(uint8_t) + 4 * sizeof(uint64_t) + sizeof(Open));
+                           sizeof(size_t) + sizeof(uint8_t) + 4 * sizeof(uint64_t) + sizeof(Open));
 
 }  // namespace
 
@@ -378,6 +384,7 @@ struct Solver::State {
     std::vector<uint8_t> nodeLadder;  // whether a ladder is near: up and down are tried only then
     std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
     std::vector<int> snapshotJob;  // the job whose thread made each snapshot
+    std::vector<size_t> snapshotBytes;  // what each holds
     KeySet seen;
     std::priority_queue<Open> open;
     long long bytes = 0;
@@ -441,6 +448,7 @@ Solver::Solver(Game_Session& game, const Options& options, const std::unordered_
     st.snapshots.back()->Capture(game);
     Account(kBytesPerState + static_cast<long long>(st.snapshots.back()->Bytes()));
     st.snapshotJob.push_back(0);
+    st.snapshotBytes.push_back(st.snapshots.back()->Bytes());
     st.nodeLadder.push_back(LadderNear(game) ? 1 : 0);
 
     if (knownGood_ && knownGood_->count(rootKey)) {
@@ -548,11 +556,11 @@ bool Solver::Step(long long frames) {
             const size_t node = size_t(st.batch[i].node);
             Share& share = st.shares[size_t(st.snapshotJob[node])];
             for (int a = 0; a < kActionCount; ++a) {
-                st.moves[i * size_t(kActionCount) + size_t(a)].done.store(false, std::memory_order_relaxed);
                 if (Tried(kActions[a], st.nodeLadder[node] != 0)) share.tasks.push_back({int(i), a});
             }
         }
         for (Share& share : st.shares) share.Reset();
+        ++st.setup.round;
         if (st.crew)
             st.crew->Round();
         else
@@ -561,7 +569,7 @@ bool Solver::Step(long long frames) {
         for (size_t b = 0; b < st.batch.size(); ++b) {
             const int parent = st.batch[b].node;
             std::unique_ptr<Game_Snapshot>& tried = st.snapshots[size_t(parent)];
-            Account(-static_cast<long long>(tried->Bytes()));
+            Account(-static_cast<long long>(st.snapshotBytes[size_t(parent)]));
             // Nothing goes back to a state tried.
             st.spare[size_t(st.snapshotJob[size_t(parent)])].push_back(std::move(tried));
             const bool ladder = st.nodeLadder[size_t(parent)] != 0;
@@ -600,9 +608,10 @@ bool Solver::Step(long long frames) {
                     if (m.taken > result_.bestKeys) st.leftAtBest = m.keysLeft;
                 }
                 if (m.taken > result_.bestKeys) result_.bestKeys = m.taken;
-                Account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
+                Account(kBytesPerState + static_cast<long long>(m.bytes));
                 st.snapshots.push_back(std::move(m.snapshot));
                 st.snapshotJob.push_back(m.job);
+                st.snapshotBytes.push_back(m.bytes);
                 st.open.push({nodeFrames + m.guess, m.taken, id});
             }
         }
