@@ -282,10 +282,9 @@ void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& 
 // A job's tasks of a round: the moves of the states whose snapshots its own
 // thread made (their memory is in its core's cache). The job takes them from
 // the front; a job done with its own takes the others' from the back, away
-// from where their owner works.
-// Each on a cache line of its own: the two jobs take from their own fronts
-// all the time, and a line that both write goes back and forth between the
-// cores on every take.
+// from where their owner works. Each share has a cache line of its own: the
+// jobs take from their own fronts all the time, and a line that two of them
+// write goes back and forth between their cores on every take.
 struct alignas(64) Share {
     struct Task {
         int item;    // index into the batch
@@ -367,9 +366,9 @@ private:
 
 // The memory the states hold: each kept snapshot (until its state is tried),
 // and for every state found its node, key, frame count, place in the list of
-// snapshots, of their jobs and of their sizes, whether a ladder is near, slots in the set of
-// states seen (at most four: the table is kept at most half full and grows by
-// doubling) and place in the queue.
+// snapshots, of their jobs and of their sizes, whether a ladder is near, slots
+// in the set of states seen (at most four: the table is kept at most half full
+// and grows by doubling) and place in the queue.
 namespace {
 constexpr long long kBytesPerState =
     static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) + sizeof(void*) + sizeof(int) +
@@ -555,9 +554,8 @@ bool Solver::Step(long long frames) {
         for (size_t i = 0; i < st.batch.size(); ++i) {
             const size_t node = size_t(st.batch[i].node);
             Share& share = st.shares[size_t(st.snapshotJob[node])];
-            for (int a = 0; a < kActionCount; ++a) {
+            for (int a = 0; a < kActionCount; ++a)
                 if (Tried(kActions[a], st.nodeLadder[node] != 0)) share.tasks.push_back({int(i), a});
-            }
         }
         for (Share& share : st.shares) share.Reset();
         ++st.setup.round;
