@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <queue>
 #include <thread>
 #include <typeinfo>
 
@@ -19,6 +18,7 @@
 #include "game_snapshot.h"
 #include "key.h"
 #include "key_set.h"
+#include "open_queue.h"
 #include "main_window.h"
 #include "ndx_timer.h"
 #include "player.h"
@@ -77,21 +77,6 @@ struct Node {
     int parent = -1;
     uint8_t keys = 0;
     int frames = 0;
-};
-
-// A state waiting to be tried. Kept small: the queue holds one for every
-// state found and not tried yet, and the merge between rounds walks it on
-// one thread.
-struct Open {
-    double cost = 0;  // frames from the start plus the guess of frames to go
-    int keysTaken = 0;
-    int node = 0;  // nodes are numbered as they are found: the lower, the older
-    // The best first: more keys taken, then the lower cost, then the older.
-    bool operator<(const Open& o) const {
-        if (keysTaken != o.keysTaken) return keysTaken < o.keysTaken;
-        if (cost != o.cost) return cost > o.cost;
-        return node > o.node;
-    }
 };
 
 Steps PathTo(const std::vector<Node>& nodes, int node) {
@@ -385,7 +370,7 @@ struct Solver::State {
     std::vector<int> snapshotJob;  // the job whose thread made each snapshot
     std::vector<size_t> snapshotBytes;  // what each holds
     KeySet seen;
-    std::priority_queue<Open> open;
+    OpenQueue open;
     long long bytes = 0;
     long long expanded = 0;
     SearchSetup setup;

@@ -2,7 +2,9 @@
 // level has one way through, and the way needs what its name says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <queue>
 #include <string>
 #include <typeinfo>
 #include <unordered_set>
@@ -14,6 +16,7 @@
 #include "game_random.h"
 #include "game_snapshot.h"
 #include "key_set.h"
+#include "open_queue.h"
 #include "lift.h"
 #include "media_globals.h"
 #include "message_log.h"
@@ -465,6 +468,61 @@ TEST(SolverKeySet, AnswersAsTheStandardSetThroughGrowth) {
     }
     EXPECT_EQ(set.size(), expected.size());
     for (uint64_t key = 0; key < 5000; ++key) EXPECT_EQ(set.contains(key), expected.count(key) != 0) << key;
+}
+
+// The solver's queue of states to try, a heap for each count of keys taken,
+// against one standard heap: pushes and pops mixed, counts going up and down
+// (a count left empty and filled again, the best count emptied), many equal
+// costs so that the node decides, all popped in the same order.
+TEST(SolverOpenQueue, PopsInTheOrderOfOneHeap) {
+    solver::OpenQueue queue;
+    std::priority_queue<solver::Open> expected;
+    uint64_t x = 0x9e3779b97f4a7c15ULL;
+    auto next = [&](uint64_t n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return int(x % n);
+    };
+    int node = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (next(3) != 0 || expected.empty()) {
+            // The counts drift up as a search's do, with some far below.
+            const int keys = std::max(0, i / 2000 - next(4)) + (next(10) == 0 ? 3 : 0);
+            const solver::Open o{double(next(50)) / 4, keys, node++};
+            queue.push(o);
+            expected.push(o);
+        } else {
+            ASSERT_FALSE(queue.empty());
+            const solver::Open& got = queue.top();
+            const solver::Open& want = expected.top();
+            ASSERT_EQ(got.node, want.node) << "pop " << i;
+            ASSERT_EQ(got.keysTaken, want.keysTaken);
+            ASSERT_EQ(got.cost, want.cost);
+            queue.pop();
+            expected.pop();
+        }
+        ASSERT_EQ(queue.size(), expected.size());
+    }
+    while (!expected.empty()) {
+        ASSERT_FALSE(queue.empty());
+        ASSERT_EQ(queue.top().node, expected.top().node);
+        queue.pop();
+        expected.pop();
+    }
+    EXPECT_TRUE(queue.empty());
+    // Emptied from a high count, it starts again from a low one.
+    queue.push({1.0, 5, node});
+    queue.pop();
+    ASSERT_TRUE(queue.empty());
+    queue.push({9.0, 1, node + 1});
+    EXPECT_EQ(queue.top().node, node + 1);
+    queue.push({2.0, 0, node + 2});
+    EXPECT_EQ(queue.top().node, node + 1);
+    queue.pop();
+    EXPECT_EQ(queue.top().node, node + 2);
+    queue.pop();
+    EXPECT_TRUE(queue.empty());
 }
 
 }  // namespace
