@@ -15,19 +15,32 @@ constexpr size_t kHeapBlockOverhead = 16;
 Game_Snapshot::~Game_Snapshot() = default;
 
 bool Game_Snapshot::Capture(const Game_Session& s) {
-    objects_.clear();
     bytes_ = sizeof(Game_Snapshot);
     levelIndex_ = playerIndex_ = liftIndex_ = -1;
     const Game_Control* list = s.pGameControl;
-    if (!list) return false;
+    if (!list) {
+        objects_.clear();
+        return false;
+    }
     const int n = list->Count();
+    // A snapshot taken again (the solver reuses those of states it has
+    // tried) copies into the objects it holds where the class at that place
+    // is the same, as Restore does: a search takes a snapshot of every state
+    // it finds, and a fresh copy of every object each time was most of its
+    // heap traffic.
+    if (objects_.size() > size_t(n)) objects_.resize(size_t(n));
     objects_.reserve(size_t(n));
     for (int i = 0; i < n; ++i) {
         const auto* o = static_cast<const Game_Object*>(list->At(i));
         if (o == s.pLevel) levelIndex_ = i;
         if (o == s.pPlayer) playerIndex_ = i;
         if (s.pPlayer && o == s.pPlayer->pLift) liftIndex_ = i;
-        objects_.emplace_back(o->Clone());
+        if (size_t(i) >= objects_.size())
+            objects_.emplace_back(o->Clone());
+        else if (typeid(*objects_[size_t(i)]) == typeid(*o))
+            objects_[size_t(i)]->CopyFrom(*o);
+        else
+            objects_[size_t(i)].reset(o->Clone());
         bytes_ += o->Footprint() + 2 * kHeapBlockOverhead;
     }
     nKeys_ = list->nKeys;

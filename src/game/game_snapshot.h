@@ -21,7 +21,9 @@ public:
     Game_Snapshot& operator=(const Game_Snapshot&) = delete;
     ~Game_Snapshot();
 
-    // Copies the session's game; false (and empty) when no game was started.
+    // Copies the session's game, into the copies it holds already where the
+    // class at the same place is the same; false (and empty) when no game
+    // was started.
     bool Capture(const Game_Session& s);
     // Puts the copied game in place of the session's. The objects in play
     // are destroyed, the list gets fresh copies attached to the session, and

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "level_looks.h"
 #include "media_globals.h"
@@ -45,9 +46,13 @@ void Game_Object::Place(const LevelObjectRecord* record) {
 }
 
 GO_Level::GO_Level(const char* path) {
-    auto map = std::make_shared<CLevel>();
+    // Not make_shared: its count of owners would share a cache line with the
+    // map's sizes and the pointer to its tiles, which every frame reads, and
+    // the solver's threads change that count with every copy they make or
+    // free. Allocated after the map's own contents, it lies apart from them.
+    auto map = std::make_unique<CLevel>();
     if (map->Load(path) != 1) NDX_MessageBox(MainWindowHandle(), "Erorr load level.", "Level");
-    map_ = std::move(map);
+    map_ = std::shared_ptr<const CLevel>(std::move(map));
     kind = KIND_LEVEL;
 }
 

@@ -9,7 +9,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <queue>
 #include <thread>
 #include <typeinfo>
 
@@ -19,6 +18,7 @@
 #include "game_snapshot.h"
 #include "key.h"
 #include "key_set.h"
+#include "open_queue.h"
 #include "main_window.h"
 #include "ndx_timer.h"
 #include "player.h"
@@ -77,19 +77,6 @@ struct Node {
     int parent = -1;
     uint8_t keys = 0;
     int frames = 0;
-};
-
-struct Open {
-    int keysTaken = 0;
-    double cost = 0;  // frames from the start plus the guess of frames to go
-    long long order = 0;
-    int node = 0;
-    // The best first: more keys taken, then the lower cost, then the older.
-    bool operator<(const Open& o) const {
-        if (keysTaken != o.keysTaken) return keysTaken < o.keysTaken;
-        if (cost != o.cost) return cost > o.cost;
-        return order > o.order;
-    }
 };
 
 Steps PathTo(const std::vector<Node>& nodes, int node) {
@@ -163,44 +150,58 @@ uint64_t KeysLeft(const Game_Session& game, const std::vector<std::pair<int, int
 
 namespace {
 
-// One state's moves, worked out on some session: for each move tried, in
-// the order of kActions, how it ended, the merged state it reached and,
-// when that state was not known before the round, a snapshot of it.
-struct Move {
+// One move tried from one state, worked out on some session: how it ended,
+// the merged state it reached and, when that state was not known before the
+// round, a snapshot of it. A round tries each move of its states as a task
+// of its own, so that at the round's end a thread waits for one move of the
+// other's (eight frames) and not for a whole state (up to nine moves, a wait
+// among them as long as kLongestWait).
+// Each on a cache line of its own: neighbouring moves are tried by
+// different threads at the same time.
+struct alignas(64) Move {
     uint8_t keys = 0;
     int ran = 0;
     Outcome ended = Outcome::Exhausted;  // Exhausted: the level goes on
     uint64_t key = 0;
     int taken = 0;
-    double guess = 0;  // frames still to go, as the search guesses them
+    double guess = 0;       // frames still to go, as the search guesses them
     uint64_t keysLeft = 0;  // (keys tracked) the start's keys still there
+    bool ladder = false;    // (with a snapshot) a ladder near the state reached
+    int job = 0;            // the job that tried it, and so made its snapshot
     std::unique_ptr<Game_Snapshot> snapshot;
+    size_t bytes = 0;       // what the snapshot holds: the merge reads no snapshot
+    // The round whose move the fields above are once they are final, for the
+    // moves of the same state that come after it in kActions (see TryMove).
+    // A round number and not a flag: the main thread need not write every
+    // move's line, last written by the thread that tried it, to set it up.
+    std::atomic<long long> doneRound{0};
 };
 
-struct Expansion {
-    std::vector<Move> moves;
-    long long frames = 0;
-    int job = 0;  // the job that ran it, and so made its snapshots
-    size_t freedBytes = 0;  // what the snapshot of the state expanded held
-};
-
-// What every expansion of one search reads and nothing changes while a
-// round runs.
+// What every move of one search reads and nothing changes while a round
+// runs.
 struct SearchSetup {
     const Options* options = nullptr;
     const KeySet* seen = nullptr;
     int startLevel = 0, startLives = 0;
     double framesPerPixel = 0;
     const std::vector<std::pair<int, int>>* keyPlaces = nullptr;  // only when the keys are tracked
+    long long round = 0;  // the round running, counted from 1
 };
 
-// Tries every move from one state on the session. Pure: the same state
-// gives the same moves on any session, so expansions may run anywhere.
-void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& from, uint64_t fromKey,
-            Expansion* out) {
+// Whether a move is tried at all: up and down only near a ladder.
+bool Tried(uint8_t keys, bool ladder) { return ladder || !(keys & (HOLD_UP | HOLD_DOWN)); }
+
+// Tries the move kActions[action] from one state on the session. Pure: the
+// same state gives the same move on any session, so moves may run anywhere.
+// `moves` are the moves of the same state, by action. A state reached that
+// an earlier move of it (in the order of kActions) has already kept a
+// snapshot of gets none: the merge takes the earlier one. One still running
+// elsewhere cannot be asked, so the same state may be copied twice; the
+// merge drops the later copy, and the answer is the same either way. A new
+// snapshot is taken into one of `spare` where there is one.
+void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& from, uint64_t fromKey, int action,
+             Move* moves, std::vector<std::unique_ptr<Game_Snapshot>>& spare) {
     const Options& options = *setup.options;
-    out->moves.clear();
-    out->frames = 0;
     // One frame with `keys` held: a life lost in it, the level finished,
     // or neither (Exhausted).
     auto frameEnds = [&](uint8_t keys) {
@@ -210,62 +211,98 @@ void Expand(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& f
         return Outcome::Exhausted;
     };
     from.Restore(game);
-    const bool ladder = LadderNear(game);
-    // The states this expansion reached already (one per move at most).
-    uint64_t mine[sizeof kActions / sizeof kActions[0]];
-    int mineCount = 0;
-    auto firstTime = [&](uint64_t key) {
-        for (int i = 0; i < mineCount; ++i)
-            if (mine[i] == key) return false;
-        mine[mineCount++] = key;
-        return true;
-    };
-    for (int a = 0; a < kActionCount; ++a) {
-        const uint8_t keys = kActions[a];
-        const int length = options.stepFrames;
-        if (!ladder && (keys & (HOLD_UP | HOLD_DOWN))) continue;
-        if (a > 0) from.Restore(game);
-        Move move;
-        move.keys = keys;
-        while (move.ran < length && move.ended == Outcome::Exhausted) {
-            move.ended = frameEnds(keys);
-            ++move.ran;
-        }
-        out->frames += move.ran;
-        if (move.ended == Outcome::Exhausted) {
-            bool phased = false;
-            move.key = StateKey(game, &phased);
-            // Holding nothing waits: on while only the phases near the
-            // player are still in the same buckets, so that a wait always
-            // gets somewhere (with nothing near moving it is a state seen
-            // before).
-            if (keys == 0 && move.key == fromKey && phased) {
-                const int most = std::max(length, int(std::lround(kLongestWait / options.dt)));
-                while (move.ran < most && move.key == fromKey) {
-                    move.ended = frameEnds(keys);
-                    ++move.ran;
-                    ++out->frames;
-                    if (move.ended != Outcome::Exhausted) break;
-                    move.key = StateKey(game);
-                }
+    const uint8_t keys = kActions[action];
+    const int length = options.stepFrames;
+    Move& move = moves[action];
+    move.keys = keys;
+    move.ran = 0;
+    move.ended = Outcome::Exhausted;
+    move.key = 0;
+    move.snapshot.reset();
+    while (move.ran < length && move.ended == Outcome::Exhausted) {
+        move.ended = frameEnds(keys);
+        ++move.ran;
+    }
+    if (move.ended == Outcome::Exhausted) {
+        bool phased = false;
+        move.key = StateKey(game, &phased);
+        // Holding nothing waits: on while only the phases near the player
+        // are still in the same buckets, so that a wait always gets
+        // somewhere (with nothing near moving it is a state seen before).
+        if (keys == 0 && move.key == fromKey && phased) {
+            const int most = std::max(length, int(std::lround(kLongestWait / options.dt)));
+            while (move.ran < most && move.key == fromKey) {
+                move.ended = frameEnds(keys);
+                ++move.ran;
+                if (move.ended != Outcome::Exhausted) break;
+                move.key = StateKey(game);
             }
         }
-        const Outcome ended = move.ended;
-        if (ended == Outcome::Exhausted && !setup.seen->contains(move.key) && firstTime(move.key)) {
-            move.taken = game.pGameControl->nKeysTaken;
-            move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
-            if (setup.keyPlaces) move.keysLeft = KeysLeft(game, *setup.keyPlaces);
-            move.snapshot = std::make_unique<Game_Snapshot>();
-            move.snapshot->Capture(game);
-        }
-        out->moves.push_back(std::move(move));
-        // Whatever comes after these is never looked at.
-        if (ended == Outcome::Finished || (ended == Outcome::LifeLost && options.lifeLostIsWayOut)) break;
     }
+    auto keptEarlier = [&] {
+        for (int a = 0; a < action; ++a) {
+            const Move& m = moves[a];
+            if (m.doneRound.load(std::memory_order_acquire) == setup.round && m.snapshot && m.key == move.key)
+                return true;
+        }
+        return false;
+    };
+    if (move.ended == Outcome::Exhausted && !setup.seen->contains(move.key) && !keptEarlier()) {
+        move.taken = game.pGameControl->nKeysTaken;
+        move.guess = PixelsToNearestKey(game) * setup.framesPerPixel * kGuessWeight;
+        if (setup.keyPlaces) move.keysLeft = KeysLeft(game, *setup.keyPlaces);
+        move.ladder = LadderNear(game);
+        if (spare.empty()) {
+            move.snapshot = std::make_unique<Game_Snapshot>();
+        } else {
+            move.snapshot = std::move(spare.back());
+            spare.pop_back();
+        }
+        move.snapshot->Capture(game);
+        move.bytes = move.snapshot->Bytes();
+    }
+    move.doneRound.store(setup.round, std::memory_order_release);
 }
 
+// A job's tasks of a round: the moves of the states whose snapshots its own
+// thread made (their memory is in its core's cache). The job takes them from
+// the front; a job done with its own takes the others' from the back, away
+// from where their owner works. Each share has a cache line of its own: the
+// jobs take from their own fronts all the time, and a line that two of them
+// write goes back and forth between their cores on every take.
+struct alignas(64) Share {
+    struct Task {
+        int item;    // index into the batch
+        int action;  // index into kActions
+    };
+    std::vector<Task> tasks;
+    // The next task to take from the front in the low half, one past the
+    // last in the high half.
+    std::atomic<uint64_t> range{0};
+
+    void Reset() { range.store(uint64_t(tasks.size()) << 32, std::memory_order_relaxed); }
+    int TakeFront() {
+        uint64_t r = range.load(std::memory_order_relaxed);
+        for (;;) {
+            if (uint32_t(r) >= uint32_t(r >> 32)) return -1;
+            if (range.compare_exchange_weak(r, r + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+                return int(uint32_t(r));
+        }
+    }
+    int TakeBack() {
+        uint64_t r = range.load(std::memory_order_relaxed);
+        for (;;) {
+            const uint32_t front = uint32_t(r), end = uint32_t(r >> 32);
+            if (front >= end) return -1;
+            if (range.compare_exchange_weak(r, (uint64_t(end - 1) << 32) | front, std::memory_order_acq_rel,
+                                            std::memory_order_relaxed))
+                return int(end - 1);
+        }
+    }
+};
+
 // The helpers of a search with more than one job: each runs its share of a
-// round's expansions on a session of its own, then waits for the next round.
+// round's moves on a session of its own, then waits for the next round.
 // A round lasts well under a millisecond, so the waits spin (yielding the
 // core) instead of sleeping on a condition variable: waking a sleeping thread
 // costs a system call and a context switch each round, and on a virtual
@@ -314,23 +351,13 @@ private:
 
 // The memory the states hold: each kept snapshot (until its state is tried),
 // and for every state found its node, key, frame count, place in the list of
-// snapshots and of their jobs, slots in the set of states seen (at most four:
-// the table is kept at most half full and grows by doubling) and place in the
-// queue.
+// snapshots, of their jobs and of their sizes, whether a ladder is near, slots
+// in the set of states seen (at most four: the table is kept at most half full
+// and grows by doubling) and place in the queue.
 namespace {
 constexpr long long kBytesPerState =
     static_cast<long long>(sizeof(Node) + sizeof(uint64_t) + sizeof(double) + sizeof(void*) + sizeof(int) +
-                           4 * sizeof(uint64_t) + sizeof(Open));
-
-// Each job first expands the states whose snapshots its own thread made
-// (their memory is in its core's cache and its allocator's arena; freeing
-// memory another thread allocated takes that thread's arena lock), then
-// helps the others with what they have left. Which thread expands a state
-// changes nothing of the result.
-struct Share {
-    std::vector<int> items;  // indices into the batch
-    std::atomic<int> next{0};
-};
+                           sizeof(size_t) + sizeof(uint8_t) + 4 * sizeof(uint64_t) + sizeof(Open));
 
 }  // namespace
 
@@ -338,19 +365,33 @@ struct Solver::State {
     std::vector<Node> nodes{1};
     std::vector<uint64_t> nodeKeys;
     std::vector<double> nodeFrames{0.0};
+    std::vector<uint8_t> nodeLadder;  // whether a ladder is near: up and down are tried only then
     std::vector<std::unique_ptr<Game_Snapshot>> snapshots;
     std::vector<int> snapshotJob;  // the job whose thread made each snapshot
+    std::vector<size_t> snapshotBytes;  // what each holds
     KeySet seen;
-    std::priority_queue<Open> open;
-    long long order = 0;
+    OpenQueue open;
     long long bytes = 0;
     long long expanded = 0;
     SearchSetup setup;
     std::vector<std::unique_ptr<Game_Session>> helpers;
     std::vector<Game_Session*> sessions;
     std::vector<Open> batch;
-    std::vector<Expansion> expansions;
+    // The moves of the batch's states: kActionCount for each, by action.
+    std::vector<Move> moves;
     std::vector<Share> shares;
+    // Snapshots done with (of states tried, or copies the merge dropped),
+    // by the job whose thread made them: that thread takes them again for
+    // the states it finds, the objects they hold copied into in place, and
+    // frees the few a round leaves over at the start of the next, in
+    // parallel. A snapshot stays with the thread that made it, so its memory
+    // stays with that core and allocator arena: freeing memory another
+    // thread allocated takes that thread's arena lock, against the thread
+    // allocating there at the same time. Not counted in the states' memory:
+    // what a round can take (spareMost) for each job, and what one merge
+    // gives back.
+    std::vector<std::vector<std::unique_ptr<Game_Snapshot>>> spare;
+    size_t spareMost = 0;
     std::unique_ptr<Crew> crew;
     std::vector<std::pair<int, int>> keyPlaces;
     uint64_t everTaken = 0, leftAtBest = 0;
@@ -391,13 +432,14 @@ Solver::Solver(Game_Session& game, const Options& options, const std::unordered_
     st.snapshots.back()->Capture(game);
     Account(kBytesPerState + static_cast<long long>(st.snapshots.back()->Bytes()));
     st.snapshotJob.push_back(0);
+    st.snapshotBytes.push_back(st.snapshots.back()->Bytes());
+    st.nodeLadder.push_back(LadderNear(game) ? 1 : 0);
 
     if (knownGood_ && knownGood_->count(rootKey)) {
         Finish(Outcome::KnownGood, 0, {});
         return;
     }
-    st.open.push({game.pGameControl->nKeysTaken, PixelsToNearestKey(game) * st.setup.framesPerPixel * kGuessWeight,
-                  st.order++, 0});
+    st.open.push({PixelsToNearestKey(game) * st.setup.framesPerPixel * kGuessWeight, game.pGameControl->nKeysTaken, 0});
 
     // With more than one job: a session for each helper, on the same media
     // and the same game (a snapshot carries the game into it).
@@ -411,8 +453,11 @@ Solver::Solver(Game_Session& game, const Options& options, const std::unordered_
     }
     st.sessions.push_back(&game);
     for (auto& h : st.helpers) st.sessions.push_back(h.get());
-    st.expansions.resize(static_cast<size_t>(batchSize));
+    st.moves = std::vector<Move>(static_cast<size_t>(batchSize * kActionCount));
     st.shares = std::vector<Share>(static_cast<size_t>(jobs_));
+    st.spare.resize(static_cast<size_t>(jobs_));
+    // As many as a round can take.
+    st.spareMost = size_t(batchSize * kActionCount);
     if (jobs_ > 1) st.crew = std::make_unique<Crew>(jobs_ - 1, [this](int job) { Work(job); });
 }
 
@@ -448,20 +493,22 @@ void Solver::Stop(Outcome outcome) {
 
 void Solver::Work(int job) {
     State& st = *st_;
-    auto run = [&](Share& share) {
-        for (int k = share.next++; k < int(share.items.size()); k = share.next++) {
-            const size_t i = size_t(share.items[size_t(k)]);
-            const size_t node = size_t(st.batch[i].node);
-            Expand(*st.sessions[size_t(job)], st.setup, *st.snapshots[node], st.nodeKeys[node], &st.expansions[i]);
-            st.expansions[i].job = job;
-            st.expansions[i].freedBytes = st.snapshots[node]->Bytes();
-            // Nothing goes back to an expanded state, and freeing a
-            // snapshot (every object of the game) is no small part of a
-            // round: done here, it runs in parallel, not in the merge.
-            st.snapshots[node].reset();
-        }
+    std::vector<std::unique_ptr<Game_Snapshot>>& spare = st.spare[size_t(job)];
+    while (spare.size() > st.spareMost) spare.pop_back();
+    Game_Session& session = *st.sessions[size_t(job)];
+    auto run = [&](int t, const Share& share) {
+        const Share::Task& task = share.tasks[size_t(t)];
+        const size_t node = size_t(st.batch[size_t(task.item)].node);
+        Move* stateMoves = &st.moves[size_t(task.item) * size_t(kActionCount)];
+        stateMoves[task.action].job = job;
+        TryMove(session, st.setup, *st.snapshots[node], st.nodeKeys[node], task.action, stateMoves, spare);
     };
-    for (int j = 0; j < jobs_; ++j) run(st.shares[size_t((job + j) % jobs_)]);
+    Share& mine = st.shares[size_t(job)];
+    for (int t; (t = mine.TakeFront()) >= 0;) run(t, mine);
+    for (int j = 1; j < jobs_; ++j) {
+        Share& other = st.shares[size_t((job + j) % jobs_)];
+        for (int t; (t = other.TakeBack()) >= 0;) run(t, other);
+    }
 }
 
 bool Solver::Step(long long frames) {
@@ -488,12 +535,15 @@ bool Solver::Step(long long frames) {
                 }
             }
         }
-        for (Share& share : st.shares) {
-            share.items.clear();
-            share.next = 0;
+        for (Share& share : st.shares) share.tasks.clear();
+        for (size_t i = 0; i < st.batch.size(); ++i) {
+            const size_t node = size_t(st.batch[i].node);
+            Share& share = st.shares[size_t(st.snapshotJob[node])];
+            for (int a = 0; a < kActionCount; ++a)
+                if (Tried(kActions[a], st.nodeLadder[node] != 0)) share.tasks.push_back({int(i), a});
         }
-        for (size_t i = 0; i < st.batch.size(); ++i)
-            st.shares[size_t(st.snapshotJob[size_t(st.batch[i].node)])].items.push_back(int(i));
+        for (Share& share : st.shares) share.Reset();
+        ++st.setup.round;
         if (st.crew)
             st.crew->Round();
         else
@@ -501,10 +551,15 @@ bool Solver::Step(long long frames) {
         // The results in one fixed order: the batch's, then the moves'.
         for (size_t b = 0; b < st.batch.size(); ++b) {
             const int parent = st.batch[b].node;
-            Expansion& e = st.expansions[b];
-            result_.frames += e.frames;
-            Account(-static_cast<long long>(e.freedBytes));
-            for (Move& m : e.moves) {
+            std::unique_ptr<Game_Snapshot>& tried = st.snapshots[size_t(parent)];
+            Account(-static_cast<long long>(st.snapshotBytes[size_t(parent)]));
+            // Nothing goes back to a state tried.
+            st.spare[size_t(st.snapshotJob[size_t(parent)])].push_back(std::move(tried));
+            const bool ladder = st.nodeLadder[size_t(parent)] != 0;
+            for (int a = 0; a < kActionCount; ++a) {
+                if (!Tried(kActions[a], ladder)) continue;
+                Move& m = st.moves[b * size_t(kActionCount) + size_t(a)];
+                result_.frames += m.ran;
                 if (m.ended == Outcome::Finished) {
                     Finish(Outcome::Finished, parent, {{m.keys, m.ran}});
                     return true;
@@ -516,11 +571,16 @@ bool Solver::Step(long long frames) {
                     }
                     continue;
                 }
-                if (!m.snapshot || !st.seen.insert(m.key)) continue;
+                if (!m.snapshot) continue;
+                if (!st.seen.insert(m.key)) {
+                    st.spare[size_t(m.job)].push_back(std::move(m.snapshot));
+                    continue;
+                }
                 st.nodes.push_back({parent, m.keys, m.ran});
                 st.nodeKeys.push_back(m.key);
                 const double nodeFrames = st.nodeFrames[size_t(parent)] + m.ran;
                 st.nodeFrames.push_back(nodeFrames);
+                st.nodeLadder.push_back(m.ladder ? 1 : 0);
                 const int id = int(st.nodes.size()) - 1;
                 if (knownGood_ && knownGood_->count(m.key)) {
                     Finish(Outcome::KnownGood, id, {});
@@ -531,10 +591,11 @@ bool Solver::Step(long long frames) {
                     if (m.taken > result_.bestKeys) st.leftAtBest = m.keysLeft;
                 }
                 if (m.taken > result_.bestKeys) result_.bestKeys = m.taken;
-                Account(kBytesPerState + static_cast<long long>(m.snapshot->Bytes()));
+                Account(kBytesPerState + static_cast<long long>(m.bytes));
                 st.snapshots.push_back(std::move(m.snapshot));
-                st.snapshotJob.push_back(e.job);
-                st.open.push({m.taken, nodeFrames + m.guess, st.order++, id});
+                st.snapshotJob.push_back(m.job);
+                st.snapshotBytes.push_back(m.bytes);
+                st.open.push({nodeFrames + m.guess, m.taken, id});
             }
         }
         if (st.bytes > options_.maxMemoryBytes) {
@@ -546,6 +607,11 @@ bool Solver::Step(long long frames) {
 }
 
 bool Solver::Release(size_t count) {
+    for (std::vector<std::unique_ptr<Game_Snapshot>>& spare : st_->spare)
+        while (count > 0 && !spare.empty()) {
+            spare.pop_back();
+            --count;
+        }
     std::vector<std::unique_ptr<Game_Snapshot>>& kept = st_->snapshots;
     while (count > 0 && !kept.empty()) {
         if (kept.back()) --count;

@@ -2,7 +2,9 @@
 // level has one way through, and the way needs what its name says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <queue>
 #include <string>
 #include <typeinfo>
 #include <unordered_set>
@@ -14,6 +16,7 @@
 #include "game_random.h"
 #include "game_snapshot.h"
 #include "key_set.h"
+#include "open_queue.h"
 #include "lift.h"
 #include "media_globals.h"
 #include "message_log.h"
@@ -117,6 +120,62 @@ INSTANTIATE_TEST_SUITE_P(Moments, SnapshotTest,
                                          // after a death the level starts over in the restored run too
                                          RoundTrip{"NearTheCrawler", 500}),
                          [](const testing::TestParamInfo<RoundTrip>& p) { return p.param.name; });
+
+// The solver takes its snapshots again into ones it is done with: the
+// copies already held are written over in place where the class at a place
+// matches. Taken over a moment with other objects (drops in flight, none yet,
+// a key taken), the snapshot must still restore exactly the later moment and
+// hold nothing of the earlier one.
+TEST(Snapshot, TakenAgainOverAnotherMomentItRestoresOnlyTheNewOne) {
+    for (const int earlier : {0, 260, 700}) {
+        for (const int later : {0, 260, 700}) {
+            if (earlier == later) continue;
+            Headless before, now;
+            before.Play(BusyRoom());
+            now.Play(BusyRoom());
+            Play(before, earlier);
+            Play(now, later);
+            Game_Snapshot snapshot, fresh;
+            ASSERT_TRUE(snapshot.Capture(before.game));
+            ASSERT_TRUE(snapshot.Capture(now.game));
+            ASSERT_TRUE(fresh.Capture(now.game));
+            ASSERT_EQ(snapshot.Objects().size(), fresh.Objects().size()) << earlier << " then " << later;
+            for (size_t i = 0; i < fresh.Objects().size(); ++i)
+                EXPECT_STREQ(snapshot.Objects()[i]->ClassName(), fresh.Objects()[i]->ClassName()) << i;
+            // The same counted, but for the slots a longer list taken before
+            // leaves unused.
+            EXPECT_GE(snapshot.Bytes(), fresh.Bytes()) << earlier << " then " << later;
+            EXPECT_LE(snapshot.Bytes(), fresh.Bytes() + 16 * sizeof(void*)) << earlier << " then " << later;
+            // Restored into a third game, it goes on as the game it was taken
+            // from does.
+            Headless into;
+            into.Play(BusyRoom());
+            Play(into, 100);
+            snapshot.Restore(into.game);
+            EXPECT_EQ(FrameState(into.game), FrameState(now.game)) << earlier << " then " << later;
+            const std::vector<std::string> a = Play(into, 300), b = Play(now, 300);
+            for (size_t i = 0; i < a.size(); ++i) ASSERT_EQ(a[i], b[i]) << earlier << " then " << later << ", frame " << i;
+        }
+    }
+    // Over another level's game, where most places hold another class: the
+    // key after the player where the busy room has its lift.
+    Headless busy, corridor;
+    busy.Play(BusyRoom());
+    TinyLevel t;
+    t.rows = {"##########", "#........#", "#........#", "##########"};
+    t.Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 60, 40).Add(OBJ_KEY, 120, 40);
+    corridor.Play(t);
+    Play(corridor, 30);
+    Game_Snapshot snapshot;
+    ASSERT_TRUE(snapshot.Capture(busy.game));
+    ASSERT_TRUE(snapshot.Capture(corridor.game));
+    ASSERT_EQ(snapshot.Objects().size(), size_t(corridor.game.pGameControl->Count()));
+    Headless into;
+    into.Play(t);
+    snapshot.Restore(into.game);
+    EXPECT_EQ(FrameState(into.game), FrameState(corridor.game));
+    EXPECT_EQ(Play(into, 200), Play(corridor, 200));
+}
 
 TEST(Snapshot, RestoreTakesBackALostLifeAndATakenKey) {
     Headless h;
@@ -417,6 +476,61 @@ TEST(SolverKeySet, AnswersAsTheStandardSetThroughGrowth) {
     }
     EXPECT_EQ(set.size(), expected.size());
     for (uint64_t key = 0; key < 5000; ++key) EXPECT_EQ(set.contains(key), expected.count(key) != 0) << key;
+}
+
+// The solver's queue of states to try, a heap for each count of keys taken,
+// against one standard heap: pushes and pops mixed, counts going up and down
+// (a count left empty and filled again, the best count emptied), many equal
+// costs so that the node decides, all popped in the same order.
+TEST(SolverOpenQueue, PopsInTheOrderOfOneHeap) {
+    solver::OpenQueue queue;
+    std::priority_queue<solver::Open> expected;
+    uint64_t x = 0x9e3779b97f4a7c15ULL;
+    auto next = [&](uint64_t n) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        return int(x % n);
+    };
+    int node = 0;
+    for (int i = 0; i < 20000; ++i) {
+        if (next(3) != 0 || expected.empty()) {
+            // The counts drift up as a search's do, with some far below.
+            const int keys = std::max(0, i / 2000 - next(4)) + (next(10) == 0 ? 3 : 0);
+            const solver::Open o{double(next(50)) / 4, keys, node++};
+            queue.push(o);
+            expected.push(o);
+        } else {
+            ASSERT_FALSE(queue.empty());
+            const solver::Open& got = queue.top();
+            const solver::Open& want = expected.top();
+            ASSERT_EQ(got.node, want.node) << "pop " << i;
+            ASSERT_EQ(got.keysTaken, want.keysTaken);
+            ASSERT_EQ(got.cost, want.cost);
+            queue.pop();
+            expected.pop();
+        }
+        ASSERT_EQ(queue.size(), expected.size());
+    }
+    while (!expected.empty()) {
+        ASSERT_FALSE(queue.empty());
+        ASSERT_EQ(queue.top().node, expected.top().node);
+        queue.pop();
+        expected.pop();
+    }
+    EXPECT_TRUE(queue.empty());
+    // Emptied from a high count, it starts again from a low one.
+    queue.push({1.0, 5, node});
+    queue.pop();
+    ASSERT_TRUE(queue.empty());
+    queue.push({9.0, 1, node + 1});
+    EXPECT_EQ(queue.top().node, node + 1);
+    queue.push({2.0, 0, node + 2});
+    EXPECT_EQ(queue.top().node, node + 1);
+    queue.pop();
+    EXPECT_EQ(queue.top().node, node + 2);
+    queue.pop();
+    EXPECT_TRUE(queue.empty());
 }
 
 }  // namespace
