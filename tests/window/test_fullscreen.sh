@@ -18,6 +18,13 @@ wait_size "$id" "$screen"
 xdotool key F11
 wait_size "$id" 640x742
 
+# The pointer off the menu's entries, and the focus and the pointer's
+# entering settled first: SDL reads the keyboard's state again as the
+# pointer comes back into the window, and when that falls between xdotool's
+# Alt and its Return, the Return comes alone and chooses the entry the
+# pointer lights (Exit, under the screen's middle, would end the game).
+xdotool mousemove 0 0
+sleep 0.5
 xdotool key alt+Return
 wait_size "$id" "$screen"
 # The screen is 1280 x 1024: the view at 3x with the log under it, centred,
