@@ -339,13 +339,20 @@ TEST(Sound, WithoutADeviceEverythingIsSilentAndHarmless) {
     EXPECT_EQ(missing.Play(0, &voice), -1);
 }
 
-TEST(Sound, EachSampleHasItsOwnVoicesAndBusyVoicesRefuse) {
-    // The dummy audio driver gives a real mixer without a sound card.
+namespace {
+// The dummy audio driver gives a real mixer without a sound card; the
+// driver is set back to none for the tests after.
+int OpenDummySound(NDX_Sound& sound, int rate = 22050, int channels = 1) {
     NDX_SetEnv("SDL_AUDIODRIVER", "dummy");
-    NDX_Sound sound;
-    const int opened = sound.Create(nullptr);
+    const int opened = sound.Create(nullptr, rate, channels);
     NDX_SetEnv("SDL_AUDIODRIVER", "none");
-    if (opened != 0) GTEST_SKIP() << "no dummy audio driver here";
+    return opened;
+}
+}  // namespace
+
+TEST(Sound, EachSampleHasItsOwnVoicesAndBusyVoicesRefuse) {
+    NDX_Sound sound;
+    if (OpenDummySound(sound) != 0) GTEST_SKIP() << "no dummy audio driver here";
     const std::string path = WriteTempFile("long.wav", Wav(2.0));
     NDX_Sample three, one;
     ASSERT_EQ(three.Load(&sound, path.c_str(), 3), 1);
@@ -371,11 +378,8 @@ TEST(Sound, EachSampleHasItsOwnVoicesAndBusyVoicesRefuse) {
 // The device is opened at the shipped sounds' rate; a sample made at
 // another rate is converted once as it is loaded, and plays all the same.
 TEST(Sound, SamplesAtTheDeviceRateAndAtAnotherRatePlay) {
-    NDX_SetEnv("SDL_AUDIODRIVER", "dummy");
     NDX_Sound sound;
-    const int opened = sound.Create(nullptr, 22050, 1);
-    NDX_SetEnv("SDL_AUDIODRIVER", "none");
-    if (opened != 0) GTEST_SKIP() << "no dummy audio driver here";
+    if (OpenDummySound(sound, 22050, 1) != 0) GTEST_SKIP() << "no dummy audio driver here";
     for (int rate : {22050, 44100, 11025}) {
         const std::string path = WriteTempFile("rate.wav", Wav(1.0, rate));
         NDX_Sample sample;
@@ -390,11 +394,8 @@ TEST(Sound, SamplesAtTheDeviceRateAndAtAnotherRatePlay) {
 // Broken Ogg files go to the mixer's own decoder, which must refuse them
 // and give back everything it took (the sanitizer builds check the last).
 TEST(Sound, BrokenOggFilesAreRefusedWithAnOpenDevice) {
-    NDX_SetEnv("SDL_AUDIODRIVER", "dummy");
     NDX_Sound sound;
-    const int opened = sound.Create(nullptr, 22050, 1);
-    NDX_SetEnv("SDL_AUDIODRIVER", "none");
-    if (opened != 0) GTEST_SKIP() << "no dummy audio driver here";
+    if (OpenDummySound(sound, 22050, 1) != 0) GTEST_SKIP() << "no dummy audio driver here";
     struct Case {
         const char* what;
         std::string bytes;
