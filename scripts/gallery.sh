@@ -149,7 +149,10 @@ EOF
 printf 'verdict\nkey C\nmove 296 40\n' > "$work/verdict.script"
 "$tool" editor-shot --data "$data" --script "$work/verdict.script" "$work/ledge.lev" "$work/editor-verdict.bmp"
 "$tool" editor-shot --data "$data" --script "$work/verdict.script" "$data/levels/level19.lev" "$work/editor-route19.bmp"
-for shot in editor-new editor-drawn editor-help editor-level12 editor-verdict editor-route19; do
+# Ctrl+O: the levels of the file's folder, the next one lit.
+printf 'key Ctrl+O\nkey Down\n' > "$work/open.script"
+"$tool" editor-shot --data "$data" --script "$work/open.script" "$data/levels/level12.lev" "$work/editor-open.bmp"
+for shot in editor-new editor-drawn editor-help editor-level12 editor-verdict editor-route19 editor-open; do
   png "$work/$shot.bmp" "$docs/editor/$shot.png"
 done
 echo "pictures in $docs/screenshot.png, $out and $docs/editor"
