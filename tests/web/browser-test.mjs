@@ -11,31 +11,19 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
-const { serve } = await import(path.join(root, 'scripts/serve-web.mjs'));
+import { openBrowser, checker, sleep } from './harness.mjs';
 
 const [webDir, nativeDir, outDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!webDir || !nativeDir || !outDir) {
   console.error('usage: browser-test.mjs WEB_BUILD NATIVE_BUILD OUT_DIR');
   process.exit(2);
 }
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 const MAX_LOAD_MS = Number(process.env.MIRKVAULT_WEB_MAX_LOAD_MS || 2000);
 const MAX_DOWNLOAD = 3 * 1000 * 1000;
 const VIEW_W = 320, VIEW_H = 240;
 fs.mkdirSync(outDir, { recursive: true });
 
-const failures = [];
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { check, failures } = checker();
 
 // --- the native menu, as the simulator draws it --------------------------------
 function readBmp(file) {
@@ -67,16 +55,8 @@ if (sim.status !== 0) {
 const nativeMenu = readBmp(nativeShot);
 
 // --- the page ------------------------------------------------------------------------
-const server = await serve(webDir, 0);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirkvault-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: CHROMIUM,
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--window-size=1280,900'],
-});
+const harness = await openBrowser(webDir);
+const { url, browser } = harness;
 
 const consoleErrors = [];
 const consoleLines = [];
@@ -267,9 +247,7 @@ try {
 } finally {
   fs.writeFileSync(path.join(outDir, 'console.txt'), consoleLines.join('\n') + '\n');
   if (exitCode) console.log('the page said:\n  ' + consoleLines.join('\n  '));
-  await browser.close();
-  server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  await harness.close();
 }
 console.log(failures.length ? `${failures.length} browser checks failed: ${failures.join('; ')}` : 'all browser checks passed');
 process.exit(exitCode);

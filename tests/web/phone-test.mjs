@@ -16,30 +16,18 @@
 //   node tests/web/phone-test.mjs WEB_BUILD OUT_DIR
 // Leaves OUT_DIR/phone-landscape.png and phone-portrait.png.
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
-import puppeteer, { KnownDevices } from 'puppeteer-core';
-
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '../..');
-const { serve } = await import(path.join(root, 'scripts/serve-web.mjs'));
+import { KnownDevices } from 'puppeteer-core';
+import { openBrowser, checker, sleep } from './harness.mjs';
 
 const [webDir, outDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!webDir || !outDir) {
   console.error('usage: phone-test.mjs WEB_BUILD OUT_DIR');
   process.exit(2);
 }
-const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 fs.mkdirSync(outDir, { recursive: true });
 
-const failures = [];
-function check(ok, what, detail = '') {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const { check, failures } = checker();
 
 // The frames of the game run one per animation frame; here they can be held
 // and let run a counted number at a time, on a clock that moves a sixtieth of
@@ -108,16 +96,8 @@ function pageHooks() {
   };
 }
 
-const server = await serve(webDir, 0);
-const url = `http://127.0.0.1:${server.address().port}/`;
-const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'mirkvault-chromium-'));
-const browser = await puppeteer.launch({
-  executablePath: CHROMIUM,
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
+const harness = await openBrowser(webDir);
+const { url, browser } = harness;
 
 const consoleLines = [];
 const consoleErrors = [];
@@ -426,9 +406,7 @@ try {
 } finally {
   fs.writeFileSync(path.join(outDir, 'phone-console.txt'), consoleLines.join('\n') + '\n');
   if (exitCode) console.log('the page said:\n  ' + consoleLines.slice(-40).join('\n  '));
-  await browser.close();
-  server.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  await harness.close();
 }
 console.log(failures.length ? `${failures.length} phone checks failed: ${failures.join('; ')}` : 'all phone checks passed');
 process.exit(exitCode);
