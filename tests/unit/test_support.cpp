@@ -21,6 +21,7 @@ namespace testing_support {
 
 namespace {
 Headless* g_current = nullptr;
+int g_rigs = 0;  // Headless rigs alive
 
 int8_t CodeOf(char c) {
     switch (c) {
@@ -130,15 +131,19 @@ Headless::Headless() {
     NDX_SetDialogHook([](const char* caption, const char* text, bool) {
         if (g_current) g_current->boxes.emplace_back(caption, text);
     });
-    pArtSheet = new NDX_Surface;
-    pArtSheet->Create(nullptr, 256, 128);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 256; ++x) pArtSheet->SetPixel(x, y, SheetColor(x, y));
-    pMenuSheet = new NDX_Surface;
-    pMenuSheet->Create(nullptr, 256, 256);
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) pMenuSheet->SetPixel(x, y, SheetColor(x, y));
-    Bindings() = Control_Bindings();
+    // The sheets are the program's, shared by every session: made by the
+    // first of the rigs alive at once and freed with the last.
+    if (g_rigs++ == 0) {
+        pArtSheet = new NDX_Surface;
+        pArtSheet->Create(nullptr, 256, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 256; ++x) pArtSheet->SetPixel(x, y, SheetColor(x, y));
+        pMenuSheet = new NDX_Surface;
+        pMenuSheet->Create(nullptr, 256, 256);
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x) pMenuSheet->SetPixel(x, y, SheetColor(x, y));
+        Bindings() = Control_Bindings();
+    }
 
     ResetProgram(game);
     AttachHeadless(game, 0.01);
@@ -149,9 +154,10 @@ Headless::Headless() {
 Headless::~Headless() {
     FreeGame(game);
     FreeMenu(game);
+    if (g_current == this) g_current = nullptr;
+    if (--g_rigs > 0) return;
     FreeMedia();
     NDX_SetDialogHook(nullptr);
-    g_current = nullptr;
 }
 
 void Headless::Hold(int scanCode, bool down) { game.pInput->ScriptKeys[scanCode] = down ? 0x80 : 0; }
