@@ -16,6 +16,8 @@
 #include "controls.h"
 #include "game_session.h"
 #include "level_document.h"
+#include "level_open_list.h"
+#include "level_play_test.h"
 #include "main_window.h"
 #include "verdict_runner.h"
 
@@ -80,14 +82,14 @@ public:
     int ToolIndex() const { return tool_; }
     void SelectTool(int index);
     const std::string& Message() const { return message_; }
-    bool PlayTesting() const { return test_ != nullptr; }
-    Game_Session* PlayTestSession() { return test_.get(); }
+    bool PlayTesting() const { return playTest_.Running(); }
+    Game_Session* PlayTestSession() { return playTest_.Session(); }
     bool HelpShown() const { return help_; }
     bool EditingTitle() const { return editingTitle_; }
     // The list Ctrl+O shows: the .lev files of the edited file's folder, in
     // name order, and the one lit; empty when no list is shown.
-    const std::vector<std::string>& OpenList() const { return openList_; }
-    int OpenListLit() const { return openLit_; }
+    const std::vector<std::string>& OpenList() const { return openList_.Files(); }
+    int OpenListLit() const { return openList_.Lit(); }
     // The bar's lines of text, top to bottom, as DrawStrip writes them.
     std::vector<std::string> BarLines() const;
     // The autosave's files: the level, and the file it was made for.
@@ -114,9 +116,8 @@ private:
     void DrawHelp(NDX_Surface& view) const;
     void ShowOpenList();
     void OpenListKey(int virtualKey);
-    void DrawOpenList(NDX_Surface& view) const;
-    int OpenListRows() const;
-    int OpenListFirst() const;
+    // The height the open list is drawn in: the host's picture.
+    int OpenListHeight() const;
     void DrawVerdict(NDX_Surface& view) const;
     void StartVerdict();
     void ToggleRoute();
@@ -132,15 +133,13 @@ private:
     int travellerDrag_ = -1;          // the lift whose end point follows the pointer
     bool grid_ = false, boxes_ = false, help_ = false;
     bool editingTitle_ = false;
-    std::vector<std::string> openList_;
-    int openLit_ = 0;
+    Level_Open_List openList_;
     std::string titleDraft_;
     std::optional<Action> asking_;    // the command waiting to be confirmed
     std::string message_;
     bool stripChanged_ = true;
     long autosavedVersion_ = -1;
-    std::unique_ptr<Game_Session> test_;
-    std::string testPath_;
+    Level_Play_Test playTest_;
     std::unique_ptr<VerdictRunner> verdict_;
     VerdictRunner::View verdictView_;
     long verdictVersion_ = -1;

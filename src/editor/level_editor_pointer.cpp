@@ -1,0 +1,116 @@
+#include "level_editor.h"
+
+#include <cstdlib>
+
+#include "object_kinds.h"
+
+// The editor's pointer: painting tiles, placing and removing objects, a
+// lift's end point dragged to where it goes, the wheel through the palette,
+// and a click on the open list.
+
+void Level_Editor::OnMouseMove(int x, int y) {
+    if (x != mouseX_ || y != mouseY_) stripChanged_ = true;
+    mouseX_ = x;
+    mouseY_ = y;
+    if (playTest_.Running() || !button_) return;
+    DragTo(x, y);
+}
+
+void Level_Editor::OnMouseButton(int button, bool down, int x, int y) {
+    if (playTest_.Running() || editingTitle_) return;
+    mouseX_ = x;
+    mouseY_ = y;
+    if (help_) {
+        help_ = false;
+        return;
+    }
+    if (openList_.Shown()) {
+        // A click on a name opens it; anywhere else it does nothing.
+        if (down && button == NDX_MOUSE_LEFT) {
+            const std::string path = openList_.FileAt(y, OpenListHeight());
+            if (!path.empty()) {
+                openList_.Close();
+                Open(path);
+            }
+        }
+        stripChanged_ = true;
+        return;
+    }
+    if (!down) {
+        if (button == button_) {
+            button_ = 0;
+            travellerDrag_ = -1;
+            doc_.End();
+        }
+        return;
+    }
+    if (button_) return;  // one button at a time
+    button_ = button;
+    asking_.reset();
+    doc_.Begin();
+    const int column = x / doc_.Level().tileWidth, row = y / doc_.Level().tileHeight;
+    lastColumn_ = column;
+    lastRow_ = row;
+    const Tool& tool = palette_[size_t(tool_)];
+    if (button == NDX_MOUSE_LEFT && !tool.tile) {
+        const ObjectKind* kind = FindObjectKind(tool.code);
+        if (kind && kind->endPointType) {
+            // On a lift of this kind: its end point follows; else a new lift.
+            const int at = doc_.ObjectAt(x, y);
+            travellerDrag_ = at >= 0 && doc_.Level().objects[size_t(at)].type == tool.code
+                                 ? at
+                                 : doc_.PlaceObject(tool.code, column, row);
+            if (at < 0 || doc_.Level().objects[size_t(at)].type != tool.code)
+                doc_.SetEndPoint(travellerDrag_, column, row);
+        } else {
+            doc_.PlaceObject(tool.code, column, row);
+        }
+        return;
+    }
+    PaintAt(x, y, button == NDX_MOUSE_RIGHT);
+}
+
+void Level_Editor::OnMouseWheel(int steps) {
+    if (!playTest_.Running()) SelectTool(tool_ - steps);
+}
+
+void Level_Editor::PaintAt(int x, int y, bool erase) {
+    const int column = x / doc_.Level().tileWidth, row = y / doc_.Level().tileHeight;
+    if (erase) {
+        const int at = doc_.ObjectAt(x, y);
+        if (at >= 0)
+            doc_.RemoveObject(at);
+        else
+            doc_.SetTile(column, row, TILE_EMPTY);
+        return;
+    }
+    const Tool& tool = palette_[size_t(tool_)];
+    if (tool.tile) doc_.SetTile(column, row, tool.code);
+}
+
+void Level_Editor::DragTo(int x, int y) {
+    const int w = doc_.Level().tileWidth, h = doc_.Level().tileHeight;
+    const int column = x / w, row = y / h;
+    if (travellerDrag_ >= 0) {
+        doc_.SetEndPoint(travellerDrag_, column, row);
+        return;
+    }
+    const Tool& tool = palette_[size_t(tool_)];
+    if (button_ == NDX_MOUSE_LEFT && !tool.tile) return;
+    // Every cell on the way, so a quick drag leaves no gaps.
+    int c = lastColumn_, r = lastRow_;
+    const int dc = std::abs(column - c), dr = -std::abs(row - r);
+    const int sc = c < column ? 1 : -1, sr = r < row ? 1 : -1;
+    int err = dc + dr;
+    for (;;) {
+        PaintAt(c * w + w / 2, r * h + h / 2, button_ == NDX_MOUSE_RIGHT);
+        if (c == column && r == row) break;
+        const int e2 = 2 * err;
+        if (e2 >= dr) err += dr, c += sc;
+        if (e2 <= dc) err += dc, r += sr;
+    }
+    lastColumn_ = column;
+    lastRow_ = row;
+}
+
+int Level_Editor::OpenListHeight() const { return host_ && host_->pTarget ? host_->pTarget->Height() : 240; }
