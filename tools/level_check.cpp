@@ -1,14 +1,15 @@
 // Sanity checks a designer wants before playing a level: everything here is
 // something that makes a level unfinishable, unfair or visibly broken. What
-// a tile is and where an object stands are the game's own answers
-// (level.h, collision.h); what each kind asks of its place is its row in the
-// table of object kinds.
+// a tile is, where an object stands and what the status line covers are the
+// game's own answers (level.h, collision.h, game_control.h); what each kind
+// asks of its place is its row in the table of object kinds.
 #include "level_check.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "collision.h"
+#include "game_control.h"
 #include "level.h"
 #include "ndx_types.h"
 #include "object_kinds.h"
@@ -17,8 +18,6 @@ namespace levelfile {
 
 namespace {
 
-// The status line is drawn over this part of the top row.
-constexpr int kStatusLeft = 80, kStatusRight = 316, kStatusBottom = 15;
 // The room a rider needs over a lift's deck.
 constexpr int kRiderRoom = 12;
 
@@ -135,6 +134,7 @@ void NoteOddities(const Level& level, Report& r) {
 // player, at least one key.
 void CheckPlaces(const Level& level, const Map& map, int64_t viewW, int64_t viewH, Report& r) {
     int players = 0, keys = 0;
+    const NDX_Rect status = StatusLineArea();
     for (size_t i = 0; i < level.objects.size(); ++i) {
         const LevelObject& o = level.objects[i];
         const ObjectKind* kind = FindObjectKind(o.type);
@@ -152,8 +152,9 @@ void CheckPlaces(const Level& level, const Map& map, int64_t viewW, int64_t view
             r.Fatal(Describe(i, o) + " is off the view (" + std::to_string(viewW) + "x" + std::to_string(viewH) + ")");
             continue;
         }
-        if (b.y <= kStatusBottom && b.x + b.w > kStatusLeft && b.x <= kStatusRight)
-            r.Fatal(Describe(i, o) + " is under the status line (top row, x 80..316)");
+        if (b.x < status.right && b.x + b.w > status.left && b.y < status.bottom && b.y + b.h > status.top)
+            r.Fatal(Describe(i, o) + " is under the status line (top row, x " + std::to_string(status.left) + ".." +
+                    std::to_string(status.right) + ")");
         if (map.BoxHitsSolid(b))
             r.Fatal(Describe(i, o) + " is inside solid tiles");
         else if (kind->place == KindPlace::OnGround && playing && !map.StandsOnGround(b))

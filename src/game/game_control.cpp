@@ -388,8 +388,9 @@ void UpdateStatus(const Game_Session& s, Game_Control* list) {
 }
 
 void DrawStatus(Game_Session& s) {
-    NDX_Surface::CopyRect(&s.pGameControl->StatusSurface, s.pTarget, STATUS_X, STATUS_Y,
-                          {0, 0, STATUS_WIDTH, STATUS_HEIGHT});
+    const NDX_Rect area = StatusLineArea();
+    NDX_Surface::CopyRect(&s.pGameControl->StatusSurface, s.pTarget, area.left, area.top,
+                          {0, 0, area.Width(), area.Height()});
 }
 
 void ClearObjects(Game_Control* list) { list->DestroyAll(); }

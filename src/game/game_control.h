@@ -14,6 +14,9 @@ constexpr int STATUS_X = 80;
 constexpr int STATUS_Y = 0;
 constexpr int STATUS_WIDTH = 236;
 constexpr int STATUS_HEIGHT = 16;
+// Where the status line covers the view: an object there cannot be seen, so
+// the level checker asks this rather than keep its own numbers.
+constexpr NDX_Rect StatusLineArea() { return {STATUS_X, STATUS_Y, STATUS_X + STATUS_WIDTH, STATUS_Y + STATUS_HEIGHT}; }
 constexpr int BANNER_X = 100;
 constexpr int BANNER_Y = 100;
 constexpr unsigned TEXT_COLOR = 0xFFFFFF;
