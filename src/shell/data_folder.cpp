@@ -16,10 +16,10 @@ namespace {
 // only when a game starts, so neither decides where the data is.
 const char* const kRequiredFiles[] = {"pics/art.bmp", "pics/menu.bmp"};
 
-// Folder names are kept as UTF-8 text, which is what SDL gives and takes on
-// every system; a path made from plain narrow text would read them in the
-// system's code page instead, where a folder named with letters beyond ASCII
-// is not found.
+// Folder names are kept as UTF-8 text, which is what the media layer gives
+// and takes on every system (NDX_ProgramFolder, NDX_SettingsFolder); a path
+// made from plain narrow text would read them in the system's code page
+// instead, where a folder named with letters beyond ASCII is not found.
 fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
 
 std::string Normal(const fs::path& p) {
