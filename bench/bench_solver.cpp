@@ -14,6 +14,7 @@
 #include "game_snapshot.h"
 #include "headless.h"
 #include "solver.h"
+#include "solver_script.h"
 
 namespace {
 

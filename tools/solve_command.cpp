@@ -16,6 +16,7 @@
 #include "search_command_line.h"
 #include "sim_script.h"
 #include "solver.h"
+#include "solver_script.h"
 #include "tool_paths.h"
 
 static int RunSolve(int argc, char** argv);  // argv[0] == "solve"

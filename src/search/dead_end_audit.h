@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game_snapshot.h"
-#include "solver.h"
+#include "solver_script.h"
 
 namespace audit {
 

@@ -14,7 +14,7 @@
 #include "dead_end_audit.h"
 #include "headless.h"
 #include "level_file.h"
-#include "solver.h"
+#include "solver_script.h"
 
 class LevelVerdict {
 public:

@@ -3,28 +3,23 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <deque>
-#include <functional>
 #include <limits>
 #include <memory>
-#include <thread>
 #include <typeinfo>
 
 #include "app.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "game_snapshot.h"
+#include "headless.h"
 #include "key.h"
 #include "key_set.h"
 #include "open_queue.h"
-#include "main_window.h"
 #include "ndx_timer.h"
 #include "player.h"
-#include "script_player.h"
 #include "search_key.h"
-#include "sim_watch.h"
+#include "solver_crew.h"
 
 namespace solver {
 
@@ -263,89 +258,6 @@ void TryMove(Game_Session& game, const SearchSetup& setup, const Game_Snapshot& 
     }
     move.doneRound.store(setup.round, std::memory_order_release);
 }
-
-// A job's tasks of a round: the moves of the states whose snapshots its own
-// thread made (their memory is in its core's cache). The job takes them from
-// the front; a job done with its own takes the others' from the back, away
-// from where their owner works. Each share has a cache line of its own: the
-// jobs take from their own fronts all the time, and a line that two of them
-// write goes back and forth between their cores on every take.
-struct alignas(64) Share {
-    struct Task {
-        int item;    // index into the batch
-        int action;  // index into kActions
-    };
-    std::vector<Task> tasks;
-    // The next task to take from the front in the low half, one past the
-    // last in the high half.
-    std::atomic<uint64_t> range{0};
-
-    void Reset() { range.store(uint64_t(tasks.size()) << 32, std::memory_order_relaxed); }
-    int TakeFront() {
-        uint64_t r = range.load(std::memory_order_relaxed);
-        for (;;) {
-            if (uint32_t(r) >= uint32_t(r >> 32)) return -1;
-            if (range.compare_exchange_weak(r, r + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
-                return int(uint32_t(r));
-        }
-    }
-    int TakeBack() {
-        uint64_t r = range.load(std::memory_order_relaxed);
-        for (;;) {
-            const uint32_t front = uint32_t(r), end = uint32_t(r >> 32);
-            if (front >= end) return -1;
-            if (range.compare_exchange_weak(r, (uint64_t(end - 1) << 32) | front, std::memory_order_acq_rel,
-                                            std::memory_order_relaxed))
-                return int(end - 1);
-        }
-    }
-};
-
-// The helpers of a search with more than one job: each runs its share of a
-// round's moves on a session of its own, then waits for the next round.
-// A round lasts well under a millisecond, so the waits spin (yielding the
-// core) instead of sleeping on a condition variable: waking a sleeping thread
-// costs a system call and a context switch each round, and on a virtual
-// machine that alone ate more than the second core brought.
-class Crew {
-public:
-    Crew(int helpers, std::function<void(int)> work) : work_(std::move(work)) {
-        for (int i = 0; i < helpers; ++i) threads_.emplace_back([this, i] { Serve(i + 1); });
-    }
-    ~Crew() {
-        stop_.store(true, std::memory_order_release);
-        for (std::thread& t : threads_) t.join();
-    }
-    // Runs the work on every helper and on this thread (as job 0), and
-    // returns when all are done.
-    void Round() {
-        busy_.store(int(threads_.size()), std::memory_order_relaxed);
-        round_.fetch_add(1, std::memory_order_release);
-        work_(0);
-        while (busy_.load(std::memory_order_acquire) != 0) std::this_thread::yield();
-    }
-
-private:
-    void Serve(int job) {
-        long long seenRound = 0;
-        for (;;) {
-            long long now;
-            while ((now = round_.load(std::memory_order_acquire)) == seenRound) {
-                if (stop_.load(std::memory_order_acquire)) return;
-                std::this_thread::yield();
-            }
-            seenRound = now;
-            work_(job);
-            busy_.fetch_sub(1, std::memory_order_release);
-        }
-    }
-
-    std::function<void(int)> work_;
-    std::vector<std::thread> threads_;
-    std::atomic<long long> round_{0};
-    std::atomic<int> busy_{0};
-    std::atomic<bool> stop_{false};
-};
 
 }  // namespace
 
@@ -625,125 +537,6 @@ Result Search(Game_Session& game, const Options& options, const std::unordered_s
     while (!search.Step(std::numeric_limits<long long>::max() / 2)) {
     }
     return search.TakeResult();
-}
-
-long long StartLevel(Headless_Session* game, const std::string& levelPath, double dt) {
-    LevelStart start(game, levelPath, dt);
-    while (!start.Step(std::numeric_limits<long long>::max())) {
-    }
-    return start.Frames();
-}
-
-bool LevelStart::Step(long long frames) {
-    if (done_) return true;
-    if (!made_) {
-        made_ = true;
-        *game_ = StartLevelTest(path_, dt_);
-        if (!*game_) return done_ = true;
-        std::memset((*game_)->pInput->ScriptKeys, 0, sizeof (*game_)->pInput->ScriptKeys);
-        return false;
-    }
-    Game_Session& g = **game_;
-    // The first frame starts the game; the banner then counts down.
-    for (long long n = std::max(1LL, frames); n > 0; --n) {
-        if (g.bRunning != 1 || frames_ >= 100000) return done_ = true;
-        DoFrame(g);
-        ++frames_;
-        if (g.nGameMode == MODE_GAME && g.fBannerTime == 0 && g.pPlayer) {
-            result_ = frames_;
-            return done_ = true;
-        }
-    }
-    return false;
-}
-
-bool RunScript(Game_Session& game, const sim::Script& script, double dt) {
-    // The window's own handlers for the pointer and Escape, without a window.
-    TForm1 form;
-    form.pGame = &game;
-    if (!sim::PlayScript(form, script, dt)) return false;
-    game.timer.SetFixedStep(dt);
-    return true;
-}
-
-namespace {
-
-std::string KeyNames(uint8_t keys) {
-    std::string names;
-    auto add = [&](uint8_t bit, const char* name) {
-        if (!(keys & bit)) return;
-        if (!names.empty()) names += '+';
-        names += name;
-    };
-    add(HOLD_LEFT, "left");
-    add(HOLD_RIGHT, "right");
-    add(HOLD_UP, "up");
-    add(HOLD_DOWN, "down");
-    return names.empty() ? "-" : names;
-}
-
-std::string DtWord(double dt) {
-    if (dt == 0.01) return "";
-    char text[64];
-    std::snprintf(text, sizeof text, " dt=%.17g", dt);
-    return text;
-}
-
-void AppendSteps(std::string& out, const Steps& steps, double dt) {
-    size_t i = 0;
-    while (i < steps.size()) {
-        long long count = 0;
-        size_t j = i;
-        while (j < steps.size() && steps[j].keys == steps[i].keys) count += steps[j++].frames;
-        out += std::to_string(count) + " " + KeyNames(steps[i].keys) + DtWord(dt) + "\n";
-        i = j;
-    }
-}
-
-}  // namespace
-
-std::string ScriptText(long long prefixFrames, const Steps& steps, double dt, const std::string& title) {
-    std::string out = "# " + title + "\n# the level's banner\n";
-    out += std::to_string(prefixFrames) + " -" + DtWord(dt) + "\n";
-    AppendSteps(out, steps, dt);
-    return out;
-}
-
-std::string ScriptText(const sim::Script& prefix, const Steps& steps, double dt) {
-    std::string out = "# found by mirkvault-tool solve, after the given script\n";
-    for (const sim::ScriptSegment& s : prefix.segments) {
-        std::string keys;
-        for (int code : s.keys) {
-            if (!keys.empty()) keys += '+';
-            for (const char* name : NDX_Input::KeyNames())
-                if (NDX_Input::ScanCodeByName(name) == code) keys += name;
-        }
-        out += std::to_string(s.count) + " " + (keys.empty() ? "-" : keys) + DtWord(s.hasDt ? s.dt : dt);
-        if (s.hasMouse) out += " mouse=" + std::to_string(s.mouseX) + "," + std::to_string(s.mouseY);
-        if (s.button) out += " button";
-        out += "\n";
-    }
-    out += "# found from here\n";
-    AppendSteps(out, steps, dt);
-    return out;
-}
-
-bool CheckScript(const std::string& levelPath, double dt, const std::string& scriptText, std::string* why) {
-    sim::Script script;
-    if (!sim::ParseScript(scriptText, "found", &script, why)) return false;
-    Headless_Session game = StartLevelTest(levelPath, dt);
-    if (!game) {
-        *why = "the game's media could not be started";
-        return false;
-    }
-    // Every word of the script counts, the pointer, the button and Escape
-    // too, as in `sim`.
-    TForm1 form;
-    form.pGame = game.get();
-    sim::Watch watch;
-    sim::PlayScript(form, script, dt, [&](long long frame) { watch.Observe(*game, frame); });
-    *why = sim::CheckExpectation(*game, sim::Expect::Finish, watch);
-    return why->empty();
 }
 
 }  // namespace solver
