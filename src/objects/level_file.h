@@ -14,7 +14,8 @@
 
 namespace levelfile {
 
-// The file's sizes, object types and records are the game's own.
+// The file's sizes and records are the game's own; its object types are the
+// rows of the table of object kinds (object_kinds.h).
 constexpr int kHeaderSize = LEVEL_HEADER_SIZE;
 constexpr int kRecordSize = LEVEL_RECORD_SIZE;
 // Where the game reads its numbers inside the header; everything else is free.
@@ -24,15 +25,6 @@ constexpr int kTitleOffset = kFieldsEnd;  // the title lives in the free tail
 // The highest tile code with a picture on the art sheet (20: walkway).
 constexpr int kLastDrawnTile = 20;
 static_assert(kTitleOffset == LEVEL_TITLE_OFFSET, "the game reads the title where the tools write it");
-
-enum ObjectType : int32_t {
-    kPlayer = OBJ_PLAYER,
-    kEnemy = OBJ_ENEMY,
-    kDrip = OBJ_DRIP_EMITTER,
-    kLift = OBJ_LIFT,
-    kLiftTarget = OBJ_LIFT_TARGET,
-    kKey = OBJ_KEY,
-};
 
 using LevelObject = LevelObjectRecord;
 

@@ -510,8 +510,10 @@ std::string WriteLevelSource(const Level& level, const std::string& comment) {
         if (!name) {
             out << "object type=" << o.type << " link=" << o.linkId;
         } else {
+            // A traveller and its end points are paired by the link id, so it
+            // stands bare after the keyword.
             out << name;
-            if (o.type == kLift || o.type == kLiftTarget)
+            if (k->endPointType || FindTravellerTo(o.type))
                 out << ' ' << o.linkId;
             else if (o.linkId)
                 out << " link=" << o.linkId;

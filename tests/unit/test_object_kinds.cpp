@@ -15,7 +15,6 @@
 #include "game_session.h"
 #include "game_object.h"
 #include "object_kinds.h"
-#include "player.h"
 #include "search_key.h"
 #include "test_support.h"
 #include "trace_fields.h"
@@ -51,16 +50,21 @@ uint64_t KeyPart(const Game_Session& g, const Game_Object& o) {
     return key.Value();
 }
 
-bool IsGameKind(const ObjectKind& k) {
-    for (int i = 0; i < kObjectKindCount; ++i)
-        if (&kObjectKinds[i] == &k || kObjectKinds[i].type == k.type) return true;
-    return false;
-}
+// A room built from the table alone: the player shut in a closet of one tile,
+// so that nothing can reach it, and every other kind placed near it by what
+// its row asks of where it starts. What stands on ground walks a pocket on
+// the closet's left; what hangs under a ceiling hangs above the closet's left
+// wall, so that what it lets fall lands on that wall; what travels to an end
+// point goes up and down a shaft on the closet's right; anything else hovers
+// over the closet.
+constexpr int kTile = 16;
+constexpr int kFloorTop = 14 * kTile;
+constexpr int kClosetX = 10 * kTile;
+constexpr int kPocketX = 7 * kTile;
+constexpr int kCeilingX = 9 * kTile + 2, kCeilingBottom = 7 * kTile;
+constexpr int kShaftX = 12 * kTile, kShaftRise = 4 * kTile;
+constexpr int kAirX = kClosetX + 2, kAirY = 11 * kTile;
 
-// A room where every kind stands near the player and nothing can reach it:
-// the crawler in a pocket walled off on the left, a drip under a ceiling
-// beside it, a lift going up and down on its right. Kinds beyond the game's
-// own (a test's) hover to the player's right.
 TinyLevel Neighbourhood() {
     TinyLevel t;
     t.rows = {
@@ -70,24 +74,45 @@ TinyLevel Neighbourhood() {
         "#..................#",
         "#..................#",
         "#..................#",
+        "#........#.........#",
         "#..................#",
         "#..................#",
         "#..................#",
         "#..................#",
-        "#.......#..........#",
         "#..................#",
-        "#..................#",
-        "#..#...#...........#",
+        "#.........#........#",
+        "#....#...#.#.......#",
         "####################",
     };
-    t.Add(OBJ_PLAYER, 160, 209);
-    t.Add(OBJ_ENEMY, 80, 210);
-    t.Add(OBJ_DRIP_EMITTER, 140, 176);
-    t.Add(OBJ_LIFT, 190, 200, 1).Add(OBJ_LIFT_TARGET, 190, 120, 1);
-    t.Add(OBJ_KEY, 280, 216);
-    for (const ObjectKind& k : ObjectKinds())
-        if (k.type && k.make && !IsGameKind(k)) t.Add(k.type, 176, 190);
+    // The one kind every level needs: the game plays the first of its records.
+    const ObjectKind& player = *FindObjectKind(OBJ_PLAYER);
+    t.Add(player.type, kClosetX + (kTile - player.width) / 2, kFloorTop - player.height);
+    int link = 1;
+    for (const ObjectKind& k : ObjectKinds()) {
+        // A kind the game makes itself has no record; an end point comes with
+        // its traveller.
+        if (!k.type || !k.make || &k == &player || FindTravellerTo(k.type)) continue;
+        if (k.endPointType) {
+            const int y = kFloorTop - k.height;
+            t.Add(k.type, kShaftX, y, link).Add(k.endPointType, kShaftX, y - kShaftRise, link);
+            ++link;
+            continue;
+        }
+        switch (k.place) {
+            case KindPlace::OnGround: t.Add(k.type, kPocketX, kFloorTop - k.height); break;
+            case KindPlace::UnderCeiling: t.Add(k.type, kCeilingX, kCeilingBottom); break;
+            case KindPlace::Anywhere: t.Add(k.type, kAirX, kAirY); break;
+        }
+    }
     return t;
+}
+
+// The classes the rows make, by name.
+std::set<std::string> ClassesOfRows() {
+    std::set<std::string> names;
+    for (const ObjectKind& k : ObjectKinds())
+        if (k.make) names.insert(std::unique_ptr<Game_Object>(k.make())->ClassName());
+    return names;
 }
 
 // The game run on the room until a drop is in the air, so that every class
@@ -96,12 +121,23 @@ struct KindsInPlay {
     Headless h;
     KindsInPlay() {
         h.Play(Neighbourhood());
-        for (int i = 0; i < 600 && !Listed("GO_Kaplya"); ++i) h.Frames(1);
+        for (int i = 0; i < 600 && !ListsWhatTheGameMakes(); ++i) h.Frames(1);
     }
-    bool Listed(const std::string& name) const {
-        for (int i = 0; i < h.game.pGameControl->Count(); ++i)
-            if (Object(i)->ClassName() == name) return true;
-        return false;
+    // Whether each kind without a make of its own (made while the game runs)
+    // is listed: an object of a class no row makes, with the row's box.
+    bool ListsWhatTheGameMakes() const {
+        const std::set<std::string> ofRows = ClassesOfRows();
+        for (const ObjectKind& k : ObjectKinds()) {
+            if (k.make) continue;
+            bool found = false;
+            for (int i = 0; i < h.game.pGameControl->Count() && !found; ++i) {
+                const Game_Object& o = *Object(i);
+                found = o.kind != KIND_LEVEL && !ofRows.count(o.ClassName()) && o.width == k.width &&
+                        o.height == k.height;
+            }
+            if (!found) return false;
+        }
+        return true;
     }
     Game_Object* Object(int i) const { return static_cast<Game_Object*>(h.game.pGameControl->At(i)); }
 };
@@ -121,8 +157,8 @@ TEST(ObjectKinds, EveryKindIsMadeFromItsRowAndListed) {
         EXPECT_EQ(made->width, k.width) << k.name;
         EXPECT_EQ(made->height, k.height) << k.name;
     }
-    EXPECT_TRUE(listed.count("GO_Kaplya")) << "no drop fell";
-    EXPECT_TRUE(listed.count("GO_Level"));
+    EXPECT_TRUE(play.ListsWhatTheGameMakes()) << "a kind the game makes while it runs was never made";
+    EXPECT_EQ(play.Object(0)->kind, KIND_LEVEL) << "the map is entry 0";
 }
 
 TEST(ObjectKinds, ClassNamesAreUniqueAndNotTheBase) {
@@ -170,6 +206,7 @@ TEST(ObjectKinds, WhatMovesNearThePlayerMovesTheStateKey) {
     // Per class: whether its fields changed while the player stood still,
     // and whether its part of the key did.
     std::map<std::string, std::pair<bool, bool>> moved;
+    std::set<std::string> phased;
     for (int frame = 0; frame < 500; ++frame) {
         std::map<const Game_Object*, std::pair<std::string, uint64_t>> was;
         for (int i = 0; i < play.h.game.pGameControl->Count(); ++i) {
@@ -182,6 +219,9 @@ TEST(ObjectKinds, WhatMovesNearThePlayerMovesTheStateKey) {
             const auto it = was.find(o);
             // New this frame (perhaps where an object of another class was).
             if (it == was.end() || it->second.first.rfind(std::string(o->ClassName()) + " ", 0) != 0) continue;
+            SearchKey key(*play.h.game.pPlayer);
+            o->AddToSearchKey(key);
+            if (key.Phased()) phased.insert(o->ClassName());
             auto& m = moved[o->ClassName()];
             m.first = m.first || Fields(*o) != it->second.first;
             m.second = m.second || KeyPart(play.h.game, *o) != it->second.second;
@@ -193,10 +233,13 @@ TEST(ObjectKinds, WhatMovesNearThePlayerMovesTheStateKey) {
         if (m.second.first) {
             EXPECT_TRUE(m.second.second) << "moves on its own but never changes the state key";
         }
+        // And the other way: a class that puts a phase into the key near the
+        // player moved in the room, so that the test cannot pass on an idle one.
+        if (phased.count(m.first)) {
+            EXPECT_TRUE(m.second.first) << "keeps a phase in the state key but never moved";
+        }
     }
-    // The room's own movers, so that the test cannot pass on an idle room.
-    for (const char* name : {"GO_Enemy1", "GO_Lift", "GO_Kaplya_Emiter", "GO_Kaplya"}) EXPECT_TRUE(moved[name].first) << name;
-    EXPECT_FALSE(moved["GO_Key"].first);
+    EXPECT_FALSE(phased.empty()) << "nothing near the player keeps a phase";
 }
 
 TEST(ObjectKinds, ARegisteredRowIsFoundAndATakenTypeOrKeywordIsRefused) {
@@ -207,9 +250,21 @@ TEST(ObjectKinds, ARegisteredRowIsFoundAndATakenTypeOrKeywordIsRefused) {
         }
     }
     const size_t rows = ObjectKinds().size();
-    EXPECT_FALSE(RegisterObjectKind({OBJ_KEY, "another key", 5, 8, {}, Make<GO_Player>}));
-    EXPECT_FALSE(RegisterObjectKind({9999, "key", 5, 8, {}, Make<GO_Player>}));
+    const ObjectKind& taken = kObjectKinds[kObjectKindCount - 1];
+    EXPECT_FALSE(RegisterObjectKind({taken.type, "another kind", 5, 8, {}, taken.make}));
+    EXPECT_FALSE(RegisterObjectKind({9999, taken.name, 5, 8, {}, taken.make}));
     EXPECT_EQ(ObjectKinds().size(), rows);
-    EXPECT_EQ(FindTravellerTo(OBJ_LIFT_TARGET), FindObjectKind(OBJ_LIFT));
-    EXPECT_EQ(FindTravellerTo(OBJ_KEY), nullptr);
+    // Each traveller is found from its end point's type, and nothing from the
+    // type of a kind that is no end point.
+    std::set<int> endPoints;
+    for (const ObjectKind& k : ObjectKinds())
+        if (k.endPointType) {
+            EXPECT_EQ(FindTravellerTo(k.endPointType), &k) << k.name;
+            endPoints.insert(k.endPointType);
+        }
+    EXPECT_FALSE(endPoints.empty());
+    for (const ObjectKind& k : ObjectKinds())
+        if (!endPoints.count(k.type)) {
+            EXPECT_EQ(FindTravellerTo(k.type), nullptr) << k.name;
+        }
 }
