@@ -5,15 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command_registry.h"
 #include "controls.h"
+#include "doc_blocks.h"
 
 namespace {
 
@@ -30,46 +27,9 @@ const char kHelp[] =
     "in the format the file's ending names (.md, .scd, .html); --check says which\n"
     "FILE differs from the table and exits 1.\n";
 
-// Docs are small; anything larger is not one of ours.
-constexpr std::uintmax_t kMaxDocBytes = 1 << 20;
+using Format = Doc_Format;
 
-enum class Format { Markdown, Scd, Html, Text };
-
-bool FormatByName(const std::string& name, Format* format) {
-    const struct {
-        const char* name;
-        Format format;
-    } names[] = {{"markdown", Format::Markdown}, {"scd", Format::Scd}, {"html", Format::Html}, {"text", Format::Text}};
-    for (const auto& n : names)
-        if (name == n.name) {
-            *format = n.format;
-            return true;
-        }
-    return false;
-}
-
-bool FormatOfFile(const std::string& path, Format* format) {
-    const std::string ext = std::filesystem::path(path).extension().string();
-    if (ext == ".md") *format = Format::Markdown;
-    else if (ext == ".scd") *format = Format::Scd;
-    else if (ext == ".html") *format = Format::Html;
-    else return false;
-    return true;
-}
-
-std::string Escaped(const std::string& text, Format format) {
-    std::string out;
-    for (char c : text) {
-        if (format == Format::Html && c == '<') out += "&lt;";
-        else if (format == Format::Html && c == '>') out += "&gt;";
-        else if (format == Format::Html && c == '&') out += "&amp;";
-        else if (format == Format::Markdown && c == '|') out += "\\|";
-        else if ((format == Format::Markdown || format == Format::Scd) && (c == '*' || c == '_' || c == '\\'))
-            out += std::string("\\") + c;
-        else out += c;
-    }
-    return out;
-}
+std::string Escaped(const std::string& text, Format format) { return DocEscaped(text, format); }
 
 // What the control does with its note, for the longer docs.
 std::string LongDescription(const Control& c) {
@@ -145,73 +105,6 @@ std::string Render(Format format) {
     return std::string();
 }
 
-bool ReadDoc(const std::string& path, std::string* text) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxDocBytes) {
-        std::fprintf(stderr, "mirkvault-tool controls: cannot read %s%s\n", path.c_str(),
-                     ec ? "" : " (larger than a doc)");
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "mirkvault-tool controls: cannot read %s\n", path.c_str());
-        return false;
-    }
-    *text = all.str();
-    return true;
-}
-
-// Written beside the file, then renamed over it: a failed write leaves the
-// old file as it was.
-bool WriteDoc(const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "mirkvault-tool controls: cannot write %s\n", temporary.c_str());
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::fprintf(stderr, "mirkvault-tool controls: cannot replace %s: %s\n", path.c_str(), ec.message().c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
-// The file's text with the part between the markers made from the table;
-// false (and why on standard error) when the markers are not there.
-bool WithControls(const std::string& path, const std::string& text, std::string* out) {
-    Format format;
-    if (!FormatOfFile(path, &format)) {
-        std::fprintf(stderr, "mirkvault-tool controls: %s: not a .md, .scd or .html file\n", path.c_str());
-        return false;
-    }
-    const bool scd = format == Format::Scd;
-    const std::string begin = scd ? "; mirkvault-tool controls\n" : "<!-- mirkvault-tool controls -->\n";
-    const std::string end = scd ? "; end of mirkvault-tool controls" : "<!-- end of mirkvault-tool controls -->";
-    const size_t from = text.find(begin);
-    const size_t to = from == std::string::npos ? from : text.find(end, from);
-    if (to == std::string::npos) {
-        std::fprintf(stderr, "mirkvault-tool controls: %s: no lines '%s' and '%s'\n", path.c_str(),
-                     begin.substr(0, begin.size() - 1).c_str(), end.c_str());
-        return false;
-    }
-    // The end marker's line keeps its indentation.
-    const size_t lineStart = text.rfind('\n', to) + 1;
-    *out = text.substr(0, from + begin.size()) + Render(format) + text.substr(lineStart);
-    return true;
-}
-
 int RunControls(int argc, char** argv) {
     Format format = Format::Text;
     std::string mode;
@@ -222,7 +115,7 @@ int RunControls(int argc, char** argv) {
             std::fputs(kHelp, stdout);
             return 0;
         }
-        if (arg == "--format" && i + 1 < argc && mode.empty() && FormatByName(argv[i + 1], &format)) {
+        if (arg == "--format" && i + 1 < argc && mode.empty() && DocFormatByName(argv[i + 1], &format)) {
             ++i;
             mode = "print";
         } else if ((arg == "--update" || arg == "--check") && mode.empty()) {
@@ -242,26 +135,7 @@ int RunControls(int argc, char** argv) {
         std::fprintf(stderr, "mirkvault-tool controls: %s needs a file\n\n%s", mode.c_str(), kHelp);
         return 2;
     }
-    int status = 0;
-    for (const std::string& path : files) {
-        std::string text, wanted;
-        if (!ReadDoc(path, &text) || !WithControls(path, text, &wanted)) {
-            status = 2;
-        } else if (wanted == text) {
-            continue;
-        } else if (mode == "--check") {
-            std::fprintf(stderr,
-                         "mirkvault-tool controls: %s lists other controls than the game's table; rewrite it with "
-                         "'mirkvault-tool controls --update %s' (make docs)\n",
-                         path.c_str(), path.c_str());
-            if (status == 0) status = 1;
-        } else if (!WriteDoc(path, wanted)) {
-            status = 2;
-        } else {
-            std::printf("%s: controls rewritten\n", path.c_str());
-        }
-    }
-    return status;
+    return UpdateDocBlocks("controls", "controls", mode == "--check", files, Render);
 }
 
 const bool registered =

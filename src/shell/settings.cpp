@@ -11,56 +11,11 @@
 #include "ndx_gamepad.h"
 #include "ndx_input.h"
 #include "ndx_lines.h"
-#include "ndx_number.h"
 #include "ndx_platform.h"
 #include "progress.h"
+#include "settings_table.h"
 
 namespace {
-
-bool ReadInt(const std::string& text, int low, int high, int* value) {
-    long long v = 0;
-    if (!ndx_number::ParseWhole(text, low, high, &v)) return false;
-    *value = int(v);
-    return true;
-}
-
-bool ReadFlag(const std::string& text, bool* value) {
-    int v = 0;
-    if (!ReadInt(text, 0, 1, &v)) return false;
-    *value = v != 0;
-    return true;
-}
-
-// A window size "WIDTHxHEIGHT", or "0x0" for none.
-bool ReadSize(const std::string& text, int* width, int* height) {
-    const size_t x = text.find('x');
-    if (x == std::string::npos) return false;
-    int w = 0, h = 0;
-    if (!ReadInt(text.substr(0, x), 0, 32767, &w) || !ReadInt(text.substr(x + 1), 0, 32767, &h)) return false;
-    if ((w == 0) != (h == 0)) return false;
-    *width = w;
-    *height = h;
-    return true;
-}
-
-// A setting's name as the file may hold it: letters, digits and "_.-".
-// A place "X,Y" on the desktop (negative on a display left of or above the
-// main one), or "none".
-bool ReadPosition(const std::string& text, Settings* s) {
-    if (text == "none") {
-        s->hasPosition = false;
-        return true;
-    }
-    const size_t comma = text.find(',');
-    if (comma == std::string::npos) return false;
-    int x = 0, y = 0;
-    if (!ReadInt(text.substr(0, comma), -32768, 32767, &x) || !ReadInt(text.substr(comma + 1), -32768, 32767, &y))
-        return false;
-    s->hasPosition = true;
-    s->windowX = x;
-    s->windowY = y;
-    return true;
-}
 
 // Names joined by ',' ("Left,A"); the comma key is its own name, so an
 // empty place between two commas is that key ("Left,,,A": Left, ",", A).
@@ -100,6 +55,7 @@ bool ReadBinding(const Control& control, bool pad, const std::string& value, Set
     return true;
 }
 
+// A setting's name as the file may hold it: letters, digits and "_.-".
 bool IsName(const std::string& name) {
     if (name.empty()) return false;
     for (char c : name)
@@ -109,26 +65,11 @@ bool IsName(const std::string& name) {
 
 enum class LineKind { Read, Damaged, Unknown };
 
+// A line of the file: a row of the table, or one action's keys or buttons.
 LineKind ReadLine(const std::string& name, const std::string& value, Settings* s) {
     bool ok = true;
-    if (name == "fullscreen")
-        ok = ReadFlag(value, &s->fullscreen);
-    else if (name == "window")
-        ok = ReadSize(value, &s->windowWidth, &s->windowHeight);
-    else if (name == "position")
-        ok = ReadPosition(value, s);
-    else if (name == "maximized")
-        ok = ReadFlag(value, &s->maximized);
-    else if (name == "log")
-        ok = ReadFlag(value, &s->logShown);
-    else if (name == "volume")
-        ok = ReadInt(value, 0, 100, &s->volume);
-    else if (name == "mute")
-        ok = ReadFlag(value, &s->muted);
-    else if (name == "music")
-        ok = ReadInt(value, 0, 100, &s->music);
-    else if (name == "timer")
-        ok = ReadFlag(value, &s->timerShown);
+    if (const Setting_Row* row = SettingRowByName(name))
+        ok = ReadSetting(*row, value, s);
     else if (const Control* c = name.compare(0, 4, "key.") == 0 || name.compare(0, 4, "pad.") == 0
                                     ? ControlByName(name.substr(4))
                                     : nullptr)
@@ -138,17 +79,28 @@ LineKind ReadLine(const std::string& name, const std::string& value, Settings* s
     return ok ? LineKind::Read : LineKind::Damaged;
 }
 
+// The lines of one action's keys or buttons, where the player changed them.
+void WriteBindings(const std::map<Action, std::vector<int>>& bindings, bool pad, std::ostringstream& out) {
+    for (const auto& [action, codes] : bindings) {
+        std::vector<std::string> names;
+        for (int code : codes) names.push_back(pad ? NDX_Gamepad::ButtonName(code) : NDX_Input::KeyName(code));
+        out << (pad ? "pad." : "key.") << ControlOf(action).name << "=" << JoinNames(names) << "\n";
+    }
+}
+
 // The comment the game writes at the top; not kept as a line of the player's.
 const char kHeader[] = "# Mirkvault's settings, written by the game as it ends.";
 
 }  // namespace
 
+Settings::Settings() {
+    for (const Setting_Row& row : SettingRows()) ReadSetting(row, row.byDefault, this);
+}
+
 bool Settings::operator==(const Settings& o) const {
-    return fullscreen == o.fullscreen && windowWidth == o.windowWidth && windowHeight == o.windowHeight &&
-           hasPosition == o.hasPosition && (!hasPosition || (windowX == o.windowX && windowY == o.windowY)) &&
-           maximized == o.maximized &&
-           logShown == o.logShown && volume == o.volume && muted == o.muted &&
-           music == o.music && timerShown == o.timerShown && keys == o.keys && pads == o.pads && otherLines == o.otherLines;
+    for (const Setting_Row& row : SettingRows())
+        if (SettingText(row, *this) != SettingText(row, o)) return false;
+    return keys == o.keys && pads == o.pads && otherLines == o.otherLines;
 }
 
 Control_Bindings BindingsOf(const Settings& settings) {
@@ -211,26 +163,10 @@ bool ParseSettings(const std::string& text, Settings* settings, std::vector<std:
 
 std::string FormatSettings(const Settings& s) {
     std::ostringstream out;
-    out << kHeader << "\n"
-        << "fullscreen=" << int(s.fullscreen) << "\n"
-        << "window=" << s.windowWidth << "x" << s.windowHeight << "\n"
-        << "position=" << (s.hasPosition ? std::to_string(s.windowX) + "," + std::to_string(s.windowY) : "none") << "\n"
-        << "maximized=" << int(s.maximized) << "\n"
-        << "log=" << int(s.logShown) << "\n"
-        << "volume=" << s.volume << "\n"
-        << "mute=" << int(s.muted) << "\n"
-        << "music=" << s.music << "\n"
-        << "timer=" << int(s.timerShown) << "\n";
-    for (const auto& [action, codes] : s.keys) {
-        std::vector<std::string> names;
-        for (int code : codes) names.push_back(NDX_Input::KeyName(code));
-        out << "key." << ControlOf(action).name << "=" << JoinNames(names) << "\n";
-    }
-    for (const auto& [action, codes] : s.pads) {
-        std::vector<std::string> names;
-        for (int code : codes) names.push_back(NDX_Gamepad::ButtonName(code));
-        out << "pad." << ControlOf(action).name << "=" << JoinNames(names) << "\n";
-    }
+    out << kHeader << "\n";
+    for (const Setting_Row& row : SettingRows()) out << row.name << "=" << SettingText(row, s) << "\n";
+    WriteBindings(s.keys, false, out);
+    WriteBindings(s.pads, true, out);
     for (const std::string& line : s.otherLines) out << line << "\n";
     return out.str();
 }

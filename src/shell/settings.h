@@ -13,26 +13,28 @@
 
 #include "controls.h"
 
+// What each member means, its line in the file and its default are its row
+// in the table of settings (settings_table.cpp); a new setting is a member
+// here and a row there.
 struct Settings {
     static constexpr int kVolumeStep = 10;
 
-    bool fullscreen = false;
-    // The window's size when not fullscreen; 0 x 0 lets the window choose
-    // for the desktop.
-    int windowWidth = 0;
-    int windowHeight = 0;
-    // Where the window was (its client area's top-left corner on the
-    // desktop), and whether it was maximised. Without a place the window
-    // opens centred on the display the pointer is on.
-    bool hasPosition = false;
-    int windowX = 0;
-    int windowY = 0;
-    bool maximized = false;
-    bool logShown = true;
-    int volume = 100;  // percent of full, 0..100
-    bool muted = false;
-    // The speedrun timer in the log strip's corner.
-    bool timerShown = false;
+    // Every row at its default.
+    Settings();
+
+    bool fullscreen{};
+    // The window's size when not fullscreen, and its place on the desktop
+    // when it has one.
+    int windowWidth{};
+    int windowHeight{};
+    bool hasPosition{};
+    int windowX{};
+    int windowY{};
+    bool maximized{};
+    bool logShown{};
+    int volume{};  // percent of full
+    bool muted{};
+    bool timerShown{};
 
     // The player's own keys and buttons for an action, where they differ
     // from the table's: "key.walk_left=Left,A", "pad.walk_left=D-pad left".
@@ -42,8 +44,10 @@ struct Settings {
     // The lines of the file that are none of the above, in their order,
     // exactly as they were read (without the line end).
     std::vector<std::string> otherLines;
-    int music = 60;    // the music's share of that volume, 0..100
+    int music{};  // the music's share of that volume, in percent
 
+    // Every row as the file writes it, the keys, the buttons and the other
+    // lines (so a window's place counts only where it has one).
     bool operator==(const Settings& o) const;
     bool operator!=(const Settings& o) const { return !(*this == o); }
 };

@@ -16,6 +16,7 @@
 #include "main_window.h"
 #include "ndx_input.h"
 #include "settings.h"
+#include "settings_table.h"
 #include "player.h"
 #include "progress.h"
 
@@ -73,18 +74,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_settings_file() {
     return file.c_str();
 }
 
-// The settings worth keeping in a page (the sound and the log; the window's
-// size and fullscreen belong to the page), as the settings file says them;
-// empty before the window is open.
+// The settings the page keeps (the rows of the table that say so; the
+// window's size and fullscreen belong to the page), as the settings file
+// says them; empty before the window is open.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_settings() {
     static std::string text;
     text.clear();
     if (Form1 && Form1->window.IsOpen()) {
-        Settings kept;
-        kept.logShown = Form1->window.StripShown();
-        kept.volume = Form1->settings.volume;
-        kept.muted = Form1->settings.muted;
-        text = FormatSettings(kept);
+        Settings now = Form1->settings;
+        // The strip's own state: the settings take it from the window only
+        // as the game ends, which a page seldom sees.
+        now.logShown = Form1->window.StripShown();
+        text = FormatSettings(KeptInPage(now));
     }
     return text.c_str();
 }

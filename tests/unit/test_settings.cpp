@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "ndx_file.h"
 #include "ndx_platform.h"
 #include "settings.h"
+#include "settings_table.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -243,4 +245,237 @@ TEST(Settings, TheFileFollowsTheXdgRule) {
     }
     NDX_SetEnv("XDG_CONFIG_HOME", oldConfig.first ? oldConfig.second.c_str() : nullptr);
     NDX_SetEnv("HOME", oldHome.first ? oldHome.second.c_str() : nullptr);
+}
+
+// --- the table of settings -------------------------------------------------------
+// Every test below walks the table, never a list of fields: a new row is
+// tested as it is added, and a row read, written or compared by hand
+// instead of through its row shows here.
+
+namespace {
+
+// A value of the row's kind that fits and is not its default: the far ends
+// of its range.
+std::string NonDefault(const Setting_Row& row) {
+    const std::string low = std::to_string(row.low), high = std::to_string(row.high);
+    switch (row.type) {
+        case Setting_Type::Flag: return std::string(row.byDefault) == "0" ? "1" : "0";
+        case Setting_Type::Number: return row.byDefault == high ? low : high;
+        case Setting_Type::Size: return high + "x" + std::to_string(row.low + 1);
+        case Setting_Type::Place: return low + "," + high;
+    }
+    return std::string();
+}
+
+// Every row at its value from NonDefault.
+Settings EveryRowChanged() {
+    Settings s;
+    for (const Setting_Row& row : SettingRows()) EXPECT_TRUE(ReadSetting(row, NonDefault(row), &s)) << row.name;
+    return s;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The file's lines for the rows: "name=value" in the table's order, after
+// the header.
+std::vector<std::string> RowLines(const Settings& s) {
+    std::vector<std::string> lines = {"# Mirkvault's settings, written by the game as it ends."};
+    for (const Setting_Row& row : SettingRows()) lines.push_back(std::string(row.name) + "=" + SettingText(row, s));
+    return lines;
+}
+
+}  // namespace
+
+TEST(SettingsTable, TheRowsAreWellFormedAndTheDefaultsAreTheirs) {
+    const Settings defaults;
+    std::vector<std::string> names;
+    std::vector<bool Settings::*> flags;
+    std::vector<int Settings::*> numbers;
+    for (const Setting_Row& row : SettingRows()) {
+        SCOPED_TRACE(row.name);
+        names.push_back(row.name);
+        // A name a line can carry, that is no action's key or button line.
+        const std::string name = row.name;
+        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-"), std::string::npos);
+        EXPECT_TRUE(SettingRowByName(name) == &row);
+        EXPECT_NE(std::string(row.doc), "");
+        EXPECT_LT(row.low, row.high);
+        // The default is one the row reads, written back as it stands.
+        Settings s;
+        EXPECT_TRUE(ReadSetting(row, row.byDefault, &s));
+        EXPECT_EQ(SettingText(row, defaults), row.byDefault);
+        EXPECT_NE(NonDefault(row), row.byDefault);
+        // The members its kind needs, and only those.
+        const bool pair = row.type == Setting_Type::Size || row.type == Setting_Type::Place;
+        EXPECT_EQ(row.flag != nullptr, row.type == Setting_Type::Flag || row.type == Setting_Type::Place);
+        EXPECT_EQ(row.first != nullptr, row.type != Setting_Type::Flag);
+        EXPECT_EQ(row.second != nullptr, pair);
+        if (row.flag) flags.push_back(row.flag);
+        for (int Settings::*m : {row.first, row.second})
+            if (m) numbers.push_back(m);
+    }
+    // Each member is one row's: no two rows write the same.
+    for (size_t i = 0; i < flags.size(); ++i)
+        for (size_t j = i + 1; j < flags.size(); ++j) EXPECT_TRUE(flags[i] != flags[j]) << i << " " << j;
+    for (size_t i = 0; i < numbers.size(); ++i)
+        for (size_t j = i + 1; j < numbers.size(); ++j) EXPECT_TRUE(numbers[i] != numbers[j]) << i << " " << j;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+    EXPECT_EQ(Lines(FormatSettings(defaults)), RowLines(defaults));
+}
+
+TEST(SettingsTable, EveryRowRoundTripsThroughTheFileAtAValueNotItsDefault) {
+    TempDir dir("settings-table");
+    const std::string file = (dir.path / "settings").string();
+    // Each row alone: the settings differ from the defaults, the file says it
+    // on the row's line, and it is read back.
+    for (const Setting_Row& row : SettingRows()) {
+        SCOPED_TRACE(row.name);
+        Settings one;
+        ASSERT_TRUE(ReadSetting(row, NonDefault(row), &one));
+        EXPECT_FALSE(one == Settings{}) << "the comparison misses the row";
+        const std::string text = FormatSettings(one);
+        EXPECT_NE(text.find("\n" + std::string(row.name) + "=" + NonDefault(row) + "\n"), std::string::npos) << text;
+        Settings back;
+        std::vector<std::string> problems;
+        EXPECT_TRUE(ParseSettings(text, &back, &problems)) << problems[0];
+        EXPECT_EQ(SettingText(row, back), NonDefault(row));
+        EXPECT_TRUE(back == one);
+    }
+    // All at once, through the file on disk: one line a row, in the table's
+    // order, and nothing else.
+    const Settings chosen = EveryRowChanged();
+    ASSERT_TRUE(SaveSettings(file, chosen));
+    EXPECT_EQ(Lines(Slurp(file)), RowLines(chosen));
+    std::string errors;
+    const Settings loaded = LoadCatching(file, &errors);
+    EXPECT_EQ(errors, "");
+    for (const Setting_Row& row : SettingRows()) EXPECT_EQ(SettingText(row, loaded), NonDefault(row)) << row.name;
+    EXPECT_TRUE(loaded == chosen);
+}
+
+TEST(SettingsTable, ThePageKeepsTheRowsItMarksAndTheDefaultsOfTheRest) {
+    Settings chosen = EveryRowChanged();
+    chosen.keys[Action::WalkLeft] = {'A'};
+    chosen.otherLines = {"shininess=3"};
+    // What the page stores is a settings file, read back at its next start.
+    Settings back;
+    ASSERT_TRUE(ParseSettings(FormatSettings(KeptInPage(chosen)), &back));
+    int kept = 0;
+    for (const Setting_Row& row : SettingRows()) {
+        EXPECT_EQ(SettingText(row, back), row.inPage ? NonDefault(row) : std::string(row.byDefault)) << row.name;
+        kept += row.inPage ? 1 : 0;
+    }
+    EXPECT_TRUE(back.keys.empty());
+    EXPECT_TRUE(back.otherLines.empty());
+    EXPECT_GT(kept, 0);
+    // What the player sets from the keyboard in a page stays: the sound, the
+    // music's share of it, the log and the timer.
+    for (const char* name : {"volume", "mute", "music", "log", "timer"}) {
+        ASSERT_TRUE(SettingRowByName(name)) << name;
+        EXPECT_TRUE(SettingRowByName(name)->inPage) << name;
+    }
+}
+
+TEST(SettingsTable, AValueOutsideItsRowIsDamagedAndCostsOnlyThatRow) {
+    for (const Setting_Row& row : SettingRows()) {
+        SCOPED_TRACE(row.name);
+        const std::string low = std::to_string(row.low), high = std::to_string(row.high);
+        const std::string under = std::to_string(row.low - 1), over = std::to_string(row.high + 1);
+        std::vector<std::string> good, bad = {"", "x", " 1"};
+        switch (row.type) {
+            case Setting_Type::Flag:
+            case Setting_Type::Number:
+                good = {low, high};
+                bad.insert(bad.end(), {under, over, "1.5"});
+                break;
+            case Setting_Type::Size:
+                good = {high + "x" + high, std::to_string(row.low + 1) + "x" + high};
+                bad.insert(bad.end(), {high + "x" + over, over + "x" + high, high + "x", "x" + high, "0x" + high});
+                break;
+            case Setting_Type::Place:
+                good = {low + "," + low, high + "," + high, "none"};
+                bad.insert(bad.end(), {low + "," + under, over + ",0", "0,", ",0", "0x0"});
+                break;
+        }
+        for (const std::string& value : good) {
+            Settings s;
+            EXPECT_TRUE(ReadSetting(row, value, &s)) << value;
+            EXPECT_EQ(SettingText(row, s), value);
+        }
+        for (const std::string& value : bad) {
+            // Between two good lines of another row, which are both taken.
+            const Setting_Row& other = &row == &SettingRows()[0] ? SettingRows()[1] : SettingRows()[0];
+            const std::string text = std::string(row.name) + "=" + NonDefault(row) + "\n" + other.name + "=" +
+                                     NonDefault(other) + "\n" + row.name + "=" + value + "\n";
+            Settings s;
+            std::vector<std::string> problems;
+            EXPECT_FALSE(ParseSettings(text, &s, &problems)) << value;
+            ASSERT_EQ(problems.size(), 1u) << value;
+            EXPECT_NE(problems[0].find("line 3"), std::string::npos) << problems[0];
+            EXPECT_EQ(SettingText(row, s), NonDefault(row)) << value << ": the line before it stands";
+            EXPECT_EQ(SettingText(other, s), NonDefault(other)) << value;
+        }
+    }
+}
+
+int SettingsTool(const std::string& args, std::string* output = nullptr) {
+    const std::filesystem::path log = ScratchDir() / "settings-tool.txt";
+    const int status = RunTool("\"" MIRKVAULT_TOOL "\" settings " + args + " >\"" + log.string() + "\" 2>&1");
+    if (output) *output = Slurp(log);
+    return status;
+}
+
+// The README and the manual page list what the table says; a copy edited by
+// hand, or a row added without `make docs`, fails here.
+TEST(SettingsDocs, TheCheckedInCopiesAreTheTables) {
+    const std::filesystem::path source = MIRKVAULT_SOURCE_DIR;
+    for (const char* doc : {"README.md", "packaging/mirkvault.6.scd"}) {
+        SCOPED_TRACE(doc);
+        std::string output;
+        EXPECT_EQ(SettingsTool("--check \"" + (source / doc).string() + "\"", &output), 0) << output;
+        const std::string text = Slurp(source / doc);
+        for (const Setting_Row& row : SettingRows()) {
+            const std::string name = row.name;
+            EXPECT_TRUE(text.find("*" + name + "*=") != std::string::npos ||
+                        text.find("| `" + name + "` |") != std::string::npos)
+                << name;
+            EXPECT_NE(text.find(row.doc + 1), std::string::npos) << row.name;
+        }
+    }
+}
+
+TEST(SettingsDocs, CheckFindsAStaleCopyAndUpdateMendsIt) {
+    TempDir dir("settings-docs");
+    for (const char* doc : {"README.md", "packaging/mirkvault.6.scd"}) {
+        SCOPED_TRACE(doc);
+        const std::string good = Slurp(std::filesystem::path(MIRKVAULT_SOURCE_DIR) / doc);
+        const std::filesystem::path copy = dir.path / std::filesystem::path(doc).filename();
+        // A row's default changed by hand.
+        const std::string row = "(default 100)";
+        const std::string md = "| `100` |";
+        std::string stale = good;
+        const size_t at = stale.find(row) != std::string::npos ? stale.find(row) : stale.find(md);
+        ASSERT_NE(at, std::string::npos);
+        stale.replace(at, 1, "[");
+        std::ofstream(copy, std::ios::binary) << stale;
+        std::string output;
+        EXPECT_EQ(SettingsTool("--check \"" + copy.string() + "\"", &output), 1);
+        EXPECT_NE(output.find("lists other settings"), std::string::npos) << output;
+        EXPECT_EQ(Slurp(copy), stale) << "a check changes nothing";
+        EXPECT_EQ(SettingsTool("--update \"" + copy.string() + "\"", &output), 0) << output;
+        EXPECT_EQ(Slurp(copy), good);
+    }
+    // The controls' markers are not the settings'.
+    const std::filesystem::path other = dir.path / "controls.md";
+    const std::string text = "<!-- mirkvault-tool controls -->\n<!-- end of mirkvault-tool controls -->\n";
+    std::ofstream(other, std::ios::binary) << text;
+    std::string output;
+    EXPECT_EQ(SettingsTool("--update \"" + other.string() + "\"", &output), 2) << output;
+    EXPECT_EQ(Slurp(other), text);
 }
