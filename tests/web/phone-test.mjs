@@ -9,7 +9,7 @@
 //     fingers walk and climb at once; a key puts the controls away;
 //   - a gamepad (a scripted navigator.getGamepads()): plugged in, its stick
 //     walks the player; pulled out, the player stops;
-//   - settings: mute, reload, still muted;
+//   - settings: mute and the music down a step, reload, still so;
 //   - offline: after one visit, with the network gone, a reload reaches the
 //     menu;
 //   - installable: chromium's own check finds nothing missing.
@@ -364,12 +364,16 @@ try {
   await toMenu(page);
   const settingsBefore = await page.evaluate(() => window.mirkvault.settings());
   await page.focus('#canvas');
+  // The music down a step first: a music key turns the sound back on.
+  await page.keyboard.press('Digit9');
   await page.keyboard.press('KeyM');
-  await page.waitForFunction(() => /mute=1/.test(localStorage.getItem('mirkvault.settings') || ''),
+  await page.waitForFunction(() => /mute=1[^]*music=50/.test(localStorage.getItem('mirkvault.settings') || ''),
     { timeout: 5000, polling: 50 }).catch(() => {});
   await toMenu(page, true);
   const settingsAfter = await page.evaluate(() => window.mirkvault.settings());
   check(/mute=0/.test(settingsBefore) && /mute=1/.test(settingsAfter), 'muted stays muted after a reload',
+    `${JSON.stringify(settingsBefore)} -> ${JSON.stringify(settingsAfter)}`);
+  check(/music=60/.test(settingsBefore) && /music=50/.test(settingsAfter), 'the music turned down stays down after a reload',
     `${JSON.stringify(settingsBefore)} -> ${JSON.stringify(settingsAfter)}`);
 
   const worker = await page.evaluate(async () => {
