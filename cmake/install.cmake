@@ -5,8 +5,10 @@
 #   share/icons/hicolor/NxN/apps/mirkvault.png   the icon, 16 to 256 pixels
 #   share/metainfo/org.mirkvault.Mirkvault.metainfo.xml  the AppStream description
 #   share/man/man6/mirkvault.6.gz                the manual page (when scdoc is there)
-#   share/doc/mirkvault/copyright, changelog.gz
-# and `cpack -G DEB` makes a Debian package of the same.
+#   share/doc/mirkvault/copyright, changelog.gz  (NEWS.md; left to debhelper in
+#                                                the Debian package)
+# The Debian package is built from packaging/debian/ (make deb,
+# scripts/build-deb.sh); it installs the same layout with dh's cmake build.
 
 set(MIRKVAULT_HOMEPAGE "https://mirkvault.example.org" CACHE STRING
     "The game's public home; the AppStream screenshot is docs/screenshot.png under it")
@@ -22,15 +24,21 @@ foreach(size ${MIRKVAULT_ICON_SIZES})
 endforeach()
 configure_file(packaging/org.mirkvault.Mirkvault.metainfo.xml.in ${CMAKE_BINARY_DIR}/org.mirkvault.Mirkvault.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/org.mirkvault.Mirkvault.metainfo.xml DESTINATION share/metainfo)
-install(FILES packaging/copyright DESTINATION share/doc/mirkvault)
-# Debian keeps a package's changelog compressed beside its copyright.
-set(CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
-add_custom_command(OUTPUT ${CHANGELOG}
-  COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/packaging/changelog ${CHANGELOG}
-  DEPENDS packaging/changelog
-  VERBATIM)
-add_custom_target(changelog ALL DEPENDS ${CHANGELOG})
-install(FILES ${CHANGELOG} DESTINATION share/doc/mirkvault)
+# What every package's documentation holds: the copyright and the upstream
+# changelog (NEWS.md), compressed as Debian keeps it. The Debian build leaves
+# both to debhelper (dh_installdocs, dh_installchangelogs), which also adds the
+# packaging's own changelog.
+option(MIRKVAULT_INSTALL_DOCS "Install the copyright and NEWS.md as share/doc/mirkvault/{copyright,changelog.gz}" ON)
+if(MIRKVAULT_INSTALL_DOCS)
+  install(FILES packaging/debian/copyright DESTINATION share/doc/mirkvault)
+  set(CHANGELOG ${CMAKE_BINARY_DIR}/changelog.gz)
+  add_custom_command(OUTPUT ${CHANGELOG}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/NEWS.md ${CHANGELOG}
+    DEPENDS NEWS.md
+    VERBATIM)
+  add_custom_target(changelog ALL DEPENDS ${CHANGELOG})
+  install(FILES ${CHANGELOG} DESTINATION share/doc/mirkvault)
+endif()
 
 # The manual page from its readable source; scdoc comes with the test and
 # packaging tools (install-deps.sh --test), not with make run.
@@ -39,9 +47,12 @@ if(SCDOC)
   set(MAN_PAGE ${CMAKE_BINARY_DIR}/man/mirkvault.6.gz)
   add_custom_command(OUTPUT ${MAN_PAGE}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    # -n: no name or time in the gzip header, so equal pages give equal files.
-    COMMAND sh -c "\"$0\" < \"$1\" | gzip -9n > \"$2\"" ${SCDOC} ${CMAKE_SOURCE_DIR}/packaging/mirkvault.6.scd ${MAN_PAGE}
-    DEPENDS packaging/mirkvault.6.scd
+    # The version in the page's footer; its date the release's, not the
+    # build's (scdoc dates the page by SOURCE_DATE_EPOCH). -n: no name or
+    # time in the gzip header, so equal pages give equal files.
+    COMMAND sh -c "sed s/@PROJECT_VERSION@/$3/ < \"$1\" | SOURCE_DATE_EPOCH=$(date -u -d \"$4\" +%s) \"$0\" | gzip -9n > \"$2\""
+            ${SCDOC} ${CMAKE_SOURCE_DIR}/packaging/mirkvault.6.scd ${MAN_PAGE} ${PROJECT_VERSION} ${MIRKVAULT_RELEASE_DATE}
+    DEPENDS packaging/mirkvault.6.scd NEWS.md
     COMMENT "Writing the manual page"
     VERBATIM)
   add_custom_target(man_page ALL DEPENDS ${MAN_PAGE})
@@ -50,24 +61,7 @@ else()
   message(STATUS "scdoc not found: no manual page (scripts/install-deps.sh --test installs it)")
 endif()
 
-# The Debian package. Its library dependencies are read from the program
-# (dpkg-shlibdeps).
-set(CPACK_PACKAGE_NAME mirkvault)
-set(CPACK_PACKAGE_VENDOR "The Mirkvault developers")
-set(CPACK_PACKAGE_CONTACT "The Mirkvault developers <mirkvault@example.org>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "single-screen platform game in nineteen dark vaults")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Every vault is locked until you have taken all of its keys. You walk,\nfall, climb ladders and ride lifts; crawling slimes and drops from the\nceiling cost a life. There is no jumping.")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY mirkvault)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${MIRKVAULT_HOMEPAGE})
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Every text is drawn in the game's own bitmap font, so the package needs no
-# font package: its dependencies are the libraries the program links.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
-set(CPACK_GENERATOR DEB)
-include(CPack)
+# The level tool, privately: the package's own test (debian/tests) plays
+# level 1's solution with it against the installed data, and a level designer
+# with the package can check a level. Not on the PATH, so no manual page.
+install(TARGETS mirkvault-tool RUNTIME DESTINATION libexec/mirkvault)

@@ -77,16 +77,18 @@ function(mirkvault_windows_targets)
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -DSOURCE=${CMAKE_SOURCE_DIR} -DDATA=${CMAKE_BINARY_DIR}/data
             "-DPROGRAMS=$<TARGET_FILE:mirkvault>$<SEMICOLON>$<TARGET_FILE:mirkvault-tool>"
             "-DDLLS=${MIRKVAULT_WINDOWS_DLLS}" -DVERSION=${PROJECT_VERSION} -DSTRIP=${CMAKE_STRIP}
-            -DCONTROLS_TOOL=${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool
+            -DCONTROLS_TOOL=${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool -DNOTES=${MIRKVAULT_RELEASE_DIR}/notes.txt
             -P ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake
     COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
     # -X: no Unix owners or times beyond the plain ones.
     COMMAND sh -c "cd \"$0\" && zip -q -r -X -9 \"$1\" \"$2\"" ${CMAKE_BINARY_DIR}/package ${zip} ${name}
     COMMAND makensis -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DSTAGE=${stage}
-            -DICON=${ico} -DOUTFILE=${setup} ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
+            -DICON=${ico} -DOUTFILE=${setup}
+            -DRELEASE_NSH=${MIRKVAULT_RELEASE_DIR}/release.nsh ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
     DEPENDS mirkvault mirkvault-tool game_data ${ico}
             ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
             ${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool ${CMAKE_SOURCE_DIR}/LICENSE
+            ${MIRKVAULT_RELEASE_DIR}/notes.txt ${MIRKVAULT_RELEASE_DIR}/release.nsh
     COMMENT "Packing the zip and the installer"
     VERBATIM)
   add_custom_target(windows_package ALL DEPENDS ${zip} ${setup})

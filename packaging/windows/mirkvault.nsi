@@ -1,5 +1,9 @@
 ; The Windows installer, made by cmake/windows.cmake with makensis:
-;   -DVERSION=1.0 -DSTAGE=<the laid-out folder> -DICON=<mirkvault.ico> -DOUTFILE=<setup.exe>
+;   -DVERSION=<the project's version> -DSTAGE=<the laid-out folder> -DICON=<mirkvault.ico> -DOUTFILE=<setup.exe>
+;   -DRELEASE_NSH=<build/release/release.nsh>
+; release.nsh (cmake/release.cmake) defines MIRKVAULT_VERSION, MIRKVAULT_RELEASE_DATE
+; and MIRKVAULT_RELEASE_NOTES, the path of NEWS.md's newest entry as text
+; (the stage holds it too, as NEWS.txt).
 ; STAGE's parent holds install-files.nsh and uninstall-files.nsh, the lists
 ; stage.cmake writes, so the uninstaller removes exactly what was installed.
 ;
@@ -11,6 +15,7 @@
 Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
+!include "${RELEASE_NSH}"
 
 !define NAME "Mirkvault"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirkvault"

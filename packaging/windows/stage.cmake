@@ -5,6 +5,8 @@
 #   CONTROLS_TOOL  the native mirkvault-tool, which writes the table of controls
 #   DATA      the data folder (pics, sounds, levels)
 #   PROGRAMS  the .exe files;  DLLS  the DLLs they load;  VERSION
+#   NOTES     the release notes (cmake/release.cmake: NEWS.md's newest entry,
+#             Windows line ends), laid out as NEWS.txt
 #   STRIP     the cross strip, which takes the debugging symbols out of the copies
 # and writes beside STAGE the installer's file lists: install-files.nsh and
 # uninstall-files.nsh, so the uninstaller removes exactly what was installed.
@@ -30,6 +32,8 @@ foreach(licence LICENSE LICENSE.GPL-3.0 LICENSE.CC-BY-SA-4.0)
   file(READ ${SOURCE}/${licence} text)
   write_text(${licence}.txt "${text}")
 endforeach()
+
+file(COPY_FILE ${NOTES} ${STAGE}/NEWS.txt)
 
 # The controls, as the native tool writes them from the game's one table.
 execute_process(COMMAND ${CONTROLS_TOOL} controls --format text OUTPUT_VARIABLE controls

@@ -17,7 +17,7 @@ folder="$OUT/Spiele für Jürgen – Ærø"
 rm -rf "$folder"; mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 game_dir=$(ls -d "$folder"/mirkvault-*)
-for f in mirkvault.exe mirkvault-tool.exe SDL2.dll SDL2_mixer.dll README.txt LICENSE.txt \
+for f in mirkvault.exe mirkvault-tool.exe SDL2.dll SDL2_mixer.dll README.txt NEWS.txt LICENSE.txt \
          LICENSE.GPL-3.0.txt LICENSE.CC-BY-SA-4.0.txt pics/art.bmp pics/menu.bmp levels/level19.lev \
          sounds/win.wav; do
   [ -f "$game_dir/$f" ] || fail "the zip has no $f"
