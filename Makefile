@@ -7,9 +7,10 @@
 #       | docs (writes the tables of controls and settings into README.md, the manual page and web/index.html)
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
 # For Windows: make windows (cross-builds build-windows/: the zip and the installer) | test-windows (under Wine)
+# Releases: make deb (the Debian package, built the Debian way, into build-deb/) | test-deb (and its autopkgtest)
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
 	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
-	windows test-windows windows-test-deps
+	windows test-windows windows-test-deps deb test-deb
 
 LEVEL ?=
 # Seconds each fuzz target runs in `make fuzz`; `make test-fuzz` (CI) runs
@@ -155,5 +156,22 @@ test-windows: windows-test-deps windows
 windows-test-deps:
 	@bash scripts/install-deps.sh --test --windows
 
+# The Debian package from a git archive of HEAD with dpkg-buildpackage, then
+# lintian (no error, no warning) and the installed game's checks on it
+# (scripts/build-deb.sh; docs/packaging.md).
+deb: test-deps
+	@bash scripts/build-deb.sh build-deb
+
+# Its autopkgtest (packaging/debian/tests) on this machine, with the null
+# runner: the package is installed here, and removed again after unless it
+# was installed before.
+test-deb: deb
+	@had=$$(dpkg-query -W -f '$${Status}' mirkvault 2>/dev/null | grep -c "ok installed" || true); \
+	 status=0; autopkgtest build-deb/mirkvault_*_$$(dpkg --print-architecture).deb build-deb/mirkvault-*/ -- null \
+	   >build-deb/autopkgtest.log 2>&1 || status=$$?; \
+	 grep -E "^(level|play-level)" build-deb/autopkgtest.log; \
+	 [ "$$had" = 1 ] || dpkg -r mirkvault >/dev/null 2>&1 || true; \
+	 [ $$status -eq 0 ] || { tail -30 build-deb/autopkgtest.log; exit 1; }
+
 clean:
-	rm -rf build build-asan build-asan-clang build-fuzz build-web build-web-test build-windows build-windows-test
+	rm -rf build-deb build build-asan build-asan-clang build-fuzz build-web build-web-test build-windows build-windows-test

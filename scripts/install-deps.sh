@@ -17,11 +17,12 @@ PACKAGES=(
 
 # Testing and packaging only: the test frameworks, the X server and the tools
 # that drive and photograph the window, and what checks an installation and
-# builds and checks the Debian package.
+# builds and checks the Debian package (debhelper, autopkgtest).
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-utils imagemagick openbox
   scdoc desktop-file-utils appstream lintian dpkg-dev file fakeroot
+  debhelper autopkgtest
   clang libclang-rt-dev
 )
 
