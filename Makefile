@@ -4,7 +4,7 @@
 # More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-slow | test-asan
 #       | test-asan-clang
 #       | fuzz | test-fuzz | screenshot | gallery
-#       | docs (writes the tables of controls and settings into README.md, the manual page and web/index.html)
+#       | docs (writes the tables of controls, settings and object kinds into README.md, the manual page, web/index.html and docs/levels.md)
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
 # For Windows: make windows (cross-builds build-windows/: the zip and the installer) | test-windows (under Wine)
 # Releases: make deb (the Debian package, built the Debian way, into build-deb/) | test-deb (and its autopkgtest)

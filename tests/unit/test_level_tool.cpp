@@ -367,30 +367,76 @@ TEST(LevelTool, CheckRefusesWhatTheGameRefusesAndStaysQuick) {
 
 // The designers' copy of the object kinds is the game's own table, as the
 // tool prints it: a changed box or a new kind fails here until the doc follows.
+std::string Slurped(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The table the docs show is the game's: a row per kind, in the table's order,
+// with its type, its box and where its row lets a level start it; and the
+// copy in docs/levels.md is what the command writes (make docs).
 TEST(LevelTool, TheKindsTableInTheDocsIsTheGamesTable) {
     RunResult r = RunTool("kinds");
     ASSERT_EQ(r.exitCode, 0) << r.out;
-    // One row per kind, in the table's order, with its type and its box.
     std::istringstream lines(r.out);
     std::string line;
     std::getline(lines, line);
     std::getline(lines, line);
     for (int i = 0; i < kObjectKindCount; ++i) {
         const ObjectKind& k = kObjectKinds[i];
-        ASSERT_TRUE(std::getline(lines, line)) << k.name;
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(std::getline(lines, line));
         const std::string type = k.type ? std::to_string(k.type) : "none: made by the game";
         const std::string start = "| `" + std::string(k.name) + "` | " + type + " | " + std::to_string(k.width) +
                                   "x" + std::to_string(k.height) + " | ";
         EXPECT_EQ(line.substr(0, start.size()), start);
+        const std::string where = line.substr(line.rfind(" | ") + 3);
+        std::string says;
+        if (!k.type) says = "no record";
+        else if (k.endPointType) says = "travels to the `" + std::string(FindObjectKind(k.endPointType)->name) + "`";
+        else if (const ObjectKind* traveller = FindTravellerTo(k.type)) says = "the `" + std::string(traveller->name) + "`";
+        else if (k.place == KindPlace::OnGround) says = "`y = 16*r - " + std::to_string(k.height) + "`";
+        else if (k.place == KindPlace::UnderCeiling) says = "under a ceiling";
+        else says = "anywhere";
+        EXPECT_NE(where.find(says), std::string::npos) << where;
     }
     EXPECT_FALSE(std::getline(lines, line)) << line;
-    std::ifstream in(fs::path(MIRKVAULT_SOURCE_DIR) / "docs" / "levels.md");
-    const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string begin = "<!-- mirkvault-tool kinds -->\n", end = "<!-- end of mirkvault-tool kinds -->";
-    const size_t from = doc.find(begin), to = doc.find(end);
-    ASSERT_NE(from, std::string::npos);
-    ASSERT_NE(to, std::string::npos);
-    EXPECT_EQ(doc.substr(from + begin.size(), to - from - begin.size()), r.out);
+
+    const fs::path doc = fs::path(MIRKVAULT_SOURCE_DIR) / "docs" / "levels.md";
+    r = RunTool("kinds --check \"" + doc.string() + "\"");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    const std::string text = Slurped(doc);
+    EXPECT_NE(text.find("<!-- mirkvault-tool kinds -->\n" + RunTool("kinds").out + "<!-- end of mirkvault-tool kinds -->"),
+              std::string::npos);
+}
+
+TEST(LevelTool, KindsCheckFindsAStaleCopyAndUpdateMendsIt) {
+    const fs::path dir = TempDir();
+    const fs::path doc = dir / "levels.md";
+    const std::string good = Slurped(fs::path(MIRKVAULT_SOURCE_DIR) / "docs" / "levels.md");
+    const std::string row = "| `" + std::string(kObjectKinds[0].name) + "` | ";
+    const size_t at = good.find(row);
+    ASSERT_NE(at, std::string::npos);
+    std::string stale = good;
+    stale.insert(at, "| `old` | 99 | 1x1 | never drawn | anywhere |\n");
+    std::ofstream(doc, std::ios::binary) << stale;
+    RunResult r = RunTool("kinds --check \"" + doc.string() + "\"");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.out.find("levels.md lists other kinds"), std::string::npos) << r.out;
+    EXPECT_EQ(Slurped(doc), stale) << "a check changes nothing";
+    r = RunTool("kinds --update \"" + doc.string() + "\"");
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(Slurped(doc), good);
+    EXPECT_FALSE(fs::exists(doc.string() + ".tmp"));
+
+    // Without the markers nothing is written; a missing file is an error too.
+    const fs::path plain = dir / "plain.md";
+    std::ofstream(plain, std::ios::binary) << "# Kinds\n\nNone here.\n";
+    EXPECT_EQ(RunTool("kinds --update \"" + plain.string() + "\"").exitCode, 2);
+    EXPECT_EQ(Slurped(plain), "# Kinds\n\nNone here.\n");
+    EXPECT_EQ(RunTool("kinds --check \"" + (dir / "missing.md").string() + "\"").exitCode, 2);
+    EXPECT_EQ(RunTool("kinds --update").exitCode, 2);
+    EXPECT_EQ(RunTool("kinds --format html").exitCode, 2);
 }
 
 }  // namespace
