@@ -34,6 +34,7 @@ struct Settings {
     bool logShown{};
     int volume{};  // percent of full
     bool muted{};
+    int music{};  // the music's share of that volume, in percent
     bool timerShown{};
 
     // The player's own keys and buttons for an action, where they differ
@@ -44,7 +45,6 @@ struct Settings {
     // The lines of the file that are none of the above, in their order,
     // exactly as they were read (without the line end).
     std::vector<std::string> otherLines;
-    int music{};  // the music's share of that volume, in percent
 
     // Every row as the file writes it, the keys, the buttons and the other
     // lines (so a window's place counts only where it has one).
