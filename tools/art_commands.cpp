@@ -9,6 +9,7 @@
 #include "art_sheet.h"
 #include "command_registry.h"
 #include "level_looks.h"
+#include "ndx_path.h"
 
 static int RunArt(int argc, char** argv);
 static int RunContact(int argc, char** argv);
@@ -33,9 +34,9 @@ bool WantsHelp(int argc, char** argv) {
 // The art sheet once more for every look after the first, its tiles in the
 // look's colours, under the name the game's table of looks reads.
 int WriteLooks(const char* dir, const char* outDir, const art::ArtSources& base) {
-    const std::string looksPath = (std::filesystem::path(dir) / "looks.txt").string();
+    const std::string looksPath = NDX_PathText(NDX_Path(dir) / "looks.txt");
     // Sources without looks (a test's few pictures) make the sheets alone.
-    if (!std::filesystem::exists(looksPath)) return 0;
+    if (!std::filesystem::exists(NDX_Path(looksPath))) return 0;
     std::vector<art::Look> looks;
     std::string errors;
     if (!art::LoadLooks(looksPath, looks, errors)) {
@@ -61,7 +62,7 @@ int WriteLooks(const char* dir, const char* outDir, const art::ArtSources& base)
             return 1;
         }
         const std::string path =
-            (std::filesystem::path(outDir) / std::filesystem::path(kLevelLooks[i].sheetFile).filename()).string();
+            NDX_PathText(NDX_Path(outDir) / NDX_Path(kLevelLooks[i].sheetFile).filename());
         if (!art::WriteBmp(path, art::ComposeLookSheet(base, look, *artSpec))) {
             std::fprintf(stderr, "mirkvault-tool art: cannot write %s\n", path.c_str());
             return 1;
@@ -89,7 +90,7 @@ static int RunArt(int argc, char** argv) {
         return 1;
     }
     for (const art::SheetSpec& sheet : src.sheets) {
-        std::string path = (std::filesystem::path(argv[2]) / (sheet.name + ".bmp")).string();
+        std::string path = NDX_PathText(NDX_Path(argv[2]) / NDX_Path(sheet.name + ".bmp"));
         if (!art::WriteBmp(path, art::ComposeSheet(src, sheet))) {
             std::fprintf(stderr, "mirkvault-tool art: cannot write %s\n", path.c_str());
             return 1;
@@ -165,8 +166,8 @@ static int RunContact(int argc, char** argv) {
         art::DrawText(out, c.x + fw + 6, c.y, p.name, kInk, kText);
         art::DrawText(out, c.x + fw + 6, c.y + lineH, rect, kDim, kText);
     }
-    std::filesystem::path outPath(argv[2]);
-    if (outPath.has_parent_path()) art::MakeDirectories(outPath.parent_path().string());
+    std::filesystem::path outPath = NDX_Path(argv[2]);
+    if (outPath.has_parent_path()) art::MakeDirectories(NDX_PathText(outPath.parent_path()));
     if (!art::WriteBmp(argv[2], out)) {
         std::fprintf(stderr, "mirkvault-tool contact: cannot write %s\n", argv[2]);
         return 1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ndx_file.h"
+#include "ndx_path.h"
 
 namespace fs = std::filesystem;
 
@@ -134,7 +135,7 @@ bool LoadPicture(const std::string& path, const std::map<char, uint32_t>& palett
         return false;
     }
     pic.file = path;
-    pic.name = fs::path(path).stem().string();
+    pic.name = NDX_PathText(NDX_Path(path).stem());
     bool ok = true, haveRect = false;
     int sheetLine = 0;
     size_t i = 0;
@@ -239,15 +240,15 @@ bool LoadArtSources(const std::string& dir, ArtSources& out, std::string& errors
                     const std::map<char, uint32_t>& recolour) {
     ErrorSink err{errors};
     std::map<char, uint32_t> palette;
-    bool ok = LoadPalette(palettePath.empty() ? (fs::path(dir) / "palette.txt").string() : palettePath, palette, err);
+    bool ok = LoadPalette(palettePath.empty() ? NDX_PathText(NDX_Path(dir) / "palette.txt") : palettePath, palette, err);
     for (const auto& [letter, colour] : recolour) palette[letter] = colour;
-    ok = LoadSheets((fs::path(dir) / "sheets.txt").string(), out.sheets, err) && ok;
+    ok = LoadSheets(NDX_PathText(NDX_Path(dir) / "sheets.txt"), out.sheets, err) && ok;
     if (!ok) return false;
 
     std::vector<std::string> files;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".pic") files.push_back(entry.path().string());
+    for (const auto& entry : fs::directory_iterator(NDX_Path(dir), ec))
+        if (entry.is_regular_file() && entry.path().extension() == ".pic") files.push_back(NDX_PathText(entry.path()));
     if (ec) {
         err.Add(dir, 0, "cannot list the directory");
         return false;
@@ -378,8 +379,8 @@ bool WriteBmp(const std::string& path, const Image& img) {
 
 bool MakeDirectories(const std::string& path) {
     std::error_code ec;
-    fs::create_directories(path, ec);
-    return fs::is_directory(path, ec);
+    fs::create_directories(NDX_Path(path), ec);
+    return fs::is_directory(NDX_Path(path), ec);
 }
 
 }  // namespace art

@@ -6,13 +6,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "ndx_path.h"
+
 namespace {
 
 // Docs are small; anything larger is not one of ours.
 constexpr std::uintmax_t kMaxDocBytes = 1 << 20;
 
 bool FormatOfFile(const std::string& path, Doc_Format* format) {
-    const std::string ext = std::filesystem::path(path).extension().string();
+    const std::string ext = NDX_PathText(NDX_Path(path).extension());
     if (ext == ".md") *format = Doc_Format::Markdown;
     else if (ext == ".scd") *format = Doc_Format::Scd;
     else if (ext == ".html") *format = Doc_Format::Html;
@@ -22,13 +24,13 @@ bool FormatOfFile(const std::string& path, Doc_Format* format) {
 
 bool ReadDoc(const std::string& command, const std::string& path, std::string* text) {
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    const std::uintmax_t size = std::filesystem::file_size(NDX_Path(path), ec);
     if (ec || size > kMaxDocBytes) {
         std::fprintf(stderr, "mirkvault-tool %s: cannot read %s%s\n", command.c_str(), path.c_str(),
                      ec ? "" : " (larger than a doc)");
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(NDX_Path(path), std::ios::binary);
     std::ostringstream all;
     all << in.rdbuf();
     if (!in) {
@@ -44,7 +46,7 @@ bool ReadDoc(const std::string& command, const std::string& path, std::string* t
 bool WriteDoc(const std::string& command, const std::string& path, const std::string& text) {
     const std::string temporary = path + ".tmp";
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(NDX_Path(temporary), std::ios::binary | std::ios::trunc);
         out << text;
         out.close();
         if (!out) {
@@ -54,7 +56,7 @@ bool WriteDoc(const std::string& command, const std::string& path, const std::st
         }
     }
     std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
+    std::filesystem::rename(NDX_Path(temporary), NDX_Path(path), ec);
     if (ec) {
         std::fprintf(stderr, "mirkvault-tool %s: cannot replace %s: %s\n", command.c_str(), path.c_str(),
                      ec.message().c_str());

@@ -73,7 +73,7 @@ static int RunEditorShot(int argc, char** argv) {
     int status = 0;
     {
         Level_Editor editor(host.get());
-        editor.workFolder = work.string();
+        editor.workFolder = NDX_PathText(work);
         editor.fixedStep = 0.01;
         editor.Open(files[0]);
         if (!RunEditorScript(editor, script, &error)) {

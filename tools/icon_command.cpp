@@ -7,6 +7,7 @@
 
 #include "art_sheet.h"
 #include "command_registry.h"
+#include "ndx_path.h"
 
 static int RunIcon(int argc, char** argv);
 static const bool registeredIcon =
@@ -48,7 +49,7 @@ static int RunIcon(int argc, char** argv) {
         return 1;
     }
     const std::string windowIcon = argv[4];
-    const std::string windowFolder = std::filesystem::path(windowIcon).parent_path().string();
+    const std::string windowFolder = NDX_PathText(NDX_Path(windowIcon).parent_path());
     if (!art::MakeDirectories(argv[3]) || (!windowFolder.empty() && !art::MakeDirectories(windowFolder))) {
         std::fprintf(stderr, "mirkvault-tool icon: cannot create the output folders\n");
         return 1;
@@ -61,7 +62,7 @@ static int RunIcon(int argc, char** argv) {
         }
         const art::Image image = art::ScaleUp(pic->image, size / pic->image.width);
         const std::string name = std::to_string(size) + "x" + std::to_string(size) + ".png";
-        const std::string path = (std::filesystem::path(argv[3]) / name).string();
+        const std::string path = NDX_PathText(NDX_Path(argv[3]) / NDX_Path(name));
         if (!art::WritePng(path, image, 0x000000)) {
             std::fprintf(stderr, "mirkvault-tool icon: cannot write %s\n", path.c_str());
             return 1;

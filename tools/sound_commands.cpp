@@ -8,6 +8,7 @@
 
 #include "command_registry.h"
 #include "media_globals.h"
+#include "ndx_path.h"
 #include "sound_synth.h"
 
 static int RunSounds(int argc, char** argv);
@@ -27,15 +28,15 @@ int RenderAll(const char* command, const std::vector<std::string>& names, const 
     std::vector<sound::Recipe> recipes(names.size());
     bool ok = true;
     for (size_t i = 0; i < names.size(); ++i)
-        ok = sound::ParseRecipe((fs::path(srcDir) / (names[i] + ".snd")).string(), recipes[i], errors) && ok;
+        ok = sound::ParseRecipe(NDX_PathText(NDX_Path(srcDir) / NDX_Path(names[i] + ".snd")), recipes[i], errors) && ok;
     if (!ok) {
         std::fputs(errors.c_str(), stderr);
         return 1;
     }
     std::error_code ec;
-    fs::create_directories(outDir, ec);
+    fs::create_directories(NDX_Path(outDir), ec);
     for (size_t i = 0; i < names.size(); ++i) {
-        const std::string dst = (fs::path(outDir) / (names[i] + ".wav")).string();
+        const std::string dst = NDX_PathText(NDX_Path(outDir) / NDX_Path(names[i] + ".wav"));
         if (!sound::WriteWav(dst, sound::Render(recipes[i]), recipes[i].rate, recipes[i].bits)) {
             std::fprintf(stderr, "mirkvault-tool %s: cannot write %s\n", command, dst.c_str());
             return 1;

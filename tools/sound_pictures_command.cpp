@@ -14,6 +14,7 @@
 #include "art_sheet.h"
 #include "command_registry.h"
 #include "media_globals.h"
+#include "ndx_path.h"
 #include "sound_synth.h"
 
 static int RunSoundPictures(int argc, char** argv);
@@ -149,7 +150,7 @@ static int RunSoundPictures(int argc, char** argv) {
     std::string errors;
     bool ok = true;
     for (size_t i = 0; i < count; ++i)
-        ok = sound::ParseRecipe((fs::path(argv[1]) / (std::string(kSoundFiles[i].name) + ".snd")).string(), recipes[i],
+        ok = sound::ParseRecipe(NDX_PathText(NDX_Path(argv[1]) / NDX_Path(std::string(kSoundFiles[i].name) + ".snd")), recipes[i],
                                 errors) && ok;
     if (!ok) {
         std::fputs(errors.c_str(), stderr);

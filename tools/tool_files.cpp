@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "ndx_file.h"
+#include "ndx_path.h"
 
 namespace levelfile {
 
@@ -17,7 +18,7 @@ bool ReadBytes(const std::string& path, std::vector<uint8_t>& out, std::string& 
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
     // The build writes into a fresh data folder, so make the way there.
     std::error_code ignored;
-    std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    std::filesystem::path parent = NDX_Path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
     return ndx_file::Write(path, bytes.data(), bytes.size(), &error);
 }

@@ -11,6 +11,7 @@
 
 #include "ndx_dialog.h"
 #include "ndx_file.h"
+#include "ndx_path.h"
 
 namespace {
 std::vector<ToolCommand>& Commands() {
@@ -59,6 +60,7 @@ constexpr int kExitOutputLost = 74;
 }  // namespace
 
 int main(int argc, char** argv) {
+    NDX_Utf8Arguments(&argc, &argv);
     // A command-line tool answers on standard error alone (the message box
     // routine writes every box there first): a box would wait for a click
     // that no script gives. Commands that read the boxes set their own hook.

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "ndx_path.h"
 #include "ndx_platform.h"
 
 namespace tool_paths {
@@ -13,22 +14,22 @@ namespace tool_paths {
 // even though the run itself happens inside the data folder.
 inline std::string Absolute(const std::string& path) {
     std::error_code ec;
-    if (path.empty() || std::filesystem::path(path).is_absolute()) return path;
+    if (path.empty() || NDX_Path(path).is_absolute()) return path;
     const std::filesystem::path current = std::filesystem::current_path(ec);
-    return ((ec ? std::filesystem::path(".") : current) / path).string();
+    return NDX_PathText((ec ? std::filesystem::path(".") : current) / NDX_Path(path));
 }
 
 // The built data folder sits next to the tool in the build tree.
 inline std::string DefaultDataDir() {
     const std::string folder = NDX_ProgramFolder();
-    return folder.empty() ? "data" : (std::filesystem::path(folder) / "data").string();
+    return folder.empty() ? "data" : NDX_PathText(NDX_Path(folder) / "data");
 }
 
 // Makes the folder the current one; false, with the system's reason in
 // *why, when it cannot.
 inline bool EnterFolder(const std::string& folder, std::string* why) {
     std::error_code ec;
-    std::filesystem::current_path(folder, ec);
+    std::filesystem::current_path(NDX_Path(folder), ec);
     if (ec && why) *why = ec.message();
     return !ec;
 }

@@ -5,10 +5,11 @@
 
 #include "level.h"
 #include "media_globals.h"
+#include "ndx_path.h"
 
 namespace editor_look {
 
-std::string NameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string NameOf(const std::string& path) { return NDX_PathText(NDX_Path(path).filename()); }
 
 std::string TileWords(int code) {
     if (code == TILE_EMPTY) return "empty";

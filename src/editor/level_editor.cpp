@@ -10,6 +10,7 @@
 #include "media_globals.h"
 #include "ndx_dialog.h"
 #include "ndx_file.h"
+#include "ndx_path.h"
 #include "ndx_platform.h"
 #include "object_kinds.h"
 #include "settings.h"
@@ -80,10 +81,10 @@ std::string Level_Editor::FolderForWork() const {
     std::string folder = workFolder.empty() ? SettingsFolder() : workFolder;
     if (folder.empty()) {
         std::error_code ec;
-        folder = std::filesystem::temp_directory_path(ec).string();
+        folder = NDX_PathText(std::filesystem::temp_directory_path(ec));
     }
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(NDX_Path(folder), ec);
     return folder;
 }
 
@@ -236,8 +237,8 @@ void Level_Editor::Save(bool withSource) {
 void Level_Editor::Leave() {
     // Leaving on purpose: no autosave is left to offer back.
     std::error_code ec;
-    std::filesystem::remove(AutosavePath(), ec);
-    std::filesystem::remove(AutosaveForPath(), ec);
+    std::filesystem::remove(NDX_Path(AutosavePath()), ec);
+    std::filesystem::remove(NDX_Path(AutosaveForPath()), ec);
     if (host_) host_->bRunning = 0;
 }
 
@@ -256,7 +257,7 @@ void Level_Editor::KeepAutosave() {
     std::string error;
     if (!doc_.Unsaved()) {
         std::error_code ec;
-        std::filesystem::remove(AutosavePath(), ec);
+        std::filesystem::remove(NDX_Path(AutosavePath()), ec);
         return;
     }
     const std::vector<uint8_t> bytes = doc_.Bytes();

@@ -6,6 +6,7 @@
 #include "command_line.h"
 #include "editor_look.h"
 #include "ndx_font.h"
+#include "ndx_path.h"
 
 using namespace editor_look;
 
@@ -17,14 +18,14 @@ const int kOpenListTop = 4 + NDX_Font::LineHeight() + 2;
 }  // namespace
 
 bool Level_Open_List::Show(const std::string& current, std::string* error) {
-    std::filesystem::path folder = std::filesystem::path(current).parent_path();
+    std::filesystem::path folder = NDX_Path(current).parent_path();
     if (folder.empty()) folder = ".";
     std::vector<std::string> files;
-    if (!LevelPackFiles(folder.string(), &files, error)) return false;
+    if (!LevelPackFiles(NDX_PathText(folder), &files, error)) return false;
     files_ = files;
     lit_ = 0;
     for (size_t i = 0; i < files.size(); ++i)
-        if (std::filesystem::path(files[i]).filename() == std::filesystem::path(current).filename()) lit_ = int(i);
+        if (NDX_Path(files[i]).filename() == NDX_Path(current).filename()) lit_ = int(i);
     return true;
 }
 

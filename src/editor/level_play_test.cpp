@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "ndx_file.h"
+#include "ndx_path.h"
 
 Level_Play_Test::~Level_Play_Test() { End(nullptr); }
 
@@ -38,7 +39,7 @@ void Level_Play_Test::End(Game_Session* host) {
     session_->pScreen = nullptr;
     session_.reset();
     std::error_code ec;
-    std::filesystem::remove(path_, ec);
+    std::filesystem::remove(NDX_Path(path_), ec);
     if (host && host->pInput) host->pInput->Forget();
 }
 

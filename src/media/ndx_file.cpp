@@ -11,12 +11,15 @@
 #include <filesystem>
 
 #include "ndx_number.h"
+#include "ndx_path.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
 #ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 #include <io.h>
 #include <process.h>
 #else
@@ -34,6 +37,18 @@ int CloseFd(int fd) { return _close(fd); }
 long long ReadFd(int fd, void* buf, size_t n) { return _read(fd, buf, unsigned(n)); }
 long long WriteFd(int fd, const void* buf, size_t n) { return _write(fd, buf, unsigned(n)); }
 int SyncFd(int fd) { return _commit(fd); }
+// Paths are UTF-8; Windows' narrow calls would read them in the ANSI code
+// page, so every call that names a file takes the wide text.
+std::wstring Wide(const std::string& path) { return NDX_Path(path).wstring(); }
+int OpenFd(const std::string& path, int flags) { return _wopen(Wide(path).c_str(), flags); }
+int OpenFd(const std::string& path, int flags, int mode) { return _wopen(Wide(path).c_str(), flags, mode); }
+int StatPath(const std::string& path, unsigned* mode) {
+    struct _stat64 st;
+    if (_wstat64(Wide(path).c_str(), &st) != 0) return -1;
+    *mode = unsigned(st.st_mode);
+    return 0;
+}
+int RemovePath(const std::string& path) { return _wremove(Wide(path).c_str()); }
 #else
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
@@ -41,6 +56,14 @@ int CloseFd(int fd) { return close(fd); }
 long long ReadFd(int fd, void* buf, size_t n) { return read(fd, buf, n); }
 long long WriteFd(int fd, const void* buf, size_t n) { return write(fd, buf, n); }
 int SyncFd(int fd) { return fsync(fd); }
+int OpenFd(const std::string& path, int flags) { return open(path.c_str(), flags); }
+int StatPath(const std::string& path, unsigned* mode) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    *mode = unsigned(st.st_mode);
+    return 0;
+}
+int RemovePath(const std::string& path) { return std::remove(path.c_str()); }
 #endif
 
 // The test seam: bytes still allowed before writes fail; -1 without a limit.
@@ -83,7 +106,7 @@ bool WriteAll(int fd, const char* data, size_t n) {
 }
 
 #ifdef _WIN32
-int OpenForReading(const std::string& path) { return _open(path.c_str(), kReadFlags); }
+int OpenForReading(const std::string& path) { return OpenFd(path, kReadFlags); }
 #else
 // A path longer than the system takes at once (a working folder nested
 // deeper than PATH_MAX) is opened a piece at a time, each folder relative to
@@ -145,12 +168,13 @@ std::string Failed(const std::string& path, const char* what) {
 // where it was named.
 std::string Target(const std::string& path) {
     std::error_code error;
-    if (!std::filesystem::is_symlink(path, error)) {
-        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-        return error ? path : absolute.string();
+    const std::filesystem::path named = NDX_Path(path);
+    if (!std::filesystem::is_symlink(named, error)) {
+        const std::filesystem::path absolute = std::filesystem::absolute(named, error);
+        return error ? path : NDX_PathText(absolute);
     }
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? path : resolved.string();
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(named, error);
+    return error ? path : NDX_PathText(resolved);
 }
 
 // A new temporary file next to target, open for writing; -1 with errno set.
@@ -158,7 +182,7 @@ int OpenTemporary(const std::string& target, std::string* temp) {
 #ifdef _WIN32
     for (int attempt = 0; attempt < 100; ++attempt) {
         *temp = target + ".tmp" + std::to_string(_getpid()) + "-" + std::to_string(attempt);
-        const int fd = _open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_BINARY, _S_IREAD | _S_IWRITE);
+        const int fd = OpenFd(*temp, O_WRONLY | O_CREAT | O_EXCL | O_BINARY, _S_IREAD | _S_IWRITE);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
@@ -188,15 +212,33 @@ int OpenTemporary(const std::string& target, std::string* temp) {
 }
 
 bool Commit(const std::string& temp, const std::string& target) {
+#ifdef _WIN32
+    // Over the old file in one step, as rename does on POSIX; the message
+    // then says why in the C library's words.
+    if (MoveFileExW(Wide(temp).c_str(), Wide(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    switch (GetLastError()) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: errno = ENOENT; break;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: errno = EACCES; break;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: errno = ENOSPC; break;
+        default: errno = EIO; break;
+    }
+    return false;
+#else
     std::error_code error;
     std::filesystem::rename(temp, target, error);
     if (error) errno = error.value();
     return !error;
+#endif
 }
 
 void Discard(const std::string& temp) {
     const int saved = errno;
-    std::remove(temp.c_str());
+    RemovePath(temp);
     errno = saved;
 }
 
@@ -205,9 +247,9 @@ void Discard(const std::string& temp) {
 void FailWritesAfter(long long bytes) { g_writesLeft = bytes < 0 ? -1 : bytes; }
 
 std::string WhatIs(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return "missing";
-    return Kind(unsigned(st.st_mode));
+    unsigned mode = 0;
+    if (StatPath(path, &mode) != 0) return "missing";
+    return Kind(mode);
 }
 
 namespace {
@@ -339,7 +381,7 @@ bool Writer::Open(const std::string& path, std::string* error) {
     } else {
         // A device or a FIFO: written in place, as there is nothing to
         // rename over (a FIFO without a reader is refused, not waited for).
-        fd = open(target.c_str(), kWriteFlags);
+        fd = OpenFd(target, kWriteFlags);
         if (fd < 0) {
             *error = Failed(path, "cannot write");
             return false;

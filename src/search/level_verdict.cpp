@@ -7,6 +7,7 @@
 #include "game_control.h"
 #include "game_session.h"
 #include "ndx_file.h"
+#include "ndx_path.h"
 #include "ndx_timer.h"
 #include "player.h"
 
@@ -54,7 +55,7 @@ LevelVerdict::~LevelVerdict() {
     game_.reset();
     if (written_) {
         std::error_code ec;
-        std::filesystem::remove(path_, ec);
+        std::filesystem::remove(NDX_Path(path_), ec);
     }
 }
 

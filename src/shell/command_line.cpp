@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "controls.h"
+#include "ndx_path.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ const char* MirkvaultVersion() { return MIRKVAULT_VERSION; }
 bool LevelPackFiles(const std::string& folder, std::vector<std::string>* files, std::string* error) {
     files->clear();
     std::error_code ec;
-    std::filesystem::directory_iterator it(folder, ec), end;
+    std::filesystem::directory_iterator it(NDX_Path(folder), ec), end;
     if (ec) {
         *error = folder + ": " + ec.message();
         return false;
@@ -60,7 +61,7 @@ bool LevelPackFiles(const std::string& folder, std::vector<std::string>* files, 
             return false;
         }
         const std::filesystem::path& p = it->path();
-        if (p.extension() == ".lev" && it->is_regular_file(ec)) files->push_back(p.string());
+        if (p.extension() == ".lev" && it->is_regular_file(ec)) files->push_back(NDX_PathText(p));
     }
     std::sort(files->begin(), files->end());
     if (files->empty()) {
@@ -95,7 +96,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
                 return line;
             }
             std::error_code ec;
-            const std::string value = std::filesystem::absolute(argv[++i], ec).string();
+            const std::string value = NDX_PathText(std::filesystem::absolute(NDX_Path(argv[++i]), ec));
             const std::string named = ec ? std::string(argv[i]) : value;
             if (edit) {
                 line.editFile = named;
@@ -120,7 +121,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
             // Read from where the player stands, though the game then moves
             // into its data folder. An empty name stays empty: the menu.
             std::error_code ec;
-            line.levelFile = *arg ? std::filesystem::absolute(arg, ec).string() : std::string();
+            line.levelFile = *arg ? NDX_PathText(std::filesystem::absolute(NDX_Path(arg), ec)) : std::string();
             if (ec) line.levelFile = arg;
         }
     }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ndx_path.h"
 #include "ndx_platform.h"
 
 namespace fs = std::filesystem;
@@ -20,10 +21,10 @@ const char* const kRequiredFiles[] = {"pics/art.bmp", "pics/menu.bmp"};
 // and takes on every system (NDX_ProgramFolder, NDX_SettingsFolder); a path
 // made from plain narrow text would read them in the system's code page
 // instead, where a folder named with letters beyond ASCII is not found.
-fs::path PathOf(const std::string& utf8) { return fs::u8path(utf8); }
+fs::path PathOf(const std::string& utf8) { return NDX_Path(utf8); }
 
 std::string Normal(const fs::path& p) {
-    std::string s = p.lexically_normal().u8string();
+    std::string s = NDX_PathText(p.lexically_normal());
     while (s.size() > 1 && (s.back() == '/' || s.back() == char(fs::path::preferred_separator))) s.pop_back();
     return s;
 }
@@ -88,14 +89,14 @@ std::string ProgramFolder(const char* argv0) {
     // still holds its folder when it holds one; a bare name was found on the
     // PATH and says nothing.
     std::error_code ec;
-    if (argv0 && fs::path(argv0).has_parent_path()) return fs::absolute(argv0, ec).parent_path().u8string();
+    if (argv0 && PathOf(argv0).has_parent_path()) return NDX_PathText(fs::absolute(PathOf(argv0), ec).parent_path());
     return "";
 }
 
 bool Enter(const char* argv0) {
     std::error_code ec;
     const fs::path current = fs::current_path(ec);
-    const Search search = Find(Candidates(NDX_GetEnv("MIRKVAULT_DATA"), current.u8string(), ProgramFolder(argv0)));
+    const Search search = Find(Candidates(NDX_GetEnv("MIRKVAULT_DATA"), NDX_PathText(current), ProgramFolder(argv0)));
     if (search.found.empty()) {
         std::fputs(Report(search).c_str(), stderr);
         return false;

@@ -9,6 +9,7 @@
 #include "data_folder.h"
 #include "level_editor.h"
 #include "main_window.h"
+#include "ndx_path.h"
 #include "ndx_system.h"
 #include "ndx_window.h"
 
@@ -69,6 +70,7 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    NDX_Utf8Arguments(&argc, &argv);
     try {
         return Run(argc, argv);
     } catch (const std::exception& e) {

@@ -11,6 +11,7 @@
 #include "ndx_gamepad.h"
 #include "ndx_input.h"
 #include "ndx_lines.h"
+#include "ndx_path.h"
 #include "ndx_platform.h"
 #include "progress.h"
 #include "settings_table.h"
@@ -127,7 +128,7 @@ std::string SettingsFolder() { return NDX_SettingsFolder("mirkvault"); }
 
 std::string SettingsFile() {
     const std::string folder = SettingsFolder();
-    return folder.empty() ? folder : (std::filesystem::path(folder) / "settings").string();
+    return folder.empty() ? folder : NDX_PathText(NDX_Path(folder) / "settings");
 }
 
 bool ParseSettings(const std::string& text, Settings* settings, std::vector<std::string>* problems) {
@@ -178,7 +179,7 @@ bool ReadKept(const std::string& file, const char* what, std::string* text, bool
     if (writable) *writable = true;
     if (file.empty()) return false;
     std::error_code error;
-    if (!std::filesystem::exists(file, error) && !error) return false;  // a first run
+    if (!std::filesystem::exists(NDX_Path(file), error) && !error) return false;  // a first run
     // Through the bounded reader: a FIFO, a device or a huge file is
     // refused at once instead of holding the game before its window, and
     // left as it is at the end.
@@ -195,7 +196,7 @@ bool ReadKept(const std::string& file, const char* what, std::string* text, bool
 bool WriteKept(const std::string& file, const char* what, const std::string& text) {
     if (file.empty()) return false;
     std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    std::filesystem::create_directories(NDX_Path(file).parent_path(), error);
     // Through the one writer: a temporary file in the same folder renamed
     // over the old one, so a crash or a full disk leaves the old file whole,
     // and a FIFO in its place is not waited for.
@@ -229,7 +230,7 @@ bool SaveSettings(const std::string& file, const Settings& settings) {
 
 std::string ProgressFile() {
     const std::string folder = SettingsFolder();
-    return folder.empty() ? folder : (std::filesystem::path(folder) / "progress").string();
+    return folder.empty() ? folder : NDX_PathText(NDX_Path(folder) / "progress");
 }
 
 Game_Progress LoadProgress(const std::string& file, bool* writable) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "ndx_file.h"
 #include "ndx_gamepad.h"
 #include "ndx_number.h"
+#include "ndx_path.h"
 #include "ndx_platform.h"
 #include "settings.h"
 #include "test_support.h"
@@ -217,6 +219,47 @@ TEST(FileWrite, ARelativeTargetLandsWhereTheProgramWasStarted) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     EXPECT_GT(fs::file_size(dir.path / "out" / "level1.jsonl"), 0u);
     EXPECT_GT(fs::file_size(dir.path / "out" / "shot.bmp"), 0u);
+}
+
+// A player's folders are named in any letters: Windows would take the
+// narrow text in its ANSI code page, so these hold letters of three scripts
+// (a Greek one in no Western code page). Read, written, replaced, listed and
+// named in messages as the UTF-8 they were given.
+TEST(FileNames, LettersBeyondAsciiNameTheFileTheyAsk) {
+    TempDir dir("names");
+    const std::string folder = NDX_PathText(dir.path) + "/J\u00fcrgen \u00d8rsted/Meine Spiele \u00dc";
+    const std::string name = "\u00fcbung \u03a9 \u2013 1.lev";
+    const std::string file = folder + "/" + name;
+    std::error_code ec;
+    ASSERT_TRUE(fs::create_directories(NDX_Path(folder), ec)) << ec.message();
+    EXPECT_EQ(ndx_file::WhatIs(folder), "a folder");
+    EXPECT_EQ(ndx_file::WhatIs(file), "missing");
+
+    std::string error, text;
+    ASSERT_TRUE(ndx_file::WriteText(file, "old", &error)) << error;
+    ASSERT_TRUE(ndx_file::WriteText(file, "new", &error)) << error;  // renamed over the old one
+    EXPECT_EQ(ndx_file::WhatIs(file), "");
+    ASSERT_TRUE(ndx_file::ReadText(file, 16, &text, &error)) << error;
+    EXPECT_EQ(text, "new");
+    ndx_file::Writer writer;
+    ASSERT_TRUE(writer.Open(folder + "/trace \u00e9.jsonl", &error)) << error;
+    writer.Write("{}\n");
+    ASSERT_TRUE(writer.Close(&error)) << error;
+
+    // The folder holds the two files under the names asked for, and no
+    // temporary file or garbled twin.
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(NDX_Path(folder)))
+        names.push_back(NDX_PathText(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"trace \u00e9.jsonl", name}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(NDX_Path(folder).parent_path()), fs::directory_iterator()), 1);
+
+    // A message names the file as it was given.
+    const std::string missing = folder + "/fehlt \u00e4.lev";
+    EXPECT_FALSE(ndx_file::ReadText(missing, 16, &text, &error));
+    EXPECT_EQ(error.rfind(missing + ": ", 0), 0u) << error;
+    EXPECT_EQ(NDX_PathText(NDX_Path(file)), file);
 }
 
 // ---- numbers ---------------------------------------------------------------
