@@ -103,6 +103,75 @@ inline bool ParseSeconds(const std::string& text, double* out) {
     return true;
 }
 
+namespace detail {
+
+// The keys a segment holds: names joined with '+'.
+inline bool ParseKeys(const std::string& keys, ScriptSegment* s, std::string* error) {
+    size_t start = 0;
+    while (true) {
+        const size_t plus = keys.find('+', start);
+        const std::string name = keys.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        const int code = NDX_Input::ScanCodeByName(name.c_str());
+        if (code == 0) {
+            *error = name.empty() ? "empty key name in '" + keys + "'"
+                                  : "unknown key '" + name + "' (keys: " + detail::KeyNameList() + ", or '-')";
+            return false;
+        }
+        if (s->Holds(code)) {
+            *error = "key '" + name + "' named twice";
+            return false;
+        }
+        s->keys.push_back(code);
+        if (plus == std::string::npos) break;
+        start = plus + 1;
+    }
+    return true;
+}
+
+// One word after the keys: dt=SECONDS, mouse=X,Y or button.
+inline bool ParseWord(const std::string& w, ScriptSegment* s, std::string* error) {
+    if (w.compare(0, 3, "dt=") == 0) {
+        if (s->hasDt) {
+            *error = "dt= given twice";
+            return false;
+        }
+        if (!ParseSeconds(w.substr(3), &s->dt)) {
+            *error = "dt= needs a positive number of seconds, not '" + w.substr(3) + "'";
+            return false;
+        }
+        s->hasDt = true;
+    } else if (w.compare(0, 6, "mouse=") == 0) {
+        if (s->hasMouse) {
+            *error = "mouse= given twice";
+            return false;
+        }
+        const std::string value = w.substr(6);
+        const size_t comma = value.find(',');
+        long long mx = 0, my = 0;
+        if (comma == std::string::npos || !detail::ParseWhole(value.substr(0, comma), kMouseMaxX, &mx) ||
+            !detail::ParseWhole(value.substr(comma + 1), kMouseMaxY, &my)) {
+            *error = "mouse= needs X,Y with X 0.." + std::to_string(kMouseMaxX) + " and Y 0.." +
+                     std::to_string(kMouseMaxY) + ", not '" + value + "'";
+            return false;
+        }
+        s->hasMouse = true;
+        s->mouseX = int(mx);
+        s->mouseY = int(my);
+    } else if (w == "button") {
+        if (s->button) {
+            *error = "button given twice";
+            return false;
+        }
+        s->button = true;
+    } else {
+        *error = "unknown word '" + w + "' (expected dt=SECONDS, mouse=X,Y or button)";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
 // Parses one line. Blank and comment-only lines give no segment: returns true
 // with *hasSegment false. On a fault returns false with *error saying what.
 inline bool ParseScriptLine(const std::string& rawLine, ScriptSegment* segment, bool* hasSegment, std::string* error) {
@@ -123,67 +192,9 @@ inline bool ParseScriptLine(const std::string& rawLine, ScriptSegment* segment, 
         *error = "keys missing after the frame count (write '-' for none)";
         return false;
     }
-    const std::string& keys = words[1];
-    if (keys != "-") {
-        size_t start = 0;
-        while (true) {
-            const size_t plus = keys.find('+', start);
-            const std::string name = keys.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
-            const int code = NDX_Input::ScanCodeByName(name.c_str());
-            if (code == 0) {
-                *error = name.empty() ? "empty key name in '" + keys + "'"
-                                      : "unknown key '" + name + "' (keys: " + detail::KeyNameList() + ", or '-')";
-                return false;
-            }
-            if (s.Holds(code)) {
-                *error = "key '" + name + "' named twice";
-                return false;
-            }
-            s.keys.push_back(code);
-            if (plus == std::string::npos) break;
-            start = plus + 1;
-        }
-    }
-    for (size_t i = 2; i < words.size(); ++i) {
-        const std::string& w = words[i];
-        if (w.compare(0, 3, "dt=") == 0) {
-            if (s.hasDt) {
-                *error = "dt= given twice";
-                return false;
-            }
-            if (!ParseSeconds(w.substr(3), &s.dt)) {
-                *error = "dt= needs a positive number of seconds, not '" + w.substr(3) + "'";
-                return false;
-            }
-            s.hasDt = true;
-        } else if (w.compare(0, 6, "mouse=") == 0) {
-            if (s.hasMouse) {
-                *error = "mouse= given twice";
-                return false;
-            }
-            const std::string value = w.substr(6);
-            const size_t comma = value.find(',');
-            long long mx = 0, my = 0;
-            if (comma == std::string::npos || !detail::ParseWhole(value.substr(0, comma), kMouseMaxX, &mx) ||
-                !detail::ParseWhole(value.substr(comma + 1), kMouseMaxY, &my)) {
-                *error = "mouse= needs X,Y with X 0.." + std::to_string(kMouseMaxX) + " and Y 0.." +
-                         std::to_string(kMouseMaxY) + ", not '" + value + "'";
-                return false;
-            }
-            s.hasMouse = true;
-            s.mouseX = int(mx);
-            s.mouseY = int(my);
-        } else if (w == "button") {
-            if (s.button) {
-                *error = "button given twice";
-                return false;
-            }
-            s.button = true;
-        } else {
-            *error = "unknown word '" + w + "' (expected dt=SECONDS, mouse=X,Y or button)";
-            return false;
-        }
-    }
+    if (words[1] != "-" && !detail::ParseKeys(words[1], &s, error)) return false;
+    for (size_t i = 2; i < words.size(); ++i)
+        if (!detail::ParseWord(words[i], &s, error)) return false;
     *segment = s;
     *hasSegment = true;
     return true;

@@ -425,94 +425,110 @@ void Solver::Work(int job) {
 
 bool Solver::Step(long long frames) {
     if (done_) return true;
+    const long long until = result_.frames + std::max(1LL, frames);
+    while (result_.frames < until) {
+        if (!TakeBatch()) return true;
+        RunRound();
+        if (MergeRound()) return true;
+        if (st_->bytes > options_.maxMemoryBytes) {
+            Stop(Outcome::OutOfMemory);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Solver::TakeBatch() {
     State& st = *st_;
     const int batchSize = jobs_ == 1 ? 1 : jobs_ * kBatchPerJob;
     // The bound counts for each job.
     auto spent = [&] { return (ProcessSeconds() - started_) / jobs_; };
-    const long long until = result_.frames + std::max(1LL, frames);
-    while (result_.frames < until) {
-        if (st.open.empty()) {
-            Stop(Outcome::Exhausted);
-            return true;
-        }
-        st.batch.clear();
-        while (!st.open.empty() && int(st.batch.size()) < batchSize) {
-            st.batch.push_back(st.open.top());
-            st.open.pop();
-            if ((++st.expanded & 63) == 0) {
-                const double elapsed = spent();
-                if (elapsed > options_.maxSeconds || static_cast<long long>(st.seen.size()) > options_.maxStates) {
-                    Stop(Outcome::OutOfBounds);
-                    return true;
-                }
+    if (st.open.empty()) {
+        Stop(Outcome::Exhausted);
+        return false;
+    }
+    st.batch.clear();
+    while (!st.open.empty() && int(st.batch.size()) < batchSize) {
+        st.batch.push_back(st.open.top());
+        st.open.pop();
+        if ((++st.expanded & 63) == 0) {
+            const double elapsed = spent();
+            if (elapsed > options_.maxSeconds || static_cast<long long>(st.seen.size()) > options_.maxStates) {
+                Stop(Outcome::OutOfBounds);
+                return false;
             }
         }
-        for (Share& share : st.shares) share.tasks.clear();
-        for (size_t i = 0; i < st.batch.size(); ++i) {
-            const size_t node = size_t(st.batch[i].node);
-            Share& share = st.shares[size_t(st.snapshotJob[node])];
-            for (int a = 0; a < kActionCount; ++a)
-                if (Tried(kActions[a], st.nodeLadder[node] != 0)) share.tasks.push_back({int(i), a});
-        }
-        for (Share& share : st.shares) share.Reset();
-        ++st.setup.round;
-        if (st.crew)
-            st.crew->Round();
-        else
-            Work(0);
-        // The results in one fixed order: the batch's, then the moves'.
-        for (size_t b = 0; b < st.batch.size(); ++b) {
-            const int parent = st.batch[b].node;
-            std::unique_ptr<Game_Snapshot>& tried = st.snapshots[size_t(parent)];
-            Account(-static_cast<long long>(st.snapshotBytes[size_t(parent)]));
-            // Nothing goes back to a state tried.
-            st.spare[size_t(st.snapshotJob[size_t(parent)])].push_back(std::move(tried));
-            const bool ladder = st.nodeLadder[size_t(parent)] != 0;
-            for (int a = 0; a < kActionCount; ++a) {
-                if (!Tried(kActions[a], ladder)) continue;
-                Move& m = st.moves[b * size_t(kActionCount) + size_t(a)];
-                result_.frames += m.ran;
-                if (m.ended == Outcome::Finished) {
-                    Finish(Outcome::Finished, parent, {{m.keys, m.ran}});
-                    return true;
-                }
-                if (m.ended == Outcome::LifeLost) {
-                    if (options_.lifeLostIsWayOut) {
-                        Finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
-                        return true;
-                    }
-                    continue;
-                }
-                if (!m.snapshot) continue;
-                if (!st.seen.insert(m.key)) {
-                    st.spare[size_t(m.job)].push_back(std::move(m.snapshot));
-                    continue;
-                }
-                st.nodes.push_back({parent, m.keys, m.ran});
-                st.nodeKeys.push_back(m.key);
-                const double nodeFrames = st.nodeFrames[size_t(parent)] + m.ran;
-                st.nodeFrames.push_back(nodeFrames);
-                st.nodeLadder.push_back(m.ladder ? 1 : 0);
-                const int id = int(st.nodes.size()) - 1;
-                if (knownGood_ && knownGood_->count(m.key)) {
-                    Finish(Outcome::KnownGood, id, {});
-                    return true;
-                }
-                if (options_.trackKeys) {
-                    st.everTaken |= ~m.keysLeft;
-                    if (m.taken > result_.bestKeys) st.leftAtBest = m.keysLeft;
-                }
-                if (m.taken > result_.bestKeys) result_.bestKeys = m.taken;
-                Account(kBytesPerState + static_cast<long long>(m.bytes));
-                st.snapshots.push_back(std::move(m.snapshot));
-                st.snapshotJob.push_back(m.job);
-                st.snapshotBytes.push_back(m.bytes);
-                st.open.push({nodeFrames + m.guess, m.taken, id});
+    }
+    return true;
+}
+
+void Solver::RunRound() {
+    State& st = *st_;
+    for (Share& share : st.shares) share.tasks.clear();
+    for (size_t i = 0; i < st.batch.size(); ++i) {
+        const size_t node = size_t(st.batch[i].node);
+        Share& share = st.shares[size_t(st.snapshotJob[node])];
+        for (int a = 0; a < kActionCount; ++a)
+            if (Tried(kActions[a], st.nodeLadder[node] != 0)) share.tasks.push_back({int(i), a});
+    }
+    for (Share& share : st.shares) share.Reset();
+    ++st.setup.round;
+    if (st.crew)
+        st.crew->Round();
+    else
+        Work(0);
+}
+
+bool Solver::MergeRound() {
+    State& st = *st_;
+    // The results in one fixed order: the batch's, then the moves'.
+    for (size_t b = 0; b < st.batch.size(); ++b) {
+        const int parent = st.batch[b].node;
+        std::unique_ptr<Game_Snapshot>& tried = st.snapshots[size_t(parent)];
+        Account(-static_cast<long long>(st.snapshotBytes[size_t(parent)]));
+        // Nothing goes back to a state tried.
+        st.spare[size_t(st.snapshotJob[size_t(parent)])].push_back(std::move(tried));
+        const bool ladder = st.nodeLadder[size_t(parent)] != 0;
+        for (int a = 0; a < kActionCount; ++a) {
+            if (!Tried(kActions[a], ladder)) continue;
+            Move& m = st.moves[b * size_t(kActionCount) + size_t(a)];
+            result_.frames += m.ran;
+            if (m.ended == Outcome::Finished) {
+                Finish(Outcome::Finished, parent, {{m.keys, m.ran}});
+                return true;
             }
-        }
-        if (st.bytes > options_.maxMemoryBytes) {
-            Stop(Outcome::OutOfMemory);
-            return true;
+            if (m.ended == Outcome::LifeLost) {
+                if (options_.lifeLostIsWayOut) {
+                    Finish(Outcome::LifeLost, parent, {{m.keys, m.ran}});
+                    return true;
+                }
+                continue;
+            }
+            if (!m.snapshot) continue;
+            if (!st.seen.insert(m.key)) {
+                st.spare[size_t(m.job)].push_back(std::move(m.snapshot));
+                continue;
+            }
+            st.nodes.push_back({parent, m.keys, m.ran});
+            st.nodeKeys.push_back(m.key);
+            const double nodeFrames = st.nodeFrames[size_t(parent)] + m.ran;
+            st.nodeFrames.push_back(nodeFrames);
+            st.nodeLadder.push_back(m.ladder ? 1 : 0);
+            const int id = int(st.nodes.size()) - 1;
+            if (knownGood_ && knownGood_->count(m.key)) {
+                Finish(Outcome::KnownGood, id, {});
+                return true;
+            }
+            if (options_.trackKeys) {
+                st.everTaken |= ~m.keysLeft;
+                if (m.taken > result_.bestKeys) st.leftAtBest = m.keysLeft;
+            }
+            if (m.taken > result_.bestKeys) result_.bestKeys = m.taken;
+            Account(kBytesPerState + static_cast<long long>(m.bytes));
+            st.snapshots.push_back(std::move(m.snapshot));
+            st.snapshotJob.push_back(m.job);
+            st.snapshotBytes.push_back(m.bytes);
+            st.open.push({nodeFrames + m.guess, m.taken, id});
         }
     }
     return false;

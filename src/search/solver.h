@@ -122,6 +122,12 @@ private:
     void Finish(Outcome outcome, int node, Steps extra);
     void Stop(Outcome outcome);
     void Work(int job);
+    // A round of Step: the best states taken from the queue (false when the
+    // search has ended, out of states or of bounds), every move of theirs
+    // tried, and the moves' results merged (true when the search has ended).
+    bool TakeBatch();
+    void RunRound();
+    bool MergeRound();
 
     Options options_;
     const std::unordered_set<uint64_t>* knownGood_;
