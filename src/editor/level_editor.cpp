@@ -165,7 +165,7 @@ void Level_Editor::OnKeyDown(int virtualKey) {
         stripChanged_ = true;
         return;
     }
-    const std::optional<Action> action = Bindings().ForKey(virtualKey, Control_Scope::Editor);
+    const std::optional<Action> action = Keys().ForKey(virtualKey, Control_Scope::Editor);
     if (!action) return;
     // Any other command lets a question drop.
     if (asking_ && *action != *asking_) {
@@ -175,7 +175,20 @@ void Level_Editor::OnKeyDown(int virtualKey) {
     RunAction(*action);
 }
 
+const Control_Bindings& Level_Editor::Keys() const {
+    static const Control_Bindings kDefaults;
+    return host_ ? host_->bindings : kDefaults;
+}
+
 void Level_Editor::RunAction(Action action) {
+    stripChanged_ = true;
+    // What works in every mode the window does, as in the game.
+    if (ReachOf(action) == Control_Reach::Window) {
+        if (shellAction) shellAction(action);
+        return;
+    }
+    // Every action is listed: a new one is not built before it says what the
+    // editor does with it.
     switch (action) {
         case Action::Quit:
             if (Confirmed(action, "leaves")) Leave();
@@ -207,17 +220,31 @@ void Level_Editor::RunAction(Action action) {
             break;
         case Action::EditPlayTest: StartPlayTest(); break;
         case Action::EditRoute: ToggleRoute(); break;
+        // The pointer's (OnMouseButton, OnMouseWheel).
+        case Action::EditPaint:
+        case Action::EditErase:
+        case Action::Click: break;
+        // Play's and the menus', which the editor's scope never finds.
+        case Action::WalkLeft:
+        case Action::WalkRight:
+        case Action::ClimbUp:
+        case Action::ClimbDown:
+        case Action::Confirm:
+        case Action::MenuUp:
+        case Action::MenuDown:
+        case Action::Pause:
+        case Action::GiveUp: break;
+        // The window's, handed over above.
         case Action::Fullscreen:
         case Action::Log:
+        case Action::Timer:
         case Action::Mute:
         case Action::VolumeDown:
         case Action::VolumeUp:
-        case Action::Reacquire:
-            if (shellAction) shellAction(action);
-            break;
-        default: break;
+        case Action::MusicDown:
+        case Action::MusicUp:
+        case Action::Reacquire: break;
     }
-    stripChanged_ = true;
 }
 
 void Level_Editor::Save(bool withSource) {
@@ -307,23 +334,17 @@ void Level_Editor::EndPlayTest(const std::string& why) {
 
 void Level_Editor::PlayTestKey(int virtualKey) {
     Game_Session& test = *playTest_.Session();
-    const std::optional<Action> action = Bindings().ForKey(virtualKey, Control_Scope::Play);
+    const std::optional<Action> action = test.bindings.ForKey(virtualKey, Control_Scope::Play);
     if (!action) return;
-    switch (*action) {
-        case Action::Quit: EndPlayTest("back from the play-test"); break;
-        case Action::Pause: SetPaused(test, !test.bPaused); break;
-        case Action::GiveUp:
-            if (!test.bPaused) GiveUp(test);
-            break;
-        case Action::Fullscreen:
-        case Action::Log:
-        case Action::Mute:
-        case Action::VolumeDown:
-        case Action::VolumeUp:
-        case Action::Reacquire:
-            if (shellAction) shellAction(*action);
-            break;
-        default: break;
+    // What works in every mode the window does, as in the game; Escape
+    // comes back; the pause and giving up are the game's. The rest is read
+    // as held, frame by frame.
+    if (ReachOf(*action) == Control_Reach::Window) {
+        if (shellAction) shellAction(*action);
+    } else if (*action == Action::Quit) {
+        EndPlayTest("back from the play-test");
+    } else if (*action == Action::Pause || *action == Action::GiveUp) {
+        RunGameCommand(test, *action);
     }
 }
 
@@ -344,7 +365,7 @@ void Level_Editor::OpenListKey(int virtualKey) {
     if (bare == NDX_VK_ESCAPE) {
         openList_.Close();
         Say("nothing opened");
-    } else if (const std::optional<Action> action = Bindings().ForKey(virtualKey, Control_Scope::Menu)) {
+    } else if (const std::optional<Action> action = Keys().ForKey(virtualKey, Control_Scope::Menu)) {
         if (*action == Action::MenuUp) openList_.Up();
         if (*action == Action::MenuDown) openList_.Down();
         if (*action == Action::Confirm) {

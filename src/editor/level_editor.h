@@ -54,8 +54,9 @@ public:
     void OnCloseRequest() override;
     void OnFocusChange(bool focused) override;
 
-    // Runs the window's own commands (fullscreen, the log, the sound); the
-    // window sets it.
+    // Runs the window's own commands (those whose ReachOf is
+    // Control_Reach::Window: fullscreen, the log, the sound, the music, ...);
+    // the window sets it.
     std::function<void(Action)> shellAction;
     // Headless runs: the play-test session's frame time (0: the clock).
     double fixedStep = 0;
@@ -102,6 +103,9 @@ public:
 private:
     void Say(const std::string& text);
     void RunAction(Action action);
+    // The keys the editor is worked with: the host's (the player's own in
+    // the window), the defaults without one.
+    const Control_Bindings& Keys() const;
     // A change that forgets unsaved work asks first: the same key again does it.
     bool Confirmed(Action action, const char* what);
     void Save(bool withSource);

@@ -23,6 +23,8 @@ bool Level_Play_Test::Start(const std::vector<uint8_t>& bytes, const std::string
         s.pTarget = host->pTarget;
         s.pInput = host->pInput;
         s.bSound = host->bSound;
+        // The player at the keyboard plays it with the keys of the window.
+        s.bindings = host->bindings;
         if (s.pInput) s.pInput->Forget();
     }
     s.pLogListener = std::move(log);

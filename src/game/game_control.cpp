@@ -307,10 +307,10 @@ void DrawCentred(NDX_Surface& target, int y, unsigned color, const std::string& 
 
 }  // namespace
 
-std::string FirstHintText() {
+std::string FirstHintText(const Game_Session& s) {
     // The keys as the player has them: the hint follows a remapping.
-    auto first = [](Action a) {
-        const std::vector<int>& keys = Bindings().Keys(a);
+    auto first = [&s](Action a) {
+        const std::vector<int>& keys = s.bindings.Keys(a);
         return keys.empty() ? std::string("?") : NDX_Input::KeyName(keys[0]);
     };
     return first(Action::WalkLeft) + " " + first(Action::WalkRight) + " walk, " + first(Action::ClimbUp) + " " +
@@ -325,7 +325,7 @@ void DrawBannerNotes(const Game_Session& s, NDX_Surface& target) {
         DrawCentred(target, y, NOTE_COLOR, "best " + FormatTime(best->second));
         y += NDX_Font::LineHeight() + 4;
     }
-    if (s.nLevel == FIRST_LEVEL && !s.progress.bHintShown) DrawCentred(target, y, TEXT_COLOR, FirstHintText());
+    if (s.nLevel == FIRST_LEVEL && !s.progress.bHintShown) DrawCentred(target, y, TEXT_COLOR, FirstHintText(s));
 }
 
 // Sparks round the player in the first moments of the pause after a death,

@@ -58,7 +58,8 @@ void DrawLevelTitle(const Game_Session& s, NDX_Surface& target);
 // Under the banner, for a player whose progress is kept: the level's best
 // time, and on level 1 until it has been seen once the hint line.
 void DrawBannerNotes(const Game_Session& s, NDX_Surface& target);
-std::string FirstHintText();
+// The hint's words, with the keys as the session has them.
+std::string FirstHintText(const Game_Session& s);
 // True when GameDraw paints every pixel of the view (the level's map comes
 // first), so the frame need not clear the view before it.
 bool MapCoversView(const Game_Session& s);

@@ -144,7 +144,7 @@ int MenuUpdate(Game_Session& s, double dt) {
     s.pMenuSprites->UpdateAll(dt);
     s.nMenuPointerX = s.nMouseX;
     s.nMenuPointerY = s.nMouseY;
-    const bool held = Held(s.pInput, Action::Confirm);
+    const bool held = Held(s.bindings, s.pInput, Action::Confirm);
     const bool pressed = held && !s.bMenuConfirmHeld;
     s.bMenuConfirmHeld = held ? 1 : 0;
     if (s.bMenuConfirmBlocked) {

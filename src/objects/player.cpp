@@ -56,7 +56,7 @@ void GO_Player::Draw() {
     Game_Object::Draw();
 }
 
-bool GO_Player::Held(Action action) const { return world && ::Held(world->pInput, action); }
+bool GO_Player::Held(Action action) const { return world && ::Held(world->bindings, world->pInput, action); }
 
 // One frame of the player, in this order; each step reads what the ones
 // before it left.

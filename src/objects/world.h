@@ -7,6 +7,7 @@
 // two games can run side by side without touching each other.
 #include <string>
 
+#include "controls.h"
 #include "effects.h"
 #include "game_random.h"
 #include "ndx_sprite.h"
@@ -35,6 +36,10 @@ public:
     // is held) and the picture it draws into (null: nothing is drawn).
     NDX_Input* pInput = nullptr;
     NDX_Surface* pTarget = nullptr;
+    // The keys and buttons this game is played with: the defaults, or in
+    // the window's game the player's own. Never part of a snapshot: they
+    // belong to who plays, not to the play.
+    Control_Bindings bindings;
     // Whether this game's sounds are heard. A game without a window has no
     // sound device; its sounds never reach the samples the program shares.
     int bSound = 0;

@@ -162,12 +162,49 @@ bool Control_Bindings::Held(const NDX_Input& input, Action action) const {
     return false;
 }
 
-Control_Bindings& Bindings() {
-    static Control_Bindings bindings;
-    return bindings;
+Control_Reach ReachOf(Action action) {
+    // Every action is listed, so that a new one is not built before it says
+    // where it works.
+    switch (action) {
+        case Action::Quit:
+        case Action::Help: return Control_Reach::EveryMode;
+        case Action::Fullscreen:
+        case Action::Log:
+        case Action::Timer:
+        case Action::Mute:
+        case Action::VolumeDown:
+        case Action::VolumeUp:
+        case Action::MusicDown:
+        case Action::MusicUp:
+        case Action::Reacquire: return Control_Reach::Window;
+        case Action::WalkLeft:
+        case Action::WalkRight:
+        case Action::ClimbUp:
+        case Action::ClimbDown:
+        case Action::Confirm:
+        case Action::MenuUp:
+        case Action::MenuDown:
+        case Action::Pause:
+        case Action::GiveUp:
+        case Action::Click:
+        case Action::EditPaint:
+        case Action::EditErase:
+        case Action::EditNextTool:
+        case Action::EditPreviousTool:
+        case Action::EditUndo:
+        case Action::EditRedo:
+        case Action::EditSave:
+        case Action::EditSaveWithSource:
+        case Action::EditOpen:
+        case Action::EditNew:
+        case Action::EditTitle:
+        case Action::EditGrid:
+        case Action::EditBoxes:
+        case Action::EditPlayTest:
+        case Action::EditRoute: return Control_Reach::Scope;
+    }
+    return Control_Reach::Scope;
 }
-
-bool Held(const NDX_Input* input, Action action) { return input && Bindings().Held(*input, action); }
 
 std::vector<std::string> KeyNamesOf(const Control& control) {
     std::vector<std::string> names;

@@ -7,9 +7,10 @@
 // written from the table.
 //
 // The bindings are a value of their own, made from the table's defaults, so
-// that a player's own keys can replace them without touching the table; the
-// scripts of the tools hold keys by scan code and so always play on the
-// defaults.
+// that a player's own keys can replace them without touching the table. Each
+// game holds its own (Game_World::bindings): the window's has the player's,
+// every other the defaults, so the scripts of the tools, which hold keys by
+// scan code, always play on the defaults, and no game changes another's.
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,17 @@ constexpr int kActionCount = int(Action::EditRoute) + 1;
 // Where an action means something. Two actions may share a key only when
 // their scopes never meet (the menu, play and the level editor).
 enum class Control_Scope { Play, Menu, Anywhere, Editor };
+
+// Whether a command works in every mode of the program (the game, the main
+// menu, the pause menu, the controls shown over the view, the level editor
+// and its play-test) or only where its scope says. Quit and help every mode
+// has, each its own way (a mode leaves or explains itself); the window's
+// commands (fullscreen, the log strip, the timer, the sound and the music)
+// and taking the input up again a mode hands to the shell, whatever mode
+// has the window. Every mode asks this instead of keeping a list.
+enum class Control_Reach { Scope, EveryMode, Window };
+Control_Reach ReachOf(Action action);
+inline bool RunsInEveryMode(Action action) { return ReachOf(action) != Control_Reach::Scope; }
 
 // How the game reads an action: asked frame by frame while held, or run once
 // as its key or button goes down (the shell's commands).
@@ -130,13 +142,11 @@ private:
     Bound bound_[kActionCount];
 };
 
-// The bindings the game plays with: the defaults until a player changes them.
-// One for the program: they belong to the player at the keyboard, not to a
-// game.
-Control_Bindings& Bindings();
-// True while the action is held on the input by the game's bindings; false
+// True while the action is held on the input by these bindings; false
 // without input.
-bool Held(const NDX_Input* input, Action action);
+inline bool Held(const Control_Bindings& bindings, const NDX_Input* input, Action action) {
+    return input && bindings.Held(*input, action);
+}
 
 // The names of a control's keys (and its mouse part), and of its buttons.
 std::vector<std::string> KeyNamesOf(const Control& control);

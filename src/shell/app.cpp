@@ -59,6 +59,67 @@ void PlayFrame(Game_Session& s) {
         DrawPauseMenu(s, back);
 }
 
+void RunGameCommand(Game_Session& s, Action action) {
+    // Every action is listed: a new one is not built before it says what
+    // the game does with it.
+    switch (action) {
+        case Action::Quit: s.bRunning = 0; break;
+        case Action::Reacquire:
+            if (s.pInput) s.pInput->ReAcquire();
+            break;
+        case Action::Pause: SetPaused(s, !s.bPaused); break;
+        case Action::Help: ShowHelp(s, !s.bHelpShown); break;
+        case Action::MenuUp:
+        case Action::MenuDown: {
+            const int delta = action == Action::MenuUp ? -1 : 1;
+            if (s.bPaused)
+                PauseMoveFocus(s, delta);
+            else if (s.nGameMode == MODE_MENU)
+                MenuMoveFocus(s, delta);
+            break;
+        }
+        // The main menu reads confirm as held, frame by frame (MenuUpdate);
+        // the pause menu takes it as a press.
+        case Action::Confirm:
+            if (s.bPaused) PauseActivate(s, s.nPauseFocus);
+            break;
+        case Action::GiveUp:
+            if (!s.bPaused) GiveUp(s);
+            break;
+        // Read frame by frame as they are held (Held), or by the menu itself.
+        case Action::WalkLeft:
+        case Action::WalkRight:
+        case Action::ClimbUp:
+        case Action::ClimbDown:
+        case Action::Click: break;
+        // The window's (TForm1::RunWindowCommand).
+        case Action::Fullscreen:
+        case Action::Log:
+        case Action::Timer:
+        case Action::Mute:
+        case Action::VolumeDown:
+        case Action::VolumeUp:
+        case Action::MusicDown:
+        case Action::MusicUp: break;
+        // The level editor's own (src/editor).
+        case Action::EditPaint:
+        case Action::EditErase:
+        case Action::EditNextTool:
+        case Action::EditPreviousTool:
+        case Action::EditUndo:
+        case Action::EditRedo:
+        case Action::EditSave:
+        case Action::EditSaveWithSource:
+        case Action::EditOpen:
+        case Action::EditNew:
+        case Action::EditTitle:
+        case Action::EditGrid:
+        case Action::EditBoxes:
+        case Action::EditPlayTest:
+        case Action::EditRoute: break;
+    }
+}
+
 void ResetProgram(Game_Session& s) {
     ResetGame(s);
     s.bPaused = 0;

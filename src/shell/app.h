@@ -1,5 +1,6 @@
 #pragma once
 // The frame that drives a game session, and the shell's own flag.
+#include "controls.h"
 #include "game_session.h"
 
 // Set once the media started at the first paint (one window per program).
@@ -25,6 +26,12 @@ bool SetPaused(Game_Session& s, bool paused);
 // is read for the pointer only) and the view stands as it was, dimmed, with
 // the pause menu or the controls over it.
 void PlayFrame(Game_Session& s);
+
+// The game's half of a command of the controls table: quit, pause, the
+// controls shown, the menus' highlight and choice, giving up, taking the
+// input up again. The window's commands (TForm1::RunWindowCommand) and the
+// held actions do nothing here.
+void RunGameCommand(Game_Session& s, Action action);
 
 // The program's exit status: 0 after a normal end, kExitInitFailed after
 // "Error init application", kExitLevelFailed after "Level initialisation

@@ -3,7 +3,6 @@
 #include <mutex>
 
 #include "app.h"
-#include "controls.h"
 #include "media_globals.h"
 #include "ndx_system.h"
 
@@ -27,10 +26,6 @@ bool TakeMedia() {
         }
         g_ownMedia = true;
     }
-    // Scripts hold keys by their scan codes, meant with the default
-    // controls. Set only while no headless game runs: the games of other
-    // threads read the bindings.
-    if (g_sessions == 0) Bindings() = Control_Bindings();
     ++g_sessions;
     return true;
 }

@@ -21,8 +21,9 @@ int TForm1::MinLogHeight() { return kMinLogLines * NDX_Font::LineHeight() + 3; }
 
 bool TForm1::Create() {
     settings = LoadSettings(SettingsFile(), &settingsWritable_);
-    // The player's own keys; headless runs and the tools keep the defaults.
-    Bindings() = BindingsOf(settings);
+    // The player's own keys, for the window's game alone; every other game
+    // (headless runs, the tools, the editor's verdict) keeps the defaults.
+    if (pGame) pGame->bindings = BindingsOf(settings);
     KeepProgress(ProgressFile());
     NDX_WindowSetup setup;
     setup.width = settings.windowWidth;
@@ -174,32 +175,16 @@ Control_Scope TForm1::Scope() const {
     return game.bPaused || game.nGameMode != MODE_GAME ? Control_Scope::Menu : Control_Scope::Play;
 }
 
-namespace {
-// While the controls show, these still do what they do; anything else
-// hides the controls.
-bool RunsOverHelp(Action action) {
-    switch (action) {
-        case Action::Quit:
-        case Action::Fullscreen:
-        case Action::Log:
-        case Action::Mute:
-        case Action::VolumeDown:
-        case Action::VolumeUp:
-        case Action::Reacquire:
-        case Action::Timer: return true;
-        default: return false;
-    }
-}
-}  // namespace
-
 void TForm1::FormKeyDown(int key) {
     if (pMode) {
         pMode->OnKeyDown(key);
         return;
     }
     if (pGame->bHelpShown && pGame->nHelpRow >= 0 && RemapKey(*pGame, key)) return;
-    const std::optional<Action> action = Bindings().ForKey(key, Scope());
-    if (pGame->bHelpShown && !(action && RunsOverHelp(*action))) {
+    const std::optional<Action> action = pGame->bindings.ForKey(key, Scope());
+    // While the controls show, what works in every mode still does what it
+    // does; anything else hides the controls.
+    if (pGame->bHelpShown && !(action && RunsInEveryMode(*action))) {
         ShowHelp(*pGame, false);
         return;
     }
@@ -212,8 +197,8 @@ void TForm1::FormPadButton(int button) {
         return;
     }
     if (pGame->bHelpShown && pGame->nHelpRow >= 0 && RemapPadButton(*pGame, button)) return;
-    const std::optional<Action> action = Bindings().ForPadButton(button, Scope());
-    if (pGame->bHelpShown && !(action && RunsOverHelp(*action))) {
+    const std::optional<Action> action = pGame->bindings.ForPadButton(button, Scope());
+    if (pGame->bHelpShown && !(action && RunsInEveryMode(*action))) {
         ShowHelp(*pGame, false);
         return;
     }
@@ -221,41 +206,23 @@ void TForm1::FormPadButton(int button) {
 }
 
 void TForm1::Perform(Action action) {
-    Game_Session& game = *pGame;
+    if (!RunWindowCommand(action)) RunGameCommand(*pGame, action);
+}
+
+bool TForm1::RunWindowCommand(Action action) {
+    // Every action is listed: a new one is not built before it says whose
+    // it is.
     switch (action) {
-        case Action::Quit: game.bRunning = 0; break;
-        case Action::Reacquire:
-            if (game.pInput) game.pInput->ReAcquire();
-            break;
-        case Action::Fullscreen: window.SetFullscreen(!window.Fullscreen()); break;
-        case Action::Log: window.ShowStrip(!window.StripShown()); break;
-        case Action::Pause: SetPaused(game, !game.bPaused); break;
-        case Action::Help: ShowHelp(game, !game.bHelpShown); break;
-        case Action::MenuUp:
-        case Action::MenuDown: {
-            const int delta = action == Action::MenuUp ? -1 : 1;
-            if (game.bPaused)
-                PauseMoveFocus(game, delta);
-            else if (game.nGameMode == MODE_MENU)
-                MenuMoveFocus(game, delta);
-            break;
-        }
-        // The main menu reads confirm as held, frame by frame (MenuUpdate);
-        // the pause menu takes it as a press.
-        case Action::Confirm:
-            if (game.bPaused) PauseActivate(game, game.nPauseFocus);
-            break;
+        case Action::Fullscreen: window.SetFullscreen(!window.Fullscreen()); return true;
+        case Action::Log: window.ShowStrip(!window.StripShown()); return true;
         case Action::Timer:
             settings.timerShown = !settings.timerShown;
             ShowNotice(settings.timerShown ? "Timer on" : "Timer off");
-            break;
-        case Action::GiveUp:
-            if (!game.bPaused) GiveUp(game);
-            break;
+            return true;
         case Action::Mute:
             settings.muted = !settings.muted;
             ApplySound();
-            break;
+            return true;
         case Action::VolumeDown:
         case Action::VolumeUp:
             settings.volume = std::clamp(
@@ -263,7 +230,7 @@ void TForm1::Perform(Action action) {
             // A change of volume is meant to be heard.
             settings.muted = false;
             ApplySound();
-            break;
+            return true;
         case Action::MusicDown:
         case Action::MusicUp:
             settings.music = std::clamp(
@@ -273,16 +240,38 @@ void TForm1::Perform(Action action) {
             NDX_Sound::SetVolume(settings.volume, settings.muted);
             NDX_Sound::SetMusicVolume(settings.music);
             ShowNotice("Music " + std::to_string(settings.music) + "%");
-            break;
-        // Read frame by frame as they are held (Held), or by the menu itself.
+            return true;
+        // The game's (RunGameCommand), and the editor's own (src/editor).
         case Action::WalkLeft:
         case Action::WalkRight:
         case Action::ClimbUp:
         case Action::ClimbDown:
-        case Action::Click: break;
-        // The level editor's own (src/editor).
-        default: break;
+        case Action::Confirm:
+        case Action::MenuUp:
+        case Action::MenuDown:
+        case Action::Pause:
+        case Action::Help:
+        case Action::GiveUp:
+        case Action::Quit:
+        case Action::Reacquire:
+        case Action::Click:
+        case Action::EditPaint:
+        case Action::EditErase:
+        case Action::EditNextTool:
+        case Action::EditPreviousTool:
+        case Action::EditUndo:
+        case Action::EditRedo:
+        case Action::EditSave:
+        case Action::EditSaveWithSource:
+        case Action::EditOpen:
+        case Action::EditNew:
+        case Action::EditTitle:
+        case Action::EditGrid:
+        case Action::EditBoxes:
+        case Action::EditPlayTest:
+        case Action::EditRoute: return false;
     }
+    return false;
 }
 
 void TForm1::ApplySound() {
@@ -348,7 +337,7 @@ void TForm1::FormDestroy() {
         window.WindowedSize(&settings.windowWidth, &settings.windowHeight);
         settings.hasPosition = window.WindowedPosition(&settings.windowX, &settings.windowY);
         settings.maximized = window.Maximized();
-        TakeBindings(Bindings(), &settings);
+        TakeBindings(pGame->bindings, &settings);
         settings.logShown = window.StripShown();
         SaveSettings(SettingsFile(), settings);
     }

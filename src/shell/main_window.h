@@ -60,8 +60,13 @@ public:
     // held), or a controller's button: the command bound to it runs.
     void FormKeyDown(int key);
     void FormPadButton(int button);
-    // Runs a command of the controls table (the held actions do nothing here).
+    // Runs a command of the controls table: the window's own
+    // (RunWindowCommand), else the game's (RunGameCommand); the held actions
+    // do nothing here.
     void Perform(Action action);
+    // The window's half: fullscreen, the log strip, the timer's notice, the
+    // sound and the music. False for an action that is not the window's.
+    bool RunWindowCommand(Action action);
     // Where a key press counts now: a menu (the main menu, the pause menu)
     // or play.
     Control_Scope Scope() const;

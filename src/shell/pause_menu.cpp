@@ -127,8 +127,7 @@ bool ScopesMeet(Control_Scope a, Control_Scope b) {
 
 // Whether a key or button of the action is bound to another action too,
 // where both count.
-bool Clashes(Action action) {
-    const Control_Bindings& b = Bindings();
+bool Clashes(const Control_Bindings& b, Action action) {
     for (const Control& other : Controls()) {
         if (other.action == action || !ScopesMeet(other.scope, ControlOf(action).scope)) continue;
         for (int key : b.Keys(action))
@@ -149,7 +148,7 @@ constexpr unsigned kClash = 0xFF6060, kLit = 0x3A4450;
 
 }  // namespace
 
-std::vector<Help_Row> HelpRows(bool remap) {
+std::vector<Help_Row> HelpRows(const Game_Session& s, bool remap) {
     std::vector<Help_Row> rows;
     for (const Control& c : Controls()) {
         // The editor's keys are the editor's help (F1 there).
@@ -157,12 +156,12 @@ std::vector<Help_Row> HelpRows(bool remap) {
         if (remap && !Remappable(c)) continue;
         // The first key and the first button are enough to learn by; the
         // README lists every one.
-        const std::vector<int>& keys = Bindings().Keys(c.action);
-        const std::vector<int>& pads = Bindings().Pads(c.action);
+        const std::vector<int>& keys = s.bindings.Keys(c.action);
+        const std::vector<int>& pads = s.bindings.Pads(c.action);
         std::string text = !keys.empty() ? NDX_Input::KeyName(keys[0]) : *c.mouse ? c.mouse : "";
         if (!pads.empty()) text += (text.empty() ? "" : " / ") + NDX_Gamepad::ButtonName(pads[0]);
         if (text.empty()) text = "-";
-        rows.push_back({text, c.description, Clashes(c.action), int(c.action)});
+        rows.push_back({text, c.description, Clashes(s.bindings, c.action), int(c.action)});
     }
     if (remap) {
         rows.push_back({"defaults", "put every key and button back", false, -1});
@@ -179,7 +178,7 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
         for (int x = 2; x < w - 2; ++x)
             target->SetPixel(x, y, (y == 2 || y == h - 3 || x == 2 || x == w - 3) ? kRule : kPanel);
     const int line = NDX_Font::LineHeight();
-    std::vector<Help_Row> rows = HelpRows(remap);
+    std::vector<Help_Row> rows = HelpRows(s, remap);
     bool clash = false;
     for (const Help_Row& r : rows) clash |= r.clash;
     std::string title = "CONTROLS - any key or button: back";
@@ -221,23 +220,23 @@ namespace {
 
 // The row's action, or -1 for "defaults" and "back".
 int RowAction(const Game_Session& s) {
-    const std::vector<Help_Row> rows = HelpRows(true);
+    const std::vector<Help_Row> rows = HelpRows(s, true);
     return s.nHelpRow >= 0 && s.nHelpRow < int(rows.size()) ? rows[size_t(s.nHelpRow)].action : -1;
 }
 
 void PickRow(Game_Session& s) {
-    const int count = int(HelpRows(true).size());
+    const int count = int(HelpRows(s, true).size());
     if (RowAction(s) >= 0) {
         s.bHelpWaiting = 1;
     } else if (s.nHelpRow == count - 2) {
-        Bindings() = Control_Bindings();
+        s.bindings = Control_Bindings();
     } else {
         ShowHelp(s, false);
     }
 }
 
 void MoveRow(Game_Session& s, int delta) {
-    const int count = int(HelpRows(true).size());
+    const int count = int(HelpRows(s, true).size());
     s.nHelpRow = ((s.nHelpRow + delta) % count + count) % count;
 }
 
@@ -247,11 +246,11 @@ bool RemapKey(Game_Session& s, int key) {
     if (key == NDX_VK_ESCAPE || (key & ~NDX_VK_ALT) == NDX_VK_ESCAPE) return false;
     if (s.bHelpWaiting) {
         const Action a = Action(RowAction(s));
-        Bindings().Set(a, {key}, Bindings().Pads(a));
+        s.bindings.Set(a, {key}, s.bindings.Pads(a));
         s.bHelpWaiting = 0;
         return true;
     }
-    const std::optional<Action> action = Bindings().ForKey(key, Control_Scope::Menu);
+    const std::optional<Action> action = s.bindings.ForKey(key, Control_Scope::Menu);
     if (!action) return true;
     switch (*action) {
         case Action::MenuUp: MoveRow(s, -1); return true;
@@ -267,11 +266,11 @@ bool RemapPadButton(Game_Session& s, int button) {
     if (s.bHelpWaiting) {
         if (button & NDX_PAD_HELD_LONG) return true;
         const Action a = Action(RowAction(s));
-        Bindings().Set(a, Bindings().Keys(a), {button});
+        s.bindings.Set(a, s.bindings.Keys(a), {button});
         s.bHelpWaiting = 0;
         return true;
     }
-    const std::optional<Action> action = Bindings().ForPadButton(button, Control_Scope::Menu);
+    const std::optional<Action> action = s.bindings.ForPadButton(button, Control_Scope::Menu);
     if (!action) return button == NDX_PAD_B ? (ShowHelp(s, false), true) : true;
     switch (*action) {
         case Action::MenuUp: MoveRow(s, -1); return true;

@@ -35,7 +35,7 @@ void DrawPauseMenu(const Game_Session& s, NDX_Surface* target);
 // Returns whether they show.
 bool ShowHelp(Game_Session& s, bool shown, bool remap = false);
 // The rows the help shows: the keys and the first button of each control as
-// bound now, what it does, and whether a key or button of it does something
+// the session has them now, what it does, and whether a key or button of it does something
 // else too where both count. The Controls screen lists only the actions
 // that can be bound, then "defaults" and "back".
 struct Help_Row {
@@ -43,7 +43,7 @@ struct Help_Row {
     bool clash = false;
     int action = -1;  // -1 for "defaults" and "back"
 };
-std::vector<Help_Row> HelpRows(bool remap = false);
+std::vector<Help_Row> HelpRows(const Game_Session& s, bool remap = false);
 void DrawHelp(const Game_Session& s, NDX_Surface* target);
 
 // A key (virtual-key code) or a pad's button pressed on the Controls

@@ -57,7 +57,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
     g_text += ",\"held\":[";
     bool first = true;
     for (const Control& c : Controls()) {
-        if (c.read != Control_Read::Held || !Held(g.pInput, c.action)) continue;
+        if (c.read != Control_Read::Held || !Held(g.bindings, g.pInput, c.action)) continue;
         if (!first) g_text += ',';
         first = false;
         AppendEscaped(g_text, c.name);
@@ -113,8 +113,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_progress() {
 // Returns 0 for a name no action has, or an action without such a key.
 extern "C" EMSCRIPTEN_KEEPALIVE int mirkvault_action(const char* name, int down) {
     const Control* control = name ? ControlByName(name) : nullptr;
-    if (!control) return 0;
-    for (int key : Bindings().Keys(control->action))
+    if (!control || !Form1 || !Form1->pGame) return 0;
+    for (int key : Form1->pGame->bindings.Keys(control->action))
         if (!(key & NDX_VK_ALT) && NDX_Input::HoldKey(key, down != 0)) return 1;
     return 0;
 }

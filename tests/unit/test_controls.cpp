@@ -149,15 +149,20 @@ TEST(ControlsHeld, EachKeyHoldsItsActionAlone) {
     // A quit by pad is a long hold of Back: never a state.
     input.Pad[NDX_PAD_BACK] = 1;
     EXPECT_FALSE(defaults.Held(input, Action::Quit));
-    EXPECT_FALSE(Held(nullptr, Action::WalkLeft));
+    EXPECT_FALSE(Held(defaults, nullptr, Action::WalkLeft));
 }
 
 // Changed bindings move the player by their keys; the defaults come back
-// whole.
+// whole. They are the session's own: another game beside it keeps its keys.
 TEST(ControlsHeld, TheBindingsCanBeChangedAndPutBack) {
-    Headless h;
+    Headless h, beside;
     h.Play(Room());
-    Bindings().Set(Action::WalkLeft, {'A'}, {NDX_PAD_X});
+    beside.Play(Room());
+    h.game.bindings.Set(Action::WalkLeft, {'A'}, {NDX_PAD_X});
+    beside.Hold(NDX_KEY_LEFT);
+    beside.Frames(10);
+    EXPECT_LT(beside.game.pPlayer->x, 60.0f) << "the game beside still walks by Left";
+    EXPECT_EQ(beside.game.bindings.Keys(Action::WalkLeft), ControlOf(Action::WalkLeft).keys);
     h.Hold(NDX_KEY_LEFT);  // no longer walks
     h.Frames(10);
     EXPECT_EQ(h.game.pPlayer->x, 60.0f);
@@ -165,11 +170,11 @@ TEST(ControlsHeld, TheBindingsCanBeChangedAndPutBack) {
     h.Hold(30);  // A
     h.Frames(10);
     EXPECT_LT(h.game.pPlayer->x, 60.0f);
-    EXPECT_EQ(NDX_Input::KeyName(Bindings().Keys(Action::WalkLeft)[0]), "A");
-    EXPECT_EQ(Bindings().ForPadButton(NDX_PAD_X), Action::WalkLeft);
-    Bindings() = Control_Bindings();
-    EXPECT_EQ(Bindings().Keys(Action::WalkLeft), ControlOf(Action::WalkLeft).keys);
-    EXPECT_EQ(Bindings().ForPadButton(NDX_PAD_X), std::nullopt);
+    EXPECT_EQ(NDX_Input::KeyName(h.game.bindings.Keys(Action::WalkLeft)[0]), "A");
+    EXPECT_EQ(h.game.bindings.ForPadButton(NDX_PAD_X), Action::WalkLeft);
+    h.game.bindings = Control_Bindings();
+    EXPECT_EQ(h.game.bindings.Keys(Action::WalkLeft), ControlOf(Action::WalkLeft).keys);
+    EXPECT_EQ(h.game.bindings.ForPadButton(NDX_PAD_X), std::nullopt);
 }
 
 // What the shell can see of a command having run.
@@ -236,7 +241,8 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.source == Key ? Bindings().ForKey(c.code) : Bindings().ForPadButton(c.code), c.action);
+        const Control_Bindings defaults;
+        EXPECT_EQ(c.source == Key ? defaults.ForKey(c.code) : defaults.ForPadButton(c.code), c.action);
         Headless h;
         h.Play(Room());
         TForm1 form;
@@ -364,28 +370,28 @@ TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
     form.FormKeyDown(NDX_VK_RETURN);
     ASSERT_EQ(h.game.bHelpShown, 1);
     ASSERT_EQ(h.game.nHelpRow, 0);
-    ASSERT_EQ(HelpRows(true)[0].action, int(Action::WalkLeft));
+    ASSERT_EQ(HelpRows(h.game, true)[0].action, int(Action::WalkLeft));
     form.FormKeyDown(NDX_VK_RETURN);  // walk left: waiting
     EXPECT_EQ(h.game.bHelpWaiting, 1);
     form.FormKeyDown('A');
     EXPECT_EQ(h.game.bHelpWaiting, 0);
-    EXPECT_EQ(Bindings().Keys(Action::WalkLeft), std::vector<int>{'A'});
+    EXPECT_EQ(h.game.bindings.Keys(Action::WalkLeft), std::vector<int>{'A'});
     // Walk right by the pad's X button.
     form.FormKeyDown(NDX_VK_DOWN);
     form.FormPadButton(NDX_PAD_A);
     form.FormPadButton(NDX_PAD_X);
-    EXPECT_EQ(Bindings().Pads(Action::WalkRight), std::vector<int>{NDX_PAD_X});
-    EXPECT_FALSE(HelpRows(true)[1].clash);
+    EXPECT_EQ(h.game.bindings.Pads(Action::WalkRight), std::vector<int>{NDX_PAD_X});
+    EXPECT_FALSE(HelpRows(h.game, true)[1].clash);
     // Climb up on Right: both count in play, so both rows show the clash.
     form.FormKeyDown(NDX_VK_DOWN);
     form.FormKeyDown(NDX_VK_RETURN);
     form.FormKeyDown(NDX_VK_RIGHT);
-    EXPECT_TRUE(HelpRows(true)[1].clash);
-    EXPECT_TRUE(HelpRows(true)[2].clash);
-    EXPECT_FALSE(HelpRows(true)[0].clash);
+    EXPECT_TRUE(HelpRows(h.game, true)[1].clash);
+    EXPECT_TRUE(HelpRows(h.game, true)[2].clash);
+    EXPECT_FALSE(HelpRows(h.game, true)[0].clash);
     // The settings keep the player's keys, readable, and read them back.
     Settings settings;
-    TakeBindings(Bindings(), &settings);
+    TakeBindings(h.game.bindings, &settings);
     const std::string text = FormatSettings(settings);
     EXPECT_NE(text.find("key.walk_left=A\n"), std::string::npos) << text;
     EXPECT_NE(text.find("pad.walk_right=X\n"), std::string::npos) << text;
@@ -408,21 +414,25 @@ TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
     form.FormKeyDown(NDX_VK_UP);
     form.FormKeyDown(NDX_VK_UP);  // round to "defaults"
     form.FormKeyDown(NDX_VK_RETURN);
-    EXPECT_EQ(Bindings().Keys(Action::WalkLeft), ControlOf(Action::WalkLeft).keys);
-    EXPECT_EQ(Bindings().Pads(Action::WalkRight), ControlOf(Action::WalkRight).pads);
+    EXPECT_EQ(h.game.bindings.Keys(Action::WalkLeft), ControlOf(Action::WalkLeft).keys);
+    EXPECT_EQ(h.game.bindings.Pads(Action::WalkRight), ControlOf(Action::WalkRight).pads);
     // Escape still ends the game from the screen.
     form.FormKeyDown(NDX_VK_ESCAPE);
     EXPECT_EQ(h.game.bRunning, 0);
 }
 
 // A player's own keys never reach a scripted run: a headless game starts on
-// the table's defaults, so a run's trace is the same with keys remapped.
+// the table's defaults, so a run's trace is the same while the window's game
+// has keys remapped.
 TEST(Remapping, AScriptedRunsTraceStaysTheSameWithKeysRemapped) {
     auto trace = [](bool remapped) {
         Settings settings;
         EXPECT_TRUE(ParseSettings("key.walk_right=D\nkey.walk_left=Right\n", &settings));
-        if (remapped) Bindings() = BindingsOf(settings);
-        Headless h;  // a headless game: the defaults again
+        Headless window;
+        TForm1 form;
+        form.pGame = &window.game;
+        if (remapped) window.game.bindings = BindingsOf(settings);
+        Headless h;  // a headless game: the defaults
         h.Play(Room());
         h.Hold(KEY_RIGHT);
         std::string out;

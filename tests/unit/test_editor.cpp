@@ -436,3 +436,43 @@ TEST(EditorScript, FaultsNameTheirLine) {
         EXPECT_EQ(error, c.error);
     }
 }
+
+// What works in every mode the editor and its play-test hand to the window,
+// each by its own keys (the table's predicate, never a list of the
+// editor's): the sound, the music, fullscreen, the log strip. The music keys
+// change the music's volume as in the game.
+TEST(Editor, TheCommandsOfEveryModeReachTheWindowFromTheEditorAndItsPlayTest) {
+    EditorRig rig;
+    std::vector<Action> handed;
+    rig.editor.shellAction = [&handed](Action a) { handed.push_back(a); };
+    rig.editor.Open(rig.level.string());
+    RunScript(rig.editor, "tool key\nmove 24 216\ndown left\nup left");
+    for (bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "play-test" : "editor");
+        if (playing) {
+            RunScript(rig.editor, "key T\nframes 2");
+            ASSERT_TRUE(rig.editor.PlayTesting());
+        }
+        for (const Control& c : Controls()) {
+            if (ReachOf(c.action) != Control_Reach::Window || c.keys.empty()) continue;
+            // The timer is play's alone: T is the editor's play-test.
+            if (!playing && c.scope != Control_Scope::Anywhere) continue;
+            handed.clear();
+            rig.editor.OnKeyDown(c.keys[0]);
+            EXPECT_EQ(handed, std::vector<Action>{c.action}) << c.name;
+        }
+    }
+    EXPECT_TRUE(rig.editor.PlayTesting()) << "none of them ended the play-test";
+
+    // With the window's form behind it, 9 and 0 turn the music down and up.
+    TForm1 form;
+    form.pGame = &rig.media.game;
+    rig.editor.shellAction = [&form](Action a) { form.Perform(a); };
+    const int music = form.settings.music;
+    rig.editor.OnKeyDown('9');
+    EXPECT_EQ(form.settings.music, music - Settings::kVolumeStep);
+    rig.editor.OnKeyDown('0');
+    rig.editor.OnKeyDown('0');
+    EXPECT_EQ(form.settings.music, music + Settings::kVolumeStep);
+    EXPECT_EQ(form.Notice(), "Music " + std::to_string(music + Settings::kVolumeStep) + "%");
+}

@@ -10,6 +10,11 @@
 #include "ndx_window.h"
 
 namespace {
+// The table's own keys, as a headless game has them.
+const Control_Bindings& Defaults() {
+    static const Control_Bindings defaults;
+    return defaults;
+}
 
 struct Video {
     Video() {
@@ -49,15 +54,15 @@ TEST_F(KeysHeldElsewhere, HeldReadsAsTheKeyboardsKeyUntilLetGo) {
     EXPECT_EQ(KeyDownsQueued(), std::vector<int>{SDL_SCANCODE_RIGHT}) << "the window hears the press";
     for (int frame = 0; frame < 3; ++frame) {
         input.Poll();
-        EXPECT_TRUE(Held(&input, Action::WalkRight)) << frame;
-        EXPECT_FALSE(Held(&input, Action::WalkLeft)) << frame;
+        EXPECT_TRUE(Held(Defaults(), &input, Action::WalkRight)) << frame;
+        EXPECT_FALSE(Held(Defaults(), &input, Action::WalkLeft)) << frame;
     }
     // A second press of a key still held is no new press.
     EXPECT_TRUE(NDX_Input::HoldKey(NDX_VK_RIGHT, true));
     EXPECT_TRUE(KeyDownsQueued().empty());
     EXPECT_TRUE(NDX_Input::HoldKey(NDX_VK_RIGHT, false));
     input.Poll();
-    EXPECT_FALSE(Held(&input, Action::WalkRight));
+    EXPECT_FALSE(Held(Defaults(), &input, Action::WalkRight));
 }
 
 // Two fingers: walking and climbing at once.
@@ -65,12 +70,12 @@ TEST_F(KeysHeldElsewhere, TwoHeldAtOnce) {
     NDX_Input::HoldKey(NDX_VK_LEFT, true);
     NDX_Input::HoldKey(NDX_VK_UP, true);
     input.Poll();
-    EXPECT_TRUE(Held(&input, Action::WalkLeft));
-    EXPECT_TRUE(Held(&input, Action::ClimbUp));
+    EXPECT_TRUE(Held(Defaults(), &input, Action::WalkLeft));
+    EXPECT_TRUE(Held(Defaults(), &input, Action::ClimbUp));
     NDX_Input::HoldKey(NDX_VK_LEFT, false);
     input.Poll();
-    EXPECT_FALSE(Held(&input, Action::WalkLeft));
-    EXPECT_TRUE(Held(&input, Action::ClimbUp));
+    EXPECT_FALSE(Held(Defaults(), &input, Action::WalkLeft));
+    EXPECT_TRUE(Held(Defaults(), &input, Action::ClimbUp));
 }
 
 // A tap shorter than a frame still counts once, as a quick key press does.
@@ -78,9 +83,9 @@ TEST_F(KeysHeldElsewhere, APressLetGoBeforeThePollIsSeenOnce) {
     NDX_Input::HoldKey('P', true);
     NDX_Input::HoldKey('P', false);
     input.Poll();
-    EXPECT_TRUE(Held(&input, Action::Pause));
+    EXPECT_TRUE(Held(Defaults(), &input, Action::Pause));
     input.Poll();
-    EXPECT_FALSE(Held(&input, Action::Pause));
+    EXPECT_FALSE(Held(Defaults(), &input, Action::Pause));
 }
 
 // Losing the focus lets go of them too; a code no key has is refused.
@@ -88,7 +93,7 @@ TEST_F(KeysHeldElsewhere, ForgottenWithTheKeyboardAndUnknownKeysRefused) {
     NDX_Input::HoldKey(NDX_VK_DOWN, true);
     input.Forget();
     input.Poll();
-    EXPECT_FALSE(Held(&input, Action::ClimbDown));
+    EXPECT_FALSE(Held(Defaults(), &input, Action::ClimbDown));
     EXPECT_FALSE(NDX_Input::HoldKey(0, true));
     EXPECT_FALSE(NDX_Input::HoldKey(0x7FFF, true));
 }

@@ -309,7 +309,7 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
     EXPECT_EQ(h.game.pPlayer->x, x);
     // One row per control of the game (the editor's keys are its own
     // help's), the first key and button as bound now.
-    const std::vector<Help_Row> rows = HelpRows();
+    const std::vector<Help_Row> rows = HelpRows(h.game);
     int gameControls = 0;
     for (const Control& c : Controls()) gameControls += c.scope != Control_Scope::Editor;
     ASSERT_EQ(int(rows.size()), gameControls);
@@ -344,8 +344,25 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
             if (c == 0xF5CD4F || c == 0xFFFFFF) rightmostInk = std::max(rightmostInk, px);
         }
     EXPECT_LT(rightmostInk, view->Width() - 5);
-    form.FormKeyDown('M');  // the sound keys still work over it
-    EXPECT_EQ(h.game.bHelpShown, 2);
+    // The window's commands still work over it (the music's keys too),
+    // and leave it shown.
+    for (const Control& c : Controls()) {
+        if (ReachOf(c.action) != Control_Reach::Window || c.scope != Control_Scope::Anywhere || c.keys.empty() ||
+            c.action == Action::Fullscreen)
+            continue;
+        const int music = form.settings.music, volume = form.settings.volume, muted = form.settings.muted;
+        form.FormKeyDown(c.keys[0]);
+        EXPECT_EQ(h.game.bHelpShown, 2) << c.name;
+        if (c.action == Action::MusicDown) {
+            EXPECT_LT(form.settings.music, music);
+        } else if (c.action == Action::MusicUp) {
+            EXPECT_GT(form.settings.music, music);
+        } else if (c.action == Action::VolumeDown) {
+            EXPECT_LT(form.settings.volume, volume);
+        } else if (c.action == Action::Mute) {
+            EXPECT_NE(form.settings.muted, muted);
+        }
+    }
     form.FormKeyDown(NDX_VK_RETURN);
     EXPECT_EQ(h.game.bHelpShown, 0);
     EXPECT_EQ(h.game.bPaused, 0);

@@ -207,5 +207,8 @@ TEST(Progress, TheHintShowsOnceAndTheBestTimeUnderTheBanner) {
     }
     EXPECT_GT(first, 50) << "the hint in white under the title";
     EXPECT_EQ(second, 0) << "seen once, it is gone";
-    EXPECT_EQ(FirstHintText(), "Left Right walk, Up Down climb, take every key");
+    Headless h;
+    EXPECT_EQ(FirstHintText(h.game), "Left Right walk, Up Down climb, take every key");
+    h.game.bindings.Set(Action::WalkLeft, {'A'}, {});
+    EXPECT_EQ(FirstHintText(h.game), "A Right walk, Up Down climb, take every key") << "the session's own keys";
 }

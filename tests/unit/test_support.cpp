@@ -142,7 +142,6 @@ Headless::Headless() {
         pMenuSheet->Create(nullptr, 256, 256);
         for (int y = 0; y < 256; ++y)
             for (int x = 0; x < 256; ++x) pMenuSheet->SetPixel(x, y, SheetColor(x, y));
-        Bindings() = Control_Bindings();
     }
 
     ResetProgram(game);
