@@ -46,11 +46,13 @@ void BM_GameFrame(benchmark::State& state) {
 BENCHMARK(BM_GameFrame)->Arg(1)->Arg(12)->Arg(19);
 
 // The floor a frame can hope for: one copy of the whole 320 x 240 view.
-// A whole frame of the busiest level (level 19, the most objects) and that
-// copy, taken in turns in the same run so both see the same machine, and
-// the ratio between them. Goal: frame/copy at most 1.5.
+// A whole frame of a busy level (level 19 has the most objects, levels 15
+// and 19 the most lifts) and that copy, taken in turns in the same run so
+// both see the same machine, and the ratio between them. Goal: frame/copy
+// at most 1.0.
 void BM_FrameAgainstViewCopy(benchmark::State& state) {
-    Headless_Session game = StartLevel(19);
+    const int level = int(state.range(0));
+    Headless_Session game = StartLevel(level);
     if (!game) return state.SkipWithError("no game data");
     std::vector<NDX_Color> from(size_t(NDX_VIEW_WIDTH) * NDX_VIEW_HEIGHT, 0x102030);
     std::vector<NDX_Color> into(from.size());
@@ -75,9 +77,9 @@ void BM_FrameAgainstViewCopy(benchmark::State& state) {
     state.counters["frame_ns"] = frameNs;
     state.counters["copy_ns"] = copyNs;
     state.counters["frame/copy"] = copyNs > 0 ? frameNs / copyNs : 0;
-    state.SetLabel("level 19 frame against a 320x240 copy; goal frame/copy <= 1.5");
+    state.SetLabel("level " + std::to_string(level) + " frame against a 320x240 copy; goal frame/copy <= 1.0");
 }
-BENCHMARK(BM_FrameAgainstViewCopy);
+BENCHMARK(BM_FrameAgainstViewCopy)->Arg(19)->Arg(15);
 
 // The map as the level object draws it each frame: made once, then only what
 // the frame before drew over it is copied back (here: nothing).

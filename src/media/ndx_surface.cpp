@@ -31,12 +31,54 @@ bool ClipToView(const NDX_Surface* dst, NDX_Rect& rc) {
 }
 
 // Shared by every surface of the program, and games on other threads make
-// and draw surfaces of their own (status lines, views): counted atomically.
-std::atomic<unsigned long long> g_versions{0};
+// surfaces of their own (status lines, views): counted atomically.
+std::atomic<unsigned long long> g_surfaceIds{0};
 
 // More places than this and the whole backdrop is copied again: cheaper
 // than keeping count of a surface drawn on all over.
 constexpr size_t kMaxDrawnOver = 96;
+
+// A row of a copy that leaves out black.
+inline void KeyedRow(NDX_Color* into, const NDX_Color* from, int w) {
+    for (int i = 0; i < w; ++i)
+        if (from[i]) into[i] = from[i];
+}
+
+// The rows of an opaque copy between two surfaces. Narrow rows (a chain, a
+// drop, a key: most of what a frame draws and puts back) are copied with two
+// fixed-size moves that overlap as much as they must; a call to memmove for
+// each would cost more than the copy.
+void OpaqueRows(NDX_Color* into, size_t intoStride, const NDX_Color* from, size_t fromStride, int w, int rows) {
+    const size_t bytes = size_t(w) * sizeof(NDX_Color);
+    auto each = [&](auto&& copy) {
+        for (int row = 0; row < rows; ++row, into += intoStride, from += fromStride) copy();
+    };
+    if (w == 1) {
+        each([&] { into[0] = from[0]; });
+    } else if (w <= 4) {
+        each([&] {
+            std::memcpy(into, from, 8);
+            std::memcpy(into + w - 2, from + w - 2, 8);
+        });
+    } else if (w <= 8) {
+        each([&] {
+            std::memcpy(into, from, 16);
+            std::memcpy(into + w - 4, from + w - 4, 16);
+        });
+    } else if (w <= 16) {
+        each([&] {
+            std::memcpy(into, from, 32);
+            std::memcpy(into + w - 8, from + w - 8, 32);
+        });
+    } else if (w <= 32) {
+        each([&] {
+            std::memcpy(into, from, 64);
+            std::memcpy(into + w - 16, from + w - 16, 64);
+        });
+    } else {
+        each([&] { std::memcpy(into, from, bytes); });
+    }
+}
 
 bool LiesOn(const NDX_Surface* s, const NDX_Rect& rc) {
     return rc.left >= 0 && rc.top >= 0 && rc.right <= s->Width() && rc.bottom <= s->Height() &&
@@ -78,6 +120,7 @@ int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
     width_ = rgb->w;
     height_ = rgb->h;
     pixels_.assign(size_t(width_) * height_, 0);
+    NewPicture();
     Touched({0, 0, width_, height_});
     SDL_LockSurface(rgb);
     for (int y = 0; y < height_; ++y) {
@@ -93,12 +136,18 @@ int NDX_Surface::Create(NDX_Screen*, int width, int height, int) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(size_t(width_) * height_, 0);
+    NewPicture();
     Touched({0, 0, width_, height_});
     return NDXERR_OK;
 }
 
+void NDX_Surface::NewPicture() {
+    id_ = g_surfaceIds.fetch_add(1, std::memory_order_relaxed) + 1;
+    changes_ = 0;
+}
+
 void NDX_Surface::Touched(const NDX_Rect& rc) {
-    version_ = g_versions.fetch_add(1, std::memory_order_relaxed) + 1;
+    ++changes_;
     if (!backdrop_) return;
     if (rc.left <= 0 && rc.top <= 0 && rc.right >= width_ && rc.bottom >= height_) {
         backdrop_ = nullptr;  // nothing of it is left
@@ -109,8 +158,9 @@ void NDX_Surface::Touched(const NDX_Rect& rc) {
     }
 }
 
+
 void NDX_Surface::LayBackdrop(const NDX_Surface& backdrop) {
-    const bool same = backdrop_ == &backdrop && backdropVersion_ == backdrop.version_ &&
+    const bool same = backdrop_ == &backdrop && backdropId_ == backdrop.id_ && backdropChanges_ == backdrop.changes_ &&
                       backdrop.width_ == width_ && backdrop.height_ == height_;
     // The copies below are no drawing over the backdrop.
     backdrop_ = nullptr;
@@ -124,7 +174,8 @@ void NDX_Surface::LayBackdrop(const NDX_Surface& backdrop) {
     const bool whole = backdrop.width_ == width_ && backdrop.height_ == height_ && width_ <= NDX_VIEW_WIDTH &&
                        height_ <= NDX_VIEW_HEIGHT;
     backdrop_ = whole && &backdrop != this ? &backdrop : nullptr;
-    backdropVersion_ = backdrop.version_;
+    backdropId_ = backdrop.id_;
+    backdropChanges_ = backdrop.changes_;
 }
 
 void NDX_Surface::Fill(NDX_Color color) {
@@ -165,15 +216,45 @@ int NDX_Surface::Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, co
     const int sx = srcRect.left + (to.left - x);
     const int sy = srcRect.top + (to.top - y);
     const int w = to.Width();
-    for (int row = 0; row < to.Height(); ++row) {
-        const NDX_Color* from = src->pixels_.data() + size_t(sy + row) * src->width_ + sx;
-        NDX_Color* into = dst->pixels_.data() + size_t(to.top + row) * dst->width_ + to.left;
-        if (!keyed) {
+    const NDX_Color* from = src->pixels_.data() + size_t(sy) * size_t(src->width_) + size_t(sx);
+    NDX_Color* into = dst->pixels_.data() + size_t(to.top) * size_t(dst->width_) + size_t(to.left);
+    const size_t fromStride = size_t(src->width_), intoStride = size_t(dst->width_);
+    if (keyed) {
+        for (int row = 0; row < to.Height(); ++row, from += fromStride, into += intoStride) KeyedRow(into, from, w);
+    } else if (src == dst) {
+        // The rows may overlap.
+        for (int row = 0; row < to.Height(); ++row, from += fromStride, into += intoStride)
             std::memmove(into, from, size_t(w) * sizeof(NDX_Color));
-            continue;
+    } else {
+        OpaqueRows(into, intoStride, from, fromStride, w, to.Height());
+    }
+    dst->Touched(to);
+    return 0;
+}
+
+int NDX_Surface::CopyRectKeyedDown(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect,
+                                   int height) {
+    if (!src || !dst || !LiesOn(src, srcRect) || height < 1) return -1;
+    if (x >= dst->Width() || y >= dst->Height()) return -1;
+    const long long bottom = static_cast<long long>(y) + height;
+    NDX_Rect to{x, y, x + srcRect.Width(), int(std::min<long long>(bottom, NDX_VIEW_HEIGHT))};
+    if (!ClipToView(dst, to)) return -1;
+    const int sx = srcRect.left + (to.left - x);
+    const int w = to.Width(), h = srcRect.Height();
+    // The copy's row of the source: the place in its own copy, from where
+    // the first copy would have started.
+    int phase = int((static_cast<long long>(to.top) - y) % h);
+    const NDX_Color* first = src->pixels_.data() + size_t(srcRect.top) * size_t(src->width_) + size_t(sx);
+    const NDX_Color* from = first + size_t(phase) * size_t(src->width_);
+    NDX_Color* into = dst->pixels_.data() + size_t(to.top) * size_t(dst->width_) + size_t(to.left);
+    for (int row = to.top; row < to.bottom; ++row, into += dst->width_) {
+        KeyedRow(into, from, w);
+        if (++phase == h) {
+            phase = 0;
+            from = first;
+        } else {
+            from += src->width_;
         }
-        for (int i = 0; i < w; ++i)
-            if (from[i]) into[i] = from[i];
     }
     dst->Touched(to);
     return 0;

@@ -49,6 +49,13 @@ public:
     // The same, leaving out the source's black pixels: a sprite's picture
     // stands on whatever is behind it instead of in a black box.
     static int CopyRectKeyed(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect);
+    // CopyRectKeyed of srcRect again and again down the rows [y, y + height),
+    // each copy right under the one before and the last cut at y + height:
+    // what those copies one by one would draw, as one rectangle drawn over
+    // (a lift's chain is dozens of links). Draws nothing (returns -1) for a
+    // height below 1, and as CopyRectKeyed does.
+    static int CopyRectKeyedDown(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect,
+                                 int height);
     // The same into a destination rectangle, scaled (nearest pixel) when the
     // sizes differ.
     static int StretchRect(const NDX_Surface* src, NDX_Surface* dst, const NDX_Rect& srcRect, const NDX_Rect& dstRect);
@@ -74,9 +81,11 @@ public:
 private:
     static int Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect, bool keyed);
     // Every write goes through here with the (clipped) rectangle it covers:
-    // the surface gets a new version, and the places drawn over its
+    // the surface counts a change, and the places drawn over its
     // backdrop are noted.
     void Touched(const NDX_Rect& rc);
+    // A picture made or loaded: an id of its own, no changes yet.
+    void NewPicture();
     // Texts are drawn once and stamped after that; `outline` null for none.
     void StampText(int x, int y, const char* text, NDX_Color color, const NDX_Color* outline);
     void PutPixel(int x, int y, NDX_Color color) { pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)] = color & 0xFFFFFF; }
@@ -84,10 +93,15 @@ private:
     int width_ = 0;
     int height_ = 0;
     std::vector<NDX_Color> pixels_;
-    // Unique over all surfaces and all their changes, so a surface made at
-    // the address of a freed one is never taken for it.
-    unsigned long long version_ = 0;
+    // The picture's id, unique over all surfaces and all the pictures each
+    // was made or loaded with, so a surface made at the address of a freed
+    // one is never taken for it; and the writes to it since. (Counting the
+    // writes in one counter shared by all surfaces cost an atomic operation
+    // for every sprite drawn.)
+    unsigned long long id_ = 0;
+    unsigned long long changes_ = 0;
     const NDX_Surface* backdrop_ = nullptr;
-    unsigned long long backdropVersion_ = 0;
+    unsigned long long backdropId_ = 0;
+    unsigned long long backdropChanges_ = 0;
     std::vector<NDX_Rect> drawnOver_;
 };

@@ -37,3 +37,11 @@ void DrawStripRows(NDX_Surface* target, DrawnPicture id, int n, int top, int bot
 void DrawStripFrame(NDX_Surface* target, DrawnPicture id, int n, int x, int y) {
     DrawStripRows(target, id, n, 0, StripOf(id).h, x, y);
 }
+
+void DrawStripDown(NDX_Surface* target, DrawnPicture id, int n, int x, int y, int height) {
+    if (!target || !pArtSheet) return;
+    const DrawnStrip& s = StripOf(id);
+    n = std::max(0, std::min(n, s.count - 1));
+    const int left = s.x + n * s.w;
+    NDX_Surface::CopyRectKeyedDown(pArtSheet, target, x, y, {left, s.y, left + s.w, s.y + s.h}, height);
+}

@@ -37,3 +37,6 @@ const DrawnStrip& StripOf(DrawnPicture id);
 void DrawStripFrame(NDX_Surface* target, DrawnPicture id, int n, int x, int y);
 // The same for the rows [top, bottom) of the frame only, placed at (x, y).
 void DrawStripRows(NDX_Surface* target, DrawnPicture id, int n, int top, int bottom, int x, int y);
+// Frame n again and again down `height` rows from (x, y), each under the one
+// before, the last cut at y + height (a chain of links).
+void DrawStripDown(NDX_Surface* target, DrawnPicture id, int n, int x, int y, int height);

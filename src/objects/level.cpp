@@ -1,5 +1,6 @@
 #include "level.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game_object.h"
@@ -145,6 +146,23 @@ int CLevel::TileAt(int px, int py) const {
     const int r = py / tileHeight;
     if (c >= columns || r >= rows) return TILE_OUTSIDE;
     return tiles[size_t(r) * size_t(columns) + size_t(c)];
+}
+
+int CLevel::CeilingAbove(int px, int bottom, int reach) const {
+    const int highest = bottom - reach;
+    // The pixel looked at is the one above the row reached; off the map
+    // (left, right, above or below it) nothing passes.
+    if (bottom <= highest || bottom < 1 || px < 0 || tileWidth < 1 || tileHeight < 1) return bottom;
+    const int c = px / tileWidth;
+    int r = (bottom - 1) / tileHeight;
+    if (c >= columns || r >= rows) return bottom;
+    // A tile at a time: every pixel of a tile passes or none does.
+    int row = bottom;
+    for (;; --r) {
+        if (!TilePassable(tiles[size_t(r) * size_t(columns) + size_t(c)])) return row;
+        row = std::max(r * tileHeight, highest);
+        if (row == highest || r == 0) return row;
+    }
 }
 
 void CLevel::DrawMap(NDX_Surface* target, int originX, int originY, const NDX_Rect& view, const NDX_Surface* sheet) const {

@@ -112,6 +112,11 @@ public:
     // the map nothing does).
     bool PassableAt(int px, int py) const { return TilePassable(TileAt(px, py)); }
     bool StandableAt(int px, int py) const { return TileStandable(TileAt(px, py)); }
+    // Walking up column px from row `bottom` while the pixel above passes,
+    // at most `reach` rows: the row it stops at (bottom - reach when nothing
+    // blocks that high). The same as the walk pixel by pixel, a tile at a
+    // time: every pixel of a tile passes or none does.
+    int CeilingAbove(int px, int bottom, int reach) const;
 
     // Draws the tiles seen through a view of the given size with the map
     // pixel (originX, originY) on the target's top-left corner, from the art

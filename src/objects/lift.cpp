@@ -89,9 +89,7 @@ constexpr int kLongestChain = 240;
 // The first pixel row under a blocking pixel above (column, bottom), or the
 // row kLongestChain above when nothing blocks that high.
 int CeilingAbove(const GO_Level* level, int column, int bottom) {
-    int row = bottom;
-    while (row > bottom - kLongestChain && IsPassable(level, column, row - 1)) --row;
-    return row;
+    return level ? level->level().CeilingAbove(column, bottom, kLongestChain) : bottom;
 }
 
 }  // namespace
@@ -108,10 +106,8 @@ void GO_Lift::Draw() {
         const int column = chainX + chain.w / 2;
         const int ceiling = CeilingAbove(world->pLevel, column, py);
         const bool hangs = py - ceiling < kLongestChain;
-        int top = ceiling;
-        if (hangs) top += anchor.h;
-        for (int row = top; row < py; row += chain.h)
-            DrawStripRows(target, DrawnPicture::LiftChain, 0, 0, py - row, chainX, row);
+        const int top = hangs ? ceiling + anchor.h : ceiling;
+        DrawStripDown(target, DrawnPicture::LiftChain, 0, chainX, top, py - top);
         if (hangs) DrawStripFrame(target, DrawnPicture::LiftAnchor, 0, column - anchor.w / 2, ceiling);
     }
     DrawStripFrame(target, DrawnPicture::LiftDeck, 0, px, py);
