@@ -91,6 +91,23 @@ std::string LevelFileName(const Game_Session& s, int level) {
     return name;
 }
 
+std::string LevelStartProblem(const std::string& file) {
+    CLevel level;
+    if (!level.Load(file.c_str())) return level.loadError.empty() ? "not loaded" : level.loadError;
+    bool player = false, key = false;
+    for (int i = 0; i < level.objectCount; ++i) {
+        const int type = level.objects[size_t(i)].type;
+        const ObjectKind* kind = FindObjectKind(type);
+        if (!kind || !kind->make) continue;
+        player = player || type == OBJ_PLAYER;
+        key = key || type == OBJ_KEY;
+    }
+    // LoadLevel's words for the same faults.
+    if (!player) return "Object Player not found in this level";
+    if (!key) return "Not found keys in this level.";
+    return {};
+}
+
 int LastLevel(const Game_Session& s) { return s.levelPack.empty() ? LAST_LEVEL : int(s.levelPack.size()); }
 
 void ResetGame(Game_Session& s) {
@@ -118,8 +135,12 @@ void MakeGameControl(Game_Session& s) {
 
 int NewGame(Game_Session& s) { return NewGameAt(s, FIRST_LEVEL); }
 
+bool CanContinue(const Game_Session& s) {
+    return s.bKeepProgress && s.progress.CanContinue() && s.progress.nFurthestLevel <= LastLevel(s);
+}
+
 int ContinueGame(Game_Session& s) {
-    if (!s.bKeepProgress || !s.progress.CanContinue()) return NewGame(s);
+    if (!CanContinue(s)) return NewGame(s);
     return NewGameAt(s, s.progress.nFurthestLevel);
 }
 
@@ -217,17 +238,17 @@ bool Better(double time, double best) { return time > 0 && (best <= 0 || time < 
 }  // namespace
 
 void NoteLevelReached(Game_Session& s, int level) {
-    if (!KeepsProgress(s) || level <= s.progress.nFurthestLevel || level > LAST_LEVEL) return;
+    if (!KeepsProgress(s) || level <= s.progress.nFurthestLevel || level > LastLevel(s)) return;
     s.progress.nFurthestLevel = level;
     ProgressChanged(s);
 }
 
 void NoteLevelDone(Game_Session& s) {
-    if (!KeepsProgress(s) || s.nLevel < FIRST_LEVEL || s.nLevel > LAST_LEVEL) return;
+    if (!KeepsProgress(s) || s.nLevel < FIRST_LEVEL || s.nLevel > LastLevel(s)) return;
     const double time = Milliseconds(s.fLevelTime);
     auto it = s.progress.fBestLevel.find(s.nLevel);
     if (Better(time, it == s.progress.fBestLevel.end() ? 0 : it->second)) s.progress.fBestLevel[s.nLevel] = time;
-    if (s.nLevel == LAST_LEVEL && s.bGameFromStart) {
+    if (s.nLevel == LastLevel(s) && s.bGameFromStart) {
         const double game = Milliseconds(s.fGameTime);
         if (Better(game, s.progress.fBestGame)) s.progress.fBestGame = game;
     }

@@ -80,5 +80,11 @@ void MakeGameControl(Game_Session& s);
 // The file a level is read from: the level-test file, the pack's file, or
 // levels/level%d.lev.
 std::string LevelFileName(const Game_Session& s, int level);
+// Why a level file cannot start a game, in the loader's words, or "" when
+// it can: it does not load, or it has no player or no key.
+std::string LevelStartProblem(const std::string& file);
 // The number of the game's last level: the pack's size, or LAST_LEVEL.
 int LastLevel(const Game_Session& s);
+// The menu offers Continue: the session keeps progress, a level past the
+// first was reached, and the campaign played has that level.
+bool CanContinue(const Game_Session& s);

@@ -24,7 +24,7 @@ void FillRect(NDX_Surface* target, int left, int top, int right, int bottom, uns
 }
 
 // The highlight rests on New game until a key or the pointer moves it.
-bool ContinueListed(const Game_Session& s) { return s.bKeepProgress && s.progress.CanContinue(); }
+bool ContinueListed(const Game_Session& s) { return CanContinue(s); }
 }  // namespace
 
 void DrawMenuButton(NDX_Surface* target, const NDX_Rect& r, const std::string& text, bool lit) {

@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <filesystem>
+
 #include "game_session.h"
+#include "ndx_file.h"
+#include "ndx_path.h"
 #include "ndx_lines.h"
 #include "ndx_number.h"
+
+static_assert(LAST_LEVEL == 19, "progress.h's default bound is the nineteen's last level");
 
 namespace {
 
@@ -53,7 +59,7 @@ std::string FormatProgress(const Game_Progress& p) {
     return text;
 }
 
-bool ParseProgress(const std::string& text, Game_Progress* p, std::vector<std::string>* problems) {
+bool ParseProgress(const std::string& text, Game_Progress* p, std::vector<std::string>* problems, int lastLevel) {
     bool clean = true;
     ndx_lines::ForEach(text, [&](const std::string& line, int number) {
         if (line.compare(0, 24, "# Mirkvault's progress: ") == 0) return;
@@ -63,14 +69,14 @@ bool ParseProgress(const std::string& text, Game_Progress* p, std::vector<std::s
         bool known = true, ok = true;
         long long v = 0;
         if (name == "furthest") {
-            ok = ReadWhole(value, 0, LAST_LEVEL, &v);
+            ok = ReadWhole(value, 0, lastLevel, &v);
             if (ok) p->nFurthestLevel = int(v);
         } else if (name == "hint") {
             ok = ReadWhole(value, 0, 1, &v);
             if (ok) p->bHintShown = v != 0;
         } else if (name == "best.game") {
             ok = ReadTime(value, &p->fBestGame);
-        } else if (name.compare(0, 5, "best.") == 0 && ReadWhole(name.substr(5), FIRST_LEVEL, LAST_LEVEL, &v)) {
+        } else if (name.compare(0, 5, "best.") == 0 && ReadWhole(name.substr(5), FIRST_LEVEL, lastLevel, &v)) {
             double time = 0;
             ok = ReadTime(value, &time);
             if (ok) p->fBestLevel[int(v)] = time;
@@ -95,5 +101,29 @@ std::string FormatTime(double seconds) {
         const int minutes = int(seconds / 60);
         std::snprintf(text, sizeof text, "%d:%05.2f", minutes, seconds - minutes * 60.0);
     }
+    return text;
+}
+
+std::string PackDigest(const std::vector<std::string>& files) {
+    // FNV-1a, 64 bits: a name for a file, not a guard against a forger.
+    unsigned long long hash = 14695981039346656037ull;
+    auto add = [&hash](const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    for (const std::string& file : files) {
+        const std::string name = NDX_PathText(NDX_Path(file).filename());
+        const unsigned long long nameSize = name.size();
+        add(&nameSize, sizeof nameSize);
+        add(name.data(), name.size());
+        std::vector<uint8_t> bytes;
+        std::string error;
+        if (!ndx_file::Read(file, ndx_file::kMaxLevelBytes, &bytes, &error)) bytes.clear();
+        const unsigned long long size = bytes.size();
+        add(&size, sizeof size);
+        add(bytes.data(), bytes.size());
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", hash);
     return text;
 }

@@ -32,7 +32,18 @@ struct Game_Progress {
 // only its own value and adds one line to *problems; lines with other names
 // are kept in otherLines. Returns true when nothing was reported.
 std::string FormatProgress(const Game_Progress& progress);
-bool ParseProgress(const std::string& text, Game_Progress* progress, std::vector<std::string>* problems = nullptr);
+// lastLevel bounds the level numbers that read: the nineteen's, or a pack's
+// size.
+bool ParseProgress(const std::string& text, Game_Progress* progress, std::vector<std::string>* problems = nullptr,
+                   int lastLevel = 19);
+
+// Each campaign keeps its own progress: the nineteen in the file "progress",
+// a level pack in "progress-pack-" and this digest (16 hex digits), made of
+// its files' names (not their folder) and bytes, in the order they are
+// played. The same pack copied elsewhere keeps its progress; a pack whose
+// levels change, or are renamed, added or removed, starts afresh (its old
+// file is left as it was). A file that cannot be read counts as its name.
+std::string PackDigest(const std::vector<std::string>& files);
 
 // A time for players: "41.25 s", "15:03.50".
 std::string FormatTime(double seconds);

@@ -7,6 +7,8 @@
 
 #include "controls.h"
 #include "ndx_path.h"
+#include "game_control.h"
+#include "media_globals.h"
 
 namespace {
 
@@ -69,6 +71,27 @@ bool LevelPackFiles(const std::string& folder, std::vector<std::string>* files, 
         return false;
     }
     return true;
+}
+
+bool CheckLevelPack(std::vector<std::string>* files) {
+    std::vector<std::string> kept;
+    std::string text;
+    for (const std::string& file : *files) {
+        const std::string problem = LevelStartProblem(file);
+        if (problem.empty()) {
+            kept.push_back(file);
+        } else {
+            text += NDX_PathText(NDX_Path(file).filename()) + ": " + problem + "\n";
+        }
+    }
+    if (!text.empty()) {
+        text = (kept.empty() ? std::string("No level of this pack can be played:\n")
+                             : "The pack plays without these levels:\n") + text;
+        text.pop_back();
+        ShowMessage(text);
+    }
+    *files = kept;
+    return !kept.empty();
 }
 
 CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, std::FILE* err) {

@@ -26,6 +26,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
 // The .lev files of a folder in name order (byte by byte). False, with the
 // reason, when the folder cannot be read or holds none.
 bool LevelPackFiles(const std::string& folder, std::vector<std::string>* files, std::string* error);
+// A pack is checked once before its menu shows: every level is loaded, and
+// those that cannot start a game (LevelStartProblem) are named with the
+// reason in one message box (and on standard error) and left out, so the
+// pack plays without them and never stops halfway. Returns false when none
+// is left: then the game does not start.
+bool CheckLevelPack(std::vector<std::string>* files);
 
 // The project's version ("1.0"), for both programs.
 const char* MirkvaultVersion();

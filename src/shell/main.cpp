@@ -55,6 +55,11 @@ int Run(int argc, char** argv) {
     }
     data_folder::Enter(argv[0]);
     if (!NDX_StartVideo()) return 1;
+    // A broken level of a pack is told now, not when a player reaches it.
+    if (!line.levelPack.empty() && !CheckLevelPack(&line.levelPack)) {
+        NDX_StopPlatform();
+        return 2;
+    }
     Form1 = &form1;
     form1.pGame = &game;
     // Natively the whole game runs inside; in a browser not even its start,

@@ -24,7 +24,7 @@ bool TForm1::Create() {
     // The player's own keys, for the window's game alone; every other game
     // (headless runs, the tools, the editor's verdict) keeps the defaults.
     if (pGame) pGame->bindings = BindingsOf(settings);
-    KeepProgress(ProgressFile());
+    KeepProgress(ProgressFile(pGame->levelPack));
     NDX_WindowSetup setup;
     setup.width = settings.windowWidth;
     setup.height = settings.windowHeight;
@@ -162,7 +162,7 @@ void TForm1::AfterLastFrame(void* self) {
 void TForm1::KeepProgress(const std::string& file) {
     Game_Session& game = *pGame;
     progressFile_ = file;
-    game.progress = LoadProgress(file, &progressWritable_);
+    game.progress = LoadProgress(file, &progressWritable_, LastLevel(game));
     game.bKeepProgress = 1;
     // Saved as it is made: a quit by Escape or a closed window loses nothing.
     game.pOnProgress = [this] {

@@ -228,17 +228,21 @@ bool SaveSettings(const std::string& file, const Settings& settings) {
     return WriteKept(file, "settings", FormatSettings(settings));
 }
 
-std::string ProgressFile() {
+std::string ProgressFile() { return ProgressFile({}); }
+
+std::string ProgressFile(const std::vector<std::string>& pack) {
     const std::string folder = SettingsFolder();
-    return folder.empty() ? folder : NDX_PathText(NDX_Path(folder) / "progress");
+    if (folder.empty()) return folder;
+    const std::string name = pack.empty() ? "progress" : "progress-pack-" + PackDigest(pack);
+    return NDX_PathText(NDX_Path(folder) / name);
 }
 
-Game_Progress LoadProgress(const std::string& file, bool* writable) {
+Game_Progress LoadProgress(const std::string& file, bool* writable, int lastLevel) {
     Game_Progress progress;
     std::string text;
     if (!ReadKept(file, "progress", &text, writable)) return progress;
     std::vector<std::string> problems;
-    ParseProgress(text, &progress, &problems);
+    ParseProgress(text, &progress, &problems, lastLevel);
     Report(file, problems);
     return progress;
 }

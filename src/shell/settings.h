@@ -85,6 +85,10 @@ bool SaveSettings(const std::string& file, const Settings& settings);
 // The player's progress (progress.h) beside the settings: the file, and
 // reading and writing it as the settings are.
 struct Game_Progress;
+// The nineteen's file, or with a level pack's files that pack's own
+// (PackDigest in progress.h), so a pack never touches the nineteen's.
 std::string ProgressFile();
-Game_Progress LoadProgress(const std::string& file, bool* writable = nullptr);
+std::string ProgressFile(const std::vector<std::string>& pack);
+// lastLevel: the campaign's last level, which bounds the levels that read.
+Game_Progress LoadProgress(const std::string& file, bool* writable = nullptr, int lastLevel = 19);
 bool SaveProgress(const std::string& file, const Game_Progress& progress);

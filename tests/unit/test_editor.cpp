@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "editor_script.h"
 #include "game_control.h"
+#include "level.h"
 #include "level_editor.h"
 #include "ndx_file.h"
 #include "ndx_font.h"
@@ -383,6 +384,62 @@ TEST(LevelPack, ThreeLevelsPlayedInNameOrderToTheEnd) {
     EXPECT_EQ(h.game.nGameMode, MODE_END) << "after the pack's last level the game ends as after the nineteenth";
     EXPECT_EQ(h.game.nLives, START_LIVES);
     EXPECT_EQ(LevelFileName(h.game, 2), files[1]);
+}
+
+// A pack is checked before its menu: a level that cannot start a game is
+// named with the loader's reason in one box and the pack plays without it;
+// a pack with nothing playable does not start.
+TEST(LevelPack, BrokenLevelsAreNamedInOneBoxAtTheStartAndLeftOut) {
+    TempDir pack("pack-check");
+    auto write = [&](const char* name, const std::vector<unsigned char>& bytes) {
+        std::ofstream(pack.path / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return (pack.path / name).string();
+    };
+    TinyLevel good;
+    good.rows = {"######", "#....#", "#....#", "######"};
+    good.Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 22, 36);
+    TinyLevel keyless = good;
+    keyless.objects.pop_back();
+    const std::string first = write("1.lev", good.Bytes());
+    write("2.lev", {'n', 'o', 't', ' ', 'a', ' ', 'l', 'e', 'v', 'e', 'l'});
+    write("3.lev", keyless.Bytes());
+    const std::string fourth = write("4.lev", good.Bytes());
+    std::vector<std::string> files;
+    std::string error;
+    ASSERT_TRUE(LevelPackFiles(pack.path.string(), &files, &error)) << error;
+    ASSERT_EQ(files.size(), 4u);
+
+    Headless h;
+    EXPECT_TRUE(CheckLevelPack(&files));
+    EXPECT_EQ(files, (std::vector<std::string>{first, fourth}));
+    ASSERT_EQ(h.boxes.size(), 1u);
+    const std::string& box = h.boxes[0].second;
+    EXPECT_NE(box.find("2.lev: "), std::string::npos) << box;
+    EXPECT_NE(box.find("3.lev: Not found keys in this level."), std::string::npos) << box;
+    EXPECT_EQ(box.find("1.lev"), std::string::npos) << box;
+    CLevel unreadable;
+    unreadable.Load((pack.path / "2.lev").string().c_str());
+    EXPECT_FALSE(unreadable.loadError.empty());
+    EXPECT_NE(box.find("2.lev: " + unreadable.loadError), std::string::npos) << box;
+
+    // What is left plays to its end without a box.
+    h.game.levelPack = files;
+    h.Frames(2);
+    h.Hold(NDX_KEY_RETURN);
+    h.Frames(2);
+    h.Hold(NDX_KEY_RETURN, false);
+    for (int frame = 0; frame < 3000 && h.game.nGameMode == MODE_GAME; ++frame) h.Frames(1);
+    EXPECT_EQ(h.game.nGameMode, MODE_END);
+    EXPECT_EQ(h.boxes.size(), 1u);
+    EXPECT_EQ(h.game.bCloseRequested, 0);
+
+    std::vector<std::string> none = {(pack.path / "2.lev").string(), (pack.path / "3.lev").string()};
+    h.boxes.clear();
+    EXPECT_FALSE(CheckLevelPack(&none));
+    EXPECT_TRUE(none.empty());
+    ASSERT_EQ(h.boxes.size(), 1u);
+    EXPECT_NE(h.boxes[0].second.find("No level of this pack can be played"), std::string::npos);
 }
 
 TEST(CommandLineEditor, EditAndLevelsAreReadAndGoOneAtATime) {

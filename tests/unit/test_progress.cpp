@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app.h"
+#include "command_line.h"
 #include "game_control.h"
 #include "main_window.h"
 #include "menu.h"
+#include "ndx_platform.h"
 #include "progress.h"
 #include "script_player.h"
 #include "settings.h"
@@ -211,4 +213,139 @@ TEST(Progress, TheHintShowsOnceAndTheBestTimeUnderTheBanner) {
     EXPECT_EQ(FirstHintText(h.game), "Left Right walk, Up Down climb, take every key");
     h.game.bindings.Set(Action::WalkLeft, {'A'}, {});
     EXPECT_EQ(FirstHintText(h.game), "A Right walk, Up Down climb, take every key") << "the session's own keys";
+}
+
+namespace {
+
+// A pack of three levels, each finished as it starts (the player stands on
+// its key); a changed pack has a wall tile more in each level.
+std::vector<std::string> WritePack(const fs::path& folder, bool changed = false) {
+    fs::create_directories(folder);
+    for (const char* name : {"1-a.lev", "2-b.lev", "3-c.lev"}) {
+        TinyLevel t;
+        t.rows = {"######", "#....#", "#....#", "######"};
+        if (changed) t.rows[1][4] = '#';
+        t.Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 22, 36);
+        const std::vector<unsigned char> bytes = t.Bytes();
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    std::vector<std::string> files;
+    std::string error;
+    EXPECT_TRUE(LevelPackFiles(folder.string(), &files, &error)) << error;
+    return files;
+}
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The settings folder moved into a scratch folder for one test.
+struct ConfigIn {
+    std::pair<bool, std::string> old;
+    explicit ConfigIn(const fs::path& folder) {
+        const char* value = NDX_GetEnv("XDG_CONFIG_HOME");
+        old = {value != nullptr, value ? value : ""};
+        NDX_SetEnv("XDG_CONFIG_HOME", folder.string().c_str());
+    }
+    ~ConfigIn() { NDX_SetEnv("XDG_CONFIG_HOME", old.first ? old.second.c_str() : nullptr); }
+};
+
+}  // namespace
+
+// A pack played to its end from the menu: the nineteen's file, which says
+// level 4 was reached, is not offered (the pack has three) and is the same
+// byte for byte after; the pack's own file keeps its levels, its times and
+// its Continue for the next run.
+TEST(Progress, APackKeepsItsOwnProgressAndLeavesTheNineteensFileAsItWas) {
+    TempDir dir("pack-progress");
+    ConfigIn config(dir.path / "config");
+    const std::string mainFile = ProgressFile();
+    fs::create_directories(fs::path(mainFile).parent_path());
+    std::ofstream(mainFile, std::ios::binary) << "furthest=4\nhint=1\nbest.1=12.000\nbest.2=30.000\nbest.game=900.000\n";
+    const std::string before = Bytes(mainFile);
+    const std::vector<std::string> pack = WritePack(dir.path / "pack");
+    const std::string packFile = ProgressFile(pack);
+    EXPECT_NE(packFile, mainFile);
+    EXPECT_EQ(fs::path(packFile).parent_path(), fs::path(mainFile).parent_path());
+
+    {
+        Headless h;
+        h.game.levelPack = pack;
+        TForm1 form;
+        form.pGame = &h.game;
+        form.KeepProgress(packFile);
+        h.Frames(2);
+        ASSERT_EQ(h.game.nGameMode, MODE_MENU);
+        EXPECT_EQ(MenuEntryCount(h.game), kMenuEntryCount) << "nothing of this pack reached yet";
+        h.Hold(NDX_KEY_RETURN);
+        h.Frames(2);
+        h.Hold(NDX_KEY_RETURN, false);
+        for (int frame = 0; frame < 3000 && h.game.nGameMode == MODE_GAME; ++frame) h.Frames(1);
+        EXPECT_EQ(h.game.nGameMode, MODE_END);
+        EXPECT_TRUE(h.boxes.empty());
+    }
+    EXPECT_EQ(Bytes(mainFile), before);
+    const Game_Progress played = LoadProgress(packFile, nullptr, 3);
+    EXPECT_EQ(played.nFurthestLevel, 3);
+    EXPECT_EQ(played.fBestLevel.size(), 3u);
+    EXPECT_GT(played.fBestGame, 0) << "the pack's whole game, begun at its level 1, ends at its last";
+
+    // The next run of the same pack offers to continue at its level 3.
+    Headless h;
+    h.game.levelPack = pack;
+    TForm1 form;
+    form.pGame = &h.game;
+    form.KeepProgress(packFile);
+    h.Frames(2);
+    EXPECT_EQ(MenuEntryCount(h.game), kMenuEntryCount + 1);
+    EXPECT_EQ(h.game.progress.nFurthestLevel, 3);
+}
+
+// Continue never starts a level the campaign lacks, whatever the file says.
+TEST(Progress, ContinueIsOfferedOnlyForALevelTheCampaignHas) {
+    const std::vector<std::string> three = {"a.lev", "b.lev", "c.lev"};
+    const struct {
+        int furthest;
+        bool pack;
+        bool offered;
+    } cases[] = {{4, true, false}, {3, true, true}, {1, true, false}, {19, false, true}, {4, false, true}};
+    for (const auto& c : cases) {
+        Headless h;
+        if (c.pack) h.game.levelPack = three;
+        h.game.bKeepProgress = 1;
+        h.game.progress.nFurthestLevel = c.furthest;
+        EXPECT_EQ(CanContinue(h.game), c.offered) << c.furthest << " " << c.pack;
+    }
+}
+
+// A pack is known by its files' names and bytes: a copy elsewhere is the
+// same pack, a level changed by a byte or renamed makes a new one.
+TEST(Progress, APackIsKnownByItsFilesNamesAndBytes) {
+    TempDir dir("pack-digest");
+    const std::vector<std::string> pack = WritePack(dir.path / "one");
+    const std::vector<std::string> copy = WritePack(dir.path / "elsewhere");
+    const std::vector<std::string> changed = WritePack(dir.path / "changed", true);
+    std::vector<std::string> renamed = WritePack(dir.path / "renamed");
+    fs::rename(renamed[2], dir.path / "renamed" / "4-c.lev");
+    renamed[2] = (dir.path / "renamed" / "4-c.lev").string();
+    const std::string digest = PackDigest(pack);
+    EXPECT_EQ(digest.size(), 16u);
+    EXPECT_EQ(PackDigest(copy), digest);
+    EXPECT_NE(PackDigest(changed), digest);
+    EXPECT_NE(PackDigest(renamed), digest);
+    EXPECT_NE(PackDigest({pack[0], pack[1]}), digest);
+}
+
+// A pack's progress reads level numbers up to its own last level.
+TEST(Progress, APacksFileReadsItsOwnLevels) {
+    Game_Progress p;
+    EXPECT_TRUE(ParseProgress("furthest=25\nbest.25=3.000\n", &p, nullptr, 30));
+    EXPECT_EQ(p.nFurthestLevel, 25);
+    EXPECT_EQ(p.fBestLevel[25], 3.0);
+    Game_Progress nineteen;
+    std::vector<std::string> problems;
+    EXPECT_FALSE(ParseProgress("furthest=25\n", &nineteen, &problems));
+    EXPECT_EQ(nineteen.nFurthestLevel, 0);
 }
