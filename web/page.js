@@ -21,12 +21,27 @@
   const play = document.getElementById('play');
   const touch = document.getElementById('touch');
   play.appendChild(touch);
-  let touchShown = false;
+  const bar = document.getElementById('bar');
+  // The element fullscreen, where the browser has it (feature-tested: some
+  // know it only by its webkit name, Safari on an iPhone not at all).
+  const fullscreenElement = () => document.fullscreenElement || document.webkitFullscreenElement || null;
+  const canFullscreen = (typeof play.requestFullscreen === 'function' || typeof play.webkitRequestFullscreen === 'function') &&
+    (document.fullscreenEnabled || document.webkitFullscreenEnabled) !== false;
+  // A touch screen's layout (the game filling the screen, the controls
+  // beside or under it) stays once a finger is seen: a key or a pad puts
+  // only the controls away, and the view takes their room.
+  let touchShown = false, touchLayout = false;
   function showTouch(on) {
+    if (on && !touchLayout) {
+      touchLayout = true;
+      document.documentElement.classList.add('touch');
+      // The bar (the fullscreen button) in a corner of the play area of
+      // its own, never over the view.
+      play.appendChild(bar);
+    }
     if (on === touchShown) return;
     touchShown = on;
     touch.hidden = !on;
-    document.documentElement.classList.toggle('touch', on);
     if (!on) releaseAll();
     fit();
   }
@@ -94,29 +109,51 @@
 
   // --- scaling ---------------------------------------------------------------
   // The largest whole number of device pixels for each of the game's that
-  // fits beside the on-screen controls: pixels stay square and sharp on
-  // high-density screens too.
-  function fit() {
-    const full = document.fullscreenElement === play;
-    const ratio = window.devicePixelRatio || 1;
-    let availW, availH;
-    if (touchShown) {
-      const pad = touch.querySelector('.pad'), buttons = touch.querySelector('.buttons');
-      if (window.innerWidth > window.innerHeight) {
-        availW = window.innerWidth - pad.offsetWidth - buttons.offsetWidth;
-        availH = window.innerHeight;
-      } else {
-        availW = window.innerWidth;
-        availH = window.innerHeight - Math.max(pad.offsetHeight, buttons.offsetHeight);
+  // fits the room the page has for it: pixels stay square and sharp on
+  // high-density screens too. The room is measured from the page around the
+  // view (the window, the heading above, the bar under it, the on-screen
+  // controls beside or under it), never from the canvas, whose size is the
+  // answer: measured from it, a fit could only keep or lower the scale.
+  const heading = document.querySelector('h1');
+  function room() {
+    const full = fullscreenElement() === play;
+    const width = document.documentElement.clientWidth, height = window.innerHeight;
+    if (full || touchLayout) {
+      let w = full ? play.clientWidth : width, h = full ? play.clientHeight : height;
+      if (touchLayout) {
+        // Beside the view in landscape: the pad, and the buttons under the
+        // bar; over and under it in portrait: the bar, then the pad and
+        // the buttons. Hidden controls take no room.
+        const pad = touch.querySelector('.pad'), buttons = touch.querySelector('.buttons');
+        const barShown = !document.getElementById('fullscreen').hidden;
+        const size = (el) => el.getBoundingClientRect();
+        const barW = barShown ? size(bar).width + 16 : 0, barH = barShown ? size(bar).height + 16 : 0;
+        if (getComputedStyle(play).gridTemplateAreas.includes('stage stage')) {
+          h -= barH + (touchShown ? Math.max(size(pad).height, size(buttons).height) : 0);
+        } else {
+          w -= (touchShown ? size(pad).width : 0) + Math.max(touchShown ? size(buttons).width : 0, barW);
+        }
       }
-    } else {
-      availW = full ? window.innerWidth : stage.clientWidth;
-      availH = full ? window.innerHeight : window.innerHeight - 120;
+      return { w, h };
     }
+    // A window: the view and the bar under it on screen together, the
+    // heading above; as wide as the page less its margins.
+    const main = play.parentElement, style = getComputedStyle(main);
+    const above = parseFloat(style.paddingTop) + heading.getBoundingClientRect().height +
+      parseFloat(getComputedStyle(heading).marginTop) + parseFloat(getComputedStyle(heading).marginBottom);
+    const below = bar.getBoundingClientRect().height + parseFloat(getComputedStyle(bar).marginTop) + 8;
+    return { w: width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight), h: height - above - below };
+  }
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const { w: availW, h: availH } = room();
     const w = canvas.width, h = canvas.height;
-    const scale = Math.max(1, Math.floor(Math.min(availW * ratio / w, availH * ratio / h)));
+    // In device pixels, and a hair of rounding forgiven: 1.25 x 1366.4 is
+    // 1708 pixels, not 1707.99.
+    const scale = Math.max(1, Math.floor(Math.min((availW * ratio + 0.01) / w, (availH * ratio + 0.01) / h)));
     canvas.style.width = w * scale / ratio + 'px';
     canvas.style.height = h * scale / ratio + 'px';
+    canvas.dataset.scale = scale;
   }
   window.addEventListener('resize', fit);
   // The game makes the canvas the view alone while its log is hidden.
@@ -126,21 +163,60 @@
     if (changes.some((c) => c.oldValue !== canvas.getAttribute(c.attributeName))) fit();
   }).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'], attributeOldValue: true });
   document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('webkitfullscreenchange', fit);
+  window.addEventListener('orientationchange', fit);
+  if (window.visualViewport) visualViewport.addEventListener('resize', fit);
   showTouch(matchMedia('(pointer: coarse)').matches || navigator.maxTouchPoints > 0);
   fit();
 
-  // Fullscreen takes the game with its controls; a phone is asked to turn
-  // to landscape where the browser lets a page ask.
-  document.getElementById('fullscreen').addEventListener('click', () => {
-    if (document.fullscreenElement) {
-      document.exitFullscreen();
-    } else {
-      play.requestFullscreen({ navigationUI: 'hide' }).then(() => {
+  // --- fullscreen ---------------------------------------------------------------
+  // One way in and out for the button, F11 and Alt+Return (and the game's
+  // own fullscreen action, which it hands to the page): the play area with
+  // its controls, at a whole scale like the window. Where the browser has no
+  // element fullscreen (Safari on an iPhone has none), the button goes: a
+  // touch screen's layout fills the window already.
+  const fullscreenButton = document.getElementById('fullscreen');
+  function enterFullscreen() {
+    try {
+      const asked = play.requestFullscreen ? play.requestFullscreen({ navigationUI: 'hide' }) : play.webkitRequestFullscreen();
+      // A phone is asked to turn to landscape where the browser lets a page ask.
+      Promise.resolve(asked).then(() => {
         if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape').catch(() => {});
       }).catch((e) => log('fullscreen: ' + e.message));
+    } catch (e) {
+      log('fullscreen: ' + e.message);
     }
+  }
+  function leaveFullscreen() {
+    try {
+      const done = document.exitFullscreen ? document.exitFullscreen() : document.webkitExitFullscreen();
+      Promise.resolve(done).catch((e) => log('fullscreen: ' + e.message));
+    } catch (e) {
+      log('fullscreen: ' + e.message);
+    }
+  }
+  function toggleFullscreen() {
+    if (!canFullscreen) return;
+    if (fullscreenElement()) leaveFullscreen(); else enterFullscreen();
     canvas.focus();
-  });
+  }
+  if (!canFullscreen) fullscreenButton.hidden = true;
+  fullscreenButton.addEventListener('click', toggleFullscreen);
+  // Taken before the game sees them (it would put its bare canvas full
+  // screen), and before the browser (whose F11 hides its own frame only).
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (!e.repeat) toggleFullscreen();
+    }
+  }, { capture: true });
+  window.addEventListener('keyup', (e) => {
+    if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+    }
+  }, { capture: true });
 
   // --- keyboard ----------------------------------------------------------------
   // The game listens on the canvas; a click anywhere but a button hands it the keys.
@@ -260,6 +336,7 @@
     setStatus: setStatus,
     mirkvaultShowMessage: showMessage,
     mirkvaultModalOpen: () => modalOpen,
+    mirkvaultFullscreen: toggleFullscreen,
     mirkvaultEnded: () => {
       saveSettings();
       ended = true;

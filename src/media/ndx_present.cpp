@@ -121,7 +121,8 @@ bool NDX_Window::OpenFramebuffer(const PathChoice& choice, bool fullscreen) {
     // Else SDL shows its window surface through a renderer's texture: the
     // very OpenGL this path is there to avoid.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (fullscreen) SetFullscreen(true);
+    // A page goes full screen only at a press: a browser refuses it otherwise.
+    if (fullscreen && !NDX_InPage()) SetFullscreen(true);
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
 #ifndef __EMSCRIPTEN__
@@ -155,7 +156,7 @@ bool NDX_Window::OpenRenderer(const PathChoice& choice, bool fullscreen) {
     if (SDL_GetRendererInfo(renderer_, &info) == 0)
         std::fprintf(stderr, "display: the %s renderer%s%s\n", info.name, choice.gl.empty() ? "" : ", ",
                      choice.gl.c_str());
-    if (fullscreen) SetFullscreen(true);
+    if (fullscreen && !NDX_InPage()) SetFullscreen(true);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderPresent(renderer_);

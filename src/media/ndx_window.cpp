@@ -12,6 +12,10 @@
 #include "ndx_platform.h"
 #include "ndx_surface.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 // The window: its opening, size and place, fullscreen, and the events it
 // hands to its listener. How its pictures reach the screen is in
 // ndx_present.cpp.
@@ -80,8 +84,11 @@ void NDX_Window::StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place) {
     // In a page the canvas keeps the unscaled size and the page scales it.
     // Keys go to the canvas alone, so the rest of the page keeps its own; and
     // the plain 2D canvas needs no WebGL and can be read back by tests.
+    // Placed as if the strip showed: on a short screen the strip is as tall
+    // as leaves the canvas on it, and keeps that height when hidden and
+    // shown again.
     w = rules_.viewWidth;
-    h = rules_.viewHeight + (rules_.stripShown ? usualStripHeight_ : 0);
+    h = rules_.viewHeight + usualStripHeight_;
     SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#canvas");
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     // A tap on the canvas is made a click here (ProcessMessages), the pointer
@@ -98,6 +105,10 @@ void NDX_Window::StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place) {
     if (NDX_ForcedScale(&s)) *place = {placed.rect.left, placed.rect.top, placed.rect.left + w, placed.rect.top + h};
     place->right = std::max(place->right, place->left + rules_.viewWidth);
     place->bottom = std::max(place->bottom, place->top + rules_.viewHeight);
+#ifdef __EMSCRIPTEN__
+    usualStripHeight_ = std::max(place->Height() - rules_.viewHeight, rules_.minStripHeight);
+    place->bottom = place->top + rules_.viewHeight + (rules_.stripShown ? usualStripHeight_ : 0);
+#endif
 }
 
 bool NDX_Window::MakeWindow(const char* caption, const NDX_Rect& place) {
@@ -159,13 +170,26 @@ NDX_Layout NDX_Window::Layout() const {
 }
 
 bool NDX_Window::Fullscreen() const {
+#ifdef __EMSCRIPTEN__
+    // The page's fullscreen is the page's (SetFullscreen); the window is
+    // never full screen by itself.
+    return false;
+#else
     return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
 }
 
 void NDX_Window::SetFullscreen(bool on) {
+#ifdef __EMSCRIPTEN__
+    // The page switches its play area in and out of full screen, with its
+    // controls and at a whole scale (SDL would stretch the bare canvas);
+    // the window itself is never full screen, so "on" always asks to switch.
+    if (window_ && on) EM_ASM({ if (Module.mirkvaultFullscreen) Module.mirkvaultFullscreen(); });
+#else
     if (!window_ || on == Fullscreen()) return;
     if (on) RememberWindowedSize();
     SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
 }
 
 void NDX_Window::RememberWindowedSize() {
