@@ -95,11 +95,17 @@ function(mirkvault_web_targets)
       DEPENDS ${CMAKE_SOURCE_DIR}/web/${name})
     list(APPEND page_files ${CMAKE_BINARY_DIR}/${name})
   endforeach()
+  # The icons the native build draws, their pixels deflated by Debian's
+  # optipng (the build's own writer stores them whole): 332 KB less to send
+  # to a host that does not gzip pictures.
+  find_program(MIRKVAULT_OPTIPNG optipng REQUIRED)
   foreach(size 32 128 256)
     set(icon ${CMAKE_BINARY_DIR}/icons/${size}x${size}.png)
     add_custom_command(OUTPUT ${icon}
-      COMMAND ${CMAKE_COMMAND} -E copy ${MIRKVAULT_WEB_ICONS}/${size}x${size}.png ${icon}
-      DEPENDS ${MIRKVAULT_WEB_ICONS}/${size}x${size}.png)
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+      COMMAND ${MIRKVAULT_OPTIPNG} -quiet -o2 -strip all -clobber -out ${icon} ${MIRKVAULT_WEB_ICONS}/${size}x${size}.png
+      DEPENDS ${MIRKVAULT_WEB_ICONS}/${size}x${size}.png
+      VERBATIM)
     list(APPEND page_files ${icon})
   endforeach()
   # The service worker last: its cache is named after everything it keeps.

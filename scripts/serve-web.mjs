@@ -33,9 +33,19 @@ function gzipped(file, stat) {
   return body;
 }
 
+// The server keeps a list of what it sent (server.sent: the path, the
+// status, and the bytes on the wire less the connection's framing: headers
+// and body), for the tests that count a visit's download.
 export function serve(root, port = 8080) {
   root = path.resolve(root);
+  const sent = [];
   const server = http.createServer((req, res) => {
+    res.on('finish', () => {
+      const head = res._header ? Buffer.byteLength(res._header) : 0;
+      const length = /\r\ncontent-length: *(\d+)/i.exec(res._header || '');
+      const body = req.method === 'HEAD' || !length ? 0 : Number(length[1]);
+      sent.push({ path: req.url, status: res.statusCode, bytes: head + body, body });
+    });
     let rel;
     try {
       rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
@@ -81,6 +91,7 @@ export function serve(root, port = 8080) {
     res.writeHead(200, headers);
     res.end(req.method === 'HEAD' ? undefined : body);
   });
+  server.sent = sent;
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));

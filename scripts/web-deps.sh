@@ -22,7 +22,7 @@ APT() { $SUDO env DEBIAN_FRONTEND=noninteractive apt-get "$@"; }
 
 # --- tools --------------------------------------------------------------------
 need=()
-for p in emscripten dpkg-dev xz-utils vorbis-tools; do
+for p in emscripten dpkg-dev xz-utils vorbis-tools optipng; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -154,6 +154,11 @@ compile_lib() {
 # GLES2 renderers. The dummy video driver is added for the tool, which runs the
 # game headless under node, where there is no page to draw in.
 say "building SDL2 $V_SDL"
+# Without the C library's iconv: SDL's own converter knows the encodings the
+# game uses (UTF-8, UTF-16, UTF-32, Latin-1), and musl's tables for the East
+# Asian ones cost the page 123 KB gzip of its code.
+sed -i 's/^#define HAVE_ICONV 1$/#undef HAVE_ICONV/' "$SDL_DIR/include/SDL_config_emscripten.h"
+grep -q '^#undef HAVE_ICONV$' "$SDL_DIR/include/SDL_config_emscripten.h" || { say "HAVE_ICONV not found in SDL's emscripten config"; exit 1; }
 (
   cd "$SDL_DIR/src"
   {

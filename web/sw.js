@@ -5,7 +5,7 @@
 'use strict';
 const CACHE = 'mirkvault-@MIRKVAULT_WEB_VERSION@';
 const FILES = [
-  './', 'index.html', 'page.css', 'page.js', 'mirkvault.js', 'mirkvault.wasm', 'mirkvault.data',
+  './', 'page.css', 'page.js', 'mirkvault.js', 'mirkvault.wasm', 'mirkvault.data',
   'manifest.webmanifest', 'icons/32x32.png', 'icons/128x128.png', 'icons/256x256.png',
 ];
 
@@ -20,9 +20,11 @@ self.addEventListener('activate', (e) => {
 });
 
 // The kept copy first: it is this build's; anything else from the network.
+// The page is kept once, as './' (the address a visit opens): a visit to
+// index.html by name gets the same copy.
 self.addEventListener('fetch', (e) => {
   if (e.request.method !== 'GET') return;
   e.respondWith(caches.open(CACHE)
-    .then((c) => c.match(e.request, { ignoreSearch: true }))
+    .then((c) => c.match(e.request.mode === 'navigate' ? './' : e.request, { ignoreSearch: true }))
     .then((hit) => hit || fetch(e.request)));
 });

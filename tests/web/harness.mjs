@@ -16,6 +16,7 @@ export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
 export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // Serves webDir and starts chromium; close() stops both and removes the profile.
+// server.sent lists what the server sent (scripts/serve-web.mjs).
 export async function openBrowser(webDir, { width = 1280, height = 900 } = {}) {
   const server = await serve(webDir, 0);
   const url = `http://127.0.0.1:${server.address().port}/`;
@@ -37,6 +38,7 @@ export async function openBrowser(webDir, { width = 1280, height = 900 } = {}) {
   return {
     url,
     browser,
+    server,
     async close() {
       await browser.close();
       server.close();
