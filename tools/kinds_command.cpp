@@ -97,7 +97,12 @@ int RunKinds(int argc, char** argv) {
         std::fprintf(stderr, "mirkvault-tool kinds: %s needs a file\n\n%s", mode.c_str(), kHelp);
         return 2;
     }
-    // The docs hold the table in Markdown, whatever else the file is.
+    // The table is Markdown: only a Markdown file can carry it.
+    for (const std::string& path : files)
+        if (path.size() < 3 || path.compare(path.size() - 3, 3, ".md") != 0) {
+            std::fprintf(stderr, "mirkvault-tool kinds: %s: not a .md file\n", path.c_str());
+            return 2;
+        }
     return UpdateDocBlocks("kinds", "kinds", mode == "--check", files, [](Doc_Format) { return Table(); });
 }
 

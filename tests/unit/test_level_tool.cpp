@@ -435,6 +435,10 @@ TEST(LevelTool, KindsCheckFindsAStaleCopyAndUpdateMendsIt) {
     EXPECT_EQ(RunTool("kinds --update \"" + plain.string() + "\"").exitCode, 2);
     EXPECT_EQ(Slurped(plain), "# Kinds\n\nNone here.\n");
     EXPECT_EQ(RunTool("kinds --check \"" + (dir / "missing.md").string() + "\"").exitCode, 2);
+    const fs::path page = dir / "kinds.html";
+    std::ofstream(page, std::ios::binary) << "<!-- mirkvault-tool kinds -->\n<!-- end of mirkvault-tool kinds -->\n";
+    EXPECT_EQ(RunTool("kinds --update \"" + page.string() + "\"").exitCode, 2) << "the table is Markdown";
+    EXPECT_EQ(Slurped(page), "<!-- mirkvault-tool kinds -->\n<!-- end of mirkvault-tool kinds -->\n");
     EXPECT_EQ(RunTool("kinds --update").exitCode, 2);
     EXPECT_EQ(RunTool("kinds --format html").exitCode, 2);
 }
