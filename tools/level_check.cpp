@@ -1,7 +1,8 @@
 // Sanity checks a designer wants before playing a level: everything here is
 // something that makes a level unfinishable, unfair or visibly broken. What
-// a tile is, where an object stands and what the status line covers are the
-// game's own answers (level.h, collision.h, game_control.h); what each kind
+// a tile is, where an object stands, what the status line covers and which
+// records make the player and the keys are the game's own answers (level.h,
+// collision.h, game_control.h); what each kind
 // asks of its place is its row in the table of object kinds.
 #include "level_check.h"
 
@@ -133,7 +134,8 @@ void NoteOddities(const Level& level, Report& r) {
 // Each object in the view, clear of solids, where its kind must be; one
 // player, at least one key.
 void CheckPlaces(const Level& level, const Map& map, int64_t viewW, int64_t viewH, Report& r) {
-    int players = 0, keys = 0;
+    const int playerRecord = PlayerRecordOf(level.objects);
+    bool secondTold = false;
     const NDX_Rect status = StatusLineArea();
     for (size_t i = 0; i < level.objects.size(); ++i) {
         const LevelObject& o = level.objects[i];
@@ -143,11 +145,13 @@ void CheckPlaces(const Level& level, const Map& map, int64_t viewW, int64_t view
             continue;
         }
         const Box b = BoxOf(o);
-        // Only the first player record makes a player; later ones are not
-        // placed at all.
-        const bool player = o.type == OBJ_PLAYER, playing = !player || ++players == 1;
-        if (player && players == 2) r.Fatal(Describe(i, o) + " is a second player; only the first one plays");
-        if (o.type == OBJ_KEY) ++keys;
+        // Only the player record the game plays is placed; the others make
+        // nothing, and the first of them is worth telling.
+        const bool player = o.type == OBJ_PLAYER, playing = !player || int(i) == playerRecord;
+        if (player && !playing && !secondTold) {
+            r.Fatal(Describe(i, o) + " is a second player; only the first one plays");
+            secondTold = true;
+        }
         if (b.x < 0 || b.y < 0 || b.x + b.w > viewW || b.y + b.h > viewH) {
             r.Fatal(Describe(i, o) + " is off the view (" + std::to_string(viewW) + "x" + std::to_string(viewH) + ")");
             continue;
@@ -162,8 +166,8 @@ void CheckPlaces(const Level& level, const Map& map, int64_t viewW, int64_t view
         else if (kind->place == KindPlace::UnderCeiling && !map.HasCeiling(b))
             r.Note(Describe(i, o) + " hangs under no ceiling");
     }
-    if (!players) r.Fatal("no player");
-    if (!keys) r.Fatal("no key: the level could never be finished");
+    if (playerRecord < 0) r.Fatal("no player");
+    if (KeyCountOf(level.objects) == 0) r.Fatal("no key: the level could never be finished");
 }
 
 // A traveller (a lift) needs an end point with its link id, somewhere else,

@@ -66,21 +66,31 @@ void LevelFailed(Game_Session& s) {
     RequestMainWindowClose(s);
 }
 
-// The object for a record's type code, or null for codes without one. Of
-// several players only the first is made; every key counts.
-Game_Object* MakeObject(Game_Session& s, int type) {
-    const ObjectKind* kind = FindObjectKind(type);
+// The object for the record at `index`, or null for one that makes none:
+// a code without a kind made from records, or a player after the first.
+Game_Object* MakeObject(Game_Session& s, const LevelObjectRecord& record, int index, int playerRecord) {
+    const ObjectKind* kind = FindObjectKind(record.type);
     if (!kind || !kind->make) return nullptr;
-    if (type == OBJ_PLAYER) {
-        if (s.pPlayer) return nullptr;
+    if (record.type == OBJ_PLAYER) {
+        if (index != playerRecord) return nullptr;
         s.pPlayer = static_cast<GO_Player*>(kind->make());
         return s.pPlayer;
     }
-    if (type == OBJ_KEY) ++s.pGameControl->nKeys;
     return kind->make();
 }
 
 }  // namespace
+
+int PlayerRecordOf(const std::vector<LevelObjectRecord>& records) {
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i].type == OBJ_PLAYER) return int(i);
+    return -1;
+}
+
+int KeyCountOf(const std::vector<LevelObjectRecord>& records) {
+    return int(std::count_if(records.begin(), records.end(),
+                             [](const LevelObjectRecord& r) { return r.type == OBJ_KEY; }));
+}
 
 std::string LevelFileName(const Game_Session& s, int level) {
     if (s.bLevelTest) return s.sLevelTestPath;
@@ -198,9 +208,11 @@ int LoadLevel(Game_Session& s, int level) {
     // counts as the game's level its file is named after.
     const int number = s.bLevelTest ? LevelNumberOfFile(file) : level;
     levelObject->nLook = map.look > 0 ? map.look - 1 : LookOfLevel(number);
+    const int playerRecord = PlayerRecordOf(map.objects);
+    list->nKeys = KeyCountOf(map.objects);
     for (int i = 0; i < map.objectCount; ++i) {
         const LevelObjectRecord& record = map.objects[size_t(i)];
-        Game_Object* object = MakeObject(s, record.type);
+        Game_Object* object = MakeObject(s, record, i, playerRecord);
         if (!object) continue;
         object->world = &s;
         object->Place(&record);

@@ -2,8 +2,10 @@
 // Game control: a game from its start through the levels to the game-over
 // display or the end of the last level.
 #include <string>
+#include <vector>
 
 #include "game_session.h"
+#include "level.h"
 #include "ndx_surface.h"
 
 constexpr double BANNER_TIME = 1.0;
@@ -66,6 +68,12 @@ bool MapCoversView(const Game_Session& s);
 // Empties the game's list and fills it from the level's file; 0 (after
 // telling the player) when the level cannot be played.
 int LoadLevel(Game_Session& s, int level);
+// Which of a level's records LoadLevel makes the player from: the first
+// player record; later ones make nothing. -1 when there is none, and the
+// level is refused.
+int PlayerRecordOf(const std::vector<LevelObjectRecord>& records);
+// The level's keys: every key record counts. None, and the level is refused.
+int KeyCountOf(const std::vector<LevelObjectRecord>& records);
 void CheckObjects(Game_Control* list);
 void UpdateStatus(const Game_Session& s, Game_Control* list);
 void DrawStatus(Game_Session& s);
