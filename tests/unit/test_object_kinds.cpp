@@ -115,8 +115,8 @@ std::set<std::string> ClassesOfRows() {
     return names;
 }
 
-// The game run on the room until a drop is in the air, so that every class
-// the game makes is listed.
+// The game run on the room until what the game makes while it runs (a drop)
+// is there too, so that every class of a kind is listed.
 struct KindsInPlay {
     Headless h;
     KindsInPlay() {
