@@ -270,6 +270,22 @@ int VirtualKeyOf(const SDL_Keysym& key) {
     // rest are known by where they sit.
     return NDX_Input::VirtualKeyOfScanCode(key.scancode);
 }
+
+// The key with NDX_VK_ALT, NDX_VK_CTRL and NDX_VK_SHIFT added for those held;
+// 0 for a key the game has no code for.
+int ModifiedKeyOf(const SDL_Keysym& key) {
+    int code = VirtualKeyOf(key);
+    if (!code) return 0;
+    if (key.mod & KMOD_ALT) code |= NDX_VK_ALT;
+    if (key.mod & KMOD_CTRL) code |= NDX_VK_CTRL;
+    if (key.mod & KMOD_SHIFT) code |= NDX_VK_SHIFT;
+    return code;
+}
+
+// An NDX_MouseButton, or 0 for the buttons the game does not use.
+int MouseButtonOf(Uint8 button) {
+    return button == SDL_BUTTON_LEFT ? NDX_MOUSE_LEFT : button == SDL_BUTTON_RIGHT ? NDX_MOUSE_RIGHT : 0;
+}
 }  // namespace
 
 void NDX_Window::ToViewPixel(int x, int y, int* vx, int* vy) const {
@@ -307,12 +323,7 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
             case SDL_KEYDOWN:
                 // A held key's repeats would flip the toggles back and forth.
                 if (e.key.repeat) break;
-                if (int key = VirtualKeyOf(e.key.keysym)) {
-                    if (e.key.keysym.mod & KMOD_ALT) key |= NDX_VK_ALT;
-                    if (e.key.keysym.mod & KMOD_CTRL) key |= NDX_VK_CTRL;
-                    if (e.key.keysym.mod & KMOD_SHIFT) key |= NDX_VK_SHIFT;
-                    listener->OnKeyDown(key);
-                }
+                if (const int key = ModifiedKeyOf(e.key.keysym)) listener->OnKeyDown(key);
                 break;
             case SDL_TEXTINPUT: listener->OnTextInput(e.text.text); break;
             case SDL_MOUSEWHEEL:
@@ -321,9 +332,7 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
-                const int button = e.button.button == SDL_BUTTON_LEFT    ? NDX_MOUSE_LEFT
-                                   : e.button.button == SDL_BUTTON_RIGHT ? NDX_MOUSE_RIGHT
-                                                                         : 0;
+                const int button = MouseButtonOf(e.button.button);
                 if (!button) break;
                 int vx = 0, vy = 0;
                 ToViewPixel(e.button.x, e.button.y, &vx, &vy);
