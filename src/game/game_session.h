@@ -87,6 +87,11 @@ public:
     // the confirm action was held then, and whether it must be let go
     // before it counts again (after leaving a game from the pause menu).
     int nMenuFocus = 0;
+    // Whether keys or a pad put the light where it is: only then does
+    // confirm run the lit entry; after a pointer's move, or none, it starts
+    // a new game, so that a pointer that happens to rest over Exit never
+    // turns a player's first Return into a quit.
+    int bMenuLitByKeys = 0;
     int nMenuPointerX = 0;
     int nMenuPointerY = 0;
     int bMenuConfirmHeld = 0;

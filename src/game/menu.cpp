@@ -78,7 +78,10 @@ void Menu_Option::Update(double) {
     }
     // A pointer that moves over the entry takes the highlight; one that only
     // rests there (where the last game left it) does not.
-    if (bOver && (mx != session.nMenuPointerX || my != session.nMenuPointerY)) session.nMenuFocus = nIndex;
+    if (bOver && (mx != session.nMenuPointerX || my != session.nMenuPointerY)) {
+        session.nMenuFocus = nIndex;
+        session.bMenuLitByKeys = 0;
+    }
     NDX_Input* input = session.pInput;
     if (bOver && input && input->MouseLBPressed) {
         // Used up here, so one press acts on one entry at most.
@@ -119,6 +122,7 @@ int MenuInit(Game_Session& s) {
     s.pMenuSprites->Add(new Menu_Cursor(s));
     s.bMouseDown = 0;
     s.nMenuFocus = 0;
+    s.bMenuLitByKeys = 0;
     s.bMenuConfirmHeld = 0;
     s.nMenuPointerX = s.nMouseX;
     s.nMenuPointerY = s.nMouseY;
@@ -131,11 +135,15 @@ int MenuEntryCount(const Game_Session& s) { return kMenuEntryCount + (ContinueLi
 void MenuMoveFocus(Game_Session& s, int delta) {
     const int count = MenuEntryCount(s);
     s.nMenuFocus = ((s.nMenuFocus + delta) % count + count) % count;
+    s.bMenuLitByKeys = 1;
 }
 
+int MenuConfirmTarget(const Game_Session& s) { return s.bMenuLitByKeys ? s.nMenuFocus : 0; }
+
 int MenuActivateFocus(Game_Session& s) {
-    if (s.nMenuFocus == kMenuEntryCount && ContinueListed(s)) return OnContinue(s);
-    if (s.nMenuFocus >= 0 && s.nMenuFocus < kMenuEntryCount) return kMenuEntries[s.nMenuFocus].onClick(s);
+    const int entry = MenuConfirmTarget(s);
+    if (entry == kMenuEntryCount && ContinueListed(s)) return OnContinue(s);
+    if (entry >= 0 && entry < kMenuEntryCount) return kMenuEntries[entry].onClick(s);
     return NewGame(s);
 }
 
@@ -155,7 +163,7 @@ int MenuUpdate(Game_Session& s, double dt) {
     // On New game, confirm is read as held, as it always was (held while
     // the menu is built, it starts a game at once); any other entry takes a
     // press, so that holding it does not run the entry again and again.
-    if (s.nMenuFocus == 0 ? held : pressed) MenuActivateFocus(s);
+    if (MenuConfirmTarget(s) == 0 ? held : pressed) MenuActivateFocus(s);
     return 1;
 }
 

@@ -78,7 +78,10 @@ int MenuEntryCount(const Game_Session& s);
 // Moves the highlight by delta entries, round at the ends (arrows, Tab, the
 // d-pad).
 void MenuMoveFocus(Game_Session& s, int delta);
-// Runs the highlighted entry.
+// The entry confirm runs: the lit one when keys or a pad lit it, else New
+// game (the pointer's light is for clicking).
+int MenuConfirmTarget(const Game_Session& s);
+// Runs the entry confirm runs (MenuConfirmTarget).
 int MenuActivateFocus(Game_Session& s);
 
 int MenuInit(Game_Session& s);

@@ -40,6 +40,7 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     if (window_) return 1;
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
     rules_ = setup.rules;
+    pointerPlaced_ = true;
     NDX_Rect place;
     StartPlace(setup, &place);
     if (!MakeWindow(caption, place)) return 0;
@@ -299,27 +300,34 @@ void NDX_Window::ToViewPixel(int x, int y, int* vx, int* vy) const {
     Layout().ToView(ox, oy, vx, vy);
 }
 
+void NDX_Window::WindowEvent(int event, NDX_WindowListener* listener) {
+    if (event == SDL_WINDOWEVENT_SIZE_CHANGED || event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_MAXIMIZED ||
+        event == SDL_WINDOWEVENT_RESTORED)
+        RememberWindowedSize();
+    // The framebuffer path sends only what changed; a window uncovered
+    // or resized needs all of it again.
+    if (event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        redrawAll_ = true;
+    // SDL follows these with a motion of its own to where the pointer
+    // stands, which the player did not make.
+    if (event == SDL_WINDOWEVENT_ENTER || event == SDL_WINDOWEVENT_FOCUS_GAINED || event == SDL_WINDOWEVENT_SHOWN)
+        pointerPlaced_ = true;
+    if (!listener) return;
+    if (event == SDL_WINDOWEVENT_CLOSE) listener->OnCloseRequest();
+    if (event == SDL_WINDOWEVENT_FOCUS_LOST) listener->OnFocusChange(false);
+    if (event == SDL_WINDOWEVENT_FOCUS_GAINED) listener->OnFocusChange(true);
+}
+
 void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_MOVED ||
-             e.window.event == SDL_WINDOWEVENT_MAXIMIZED || e.window.event == SDL_WINDOWEVENT_RESTORED))
-            RememberWindowedSize();
-        // The framebuffer path sends only what changed; a window uncovered
-        // or resized needs all of it again.
-        if (e.type == SDL_WINDOWEVENT &&
-            (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
-            redrawAll_ = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            WindowEvent(e.window.event, listener);
+            continue;
+        }
         if (!listener) continue;
         switch (e.type) {
             case SDL_QUIT: listener->OnCloseRequest(); break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) listener->OnCloseRequest();
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) listener->OnFocusChange(false);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) listener->OnFocusChange(true);
-                break;
             case SDL_KEYDOWN:
                 // A held key's repeats would flip the toggles back and forth.
                 if (e.key.repeat) break;
@@ -342,7 +350,12 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
             case SDL_MOUSEMOTION: {
                 int vx = 0, vy = 0;
                 ToViewPixel(e.motion.x, e.motion.y, &vx, &vy);
-                listener->OnMouseMove(vx, vy);
+                if (pointerPlaced_) {
+                    pointerPlaced_ = false;
+                    listener->OnPointerPlaced(vx, vy);
+                } else {
+                    listener->OnMouseMove(vx, vy);
+                }
                 break;
             }
 #ifdef __EMSCRIPTEN__

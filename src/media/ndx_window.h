@@ -70,6 +70,11 @@ public:
     virtual void OnPadButton(int /*button*/) {}
     // Mouse positions are in pixels of the game view, held to its edges.
     virtual void OnMouseMove(int x, int y) = 0;
+    // Where the pointer is, told by a motion the player did not make: the
+    // first after the window appears under it, the pointer comes in or the
+    // focus comes back. Where a move means something (the menu's light),
+    // this one should not.
+    virtual void OnPointerPlaced(int x, int y) { OnMouseMove(x, y); }
     // A close was asked for (close box, window manager).
     virtual void OnCloseRequest() = 0;
     // The window lost or regained the keyboard focus.
@@ -193,6 +198,9 @@ private:
     void RememberWindowedSize();
     // A position in window points as a pixel of the game view (held to its edges).
     void ToViewPixel(int x, int y, int* vx, int* vy) const;
+    // A window event (SDL's number for it): what the window keeps of it,
+    // then what the listener hears.
+    void WindowEvent(int event, NDX_WindowListener* listener);
     void OutputSize(int* width, int* height) const;
 
     SDL_Window* window_ = nullptr;
@@ -201,6 +209,8 @@ private:
     // Framebuffer path: everything to be drawn and sent again at the next
     // Present (a new window surface, an uncovered window, a new layout).
     bool redrawAll_ = true;
+    // The next motion only tells where the pointer is (OnPointerPlaced).
+    bool pointerPlaced_ = true;
     NDX_Layout shownLayout_;
     Picture pictures_[2];
     NDX_LayoutRules rules_;

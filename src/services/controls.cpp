@@ -22,7 +22,7 @@ const std::vector<Control> kControls = {
     {Action::ClimbDown, "climb_down", "climb down a ladder", "", S::Play, R::Held,
      {NDX_VK_DOWN}, {NDX_PAD_DPAD_DOWN, NDX_PAD_STICK_DOWN}, "", "\u25BC"},
     {Action::Confirm, "confirm", "choose the lit menu entry",
-     "with nothing moved the light rests on New game, so Return starts a game", S::Menu, R::Held, {NDX_VK_RETURN}, {NDX_PAD_A}, "", "OK"},
+     "the entry the keys or the pad lit; else Return starts a game, wherever the pointer is", S::Menu, R::Held, {NDX_VK_RETURN}, {NDX_PAD_A}, "", "OK"},
     {Action::MenuUp, "menu_up", "move a menu's highlight up", "", S::Menu, R::Pressed, {NDX_VK_UP},
      {NDX_PAD_DPAD_UP, NDX_PAD_STICK_UP}, ""},
     {Action::MenuDown, "menu_down", "move a menu's highlight down", "", S::Menu, R::Pressed, {NDX_VK_DOWN, NDX_VK_TAB},

@@ -331,6 +331,12 @@ void TForm1::FormMouseMove(int x, int y) {
     if (pMode) pMode->OnMouseMove(x, y);
 }
 
+void TForm1::FormPointerPlaced(int x, int y) {
+    FormMouseMove(x, y);
+    pGame->nMenuPointerX = x;
+    pGame->nMenuPointerY = y;
+}
+
 void TForm1::FormDestroy() {
     if (window.IsOpen() && settingsWritable_) {
         settings.fullscreen = window.Fullscreen();

@@ -75,6 +75,9 @@ public:
     void KeepProgress(const std::string& file);
     void FormCloseQuery();
     void FormMouseMove(int x, int y);
+    // The pointer found where it rests (NDX_WindowListener::OnPointerPlaced):
+    // the menus take it as resting there, so it lights nothing.
+    void FormPointerPlaced(int x, int y);
     // The window lost (false) or regained the keyboard focus.
     void FormFocusChange(bool focused);
     void FormDestroy();
@@ -112,6 +115,7 @@ private:
     void OnKeyDown(int virtualKey) override { FormKeyDown(virtualKey); }
     void OnPadButton(int button) override { FormPadButton(button); }
     void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
+    void OnPointerPlaced(int x, int y) override { FormPointerPlaced(x, y); }
     void OnCloseRequest() override;
     void OnFocusChange(bool focused) override { FormFocusChange(focused); }
     // Only a mode listens to these.

@@ -2,6 +2,8 @@
 // rebuilding the menu, and its light moved by keys, pads and the pointer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app.h"
 #include "game_control.h"
 #include "media_globals.h"
@@ -248,4 +250,72 @@ TEST(MenuKeys, ThePointerLightsTheEntryItMovesOnto) {
     EXPECT_EQ(gold(kMenuEntries[0].screen), 0);
     Frame(h, 10, 10, false);  // off every entry: the light stays
     EXPECT_EQ(h.game.nMenuFocus, 2);
+}
+
+// Return runs the lit entry only when keys or a pad lit it; after the
+// pointer's light (or none) it starts a new game, so a pointer over Exit
+// never turns a player's Return into a quit. A click still runs what the
+// pointer is on.
+TEST(MenuKeys, ReturnStartsANewGameUnlessKeysLitTheEntry) {
+    enum Step { PointerOnExit, PointerOnAbout, KeysDown, KeysUp, PointerOff };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        bool quits;
+    } cases[] = {
+        {"the pointer moved onto Exit", {PointerOnExit}, false},
+        {"Down onto Exit", {KeysDown}, true},
+        {"Down onto Exit, then the pointer onto About", {KeysDown, PointerOnAbout}, false},
+        {"the pointer onto About, then Up to Exit", {PointerOnAbout, PointerOff, KeysUp}, true},
+    };
+    // The new game loads the shipped level 1.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(MIRKVAULT_DATA_DIR);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless h;
+        TForm1 form;
+        form.pGame = &h.game;
+        int abouts = 0;
+        h.game.pShowAbout = [&abouts] { ++abouts; };
+        MenuInit(h.game);
+        Frame(h, 10, 10, false);
+        for (Step step : c.steps) {
+            if (step == PointerOnExit) Frame(h, 150, 150, false);
+            if (step == PointerOnAbout) Frame(h, 150, 190, false);
+            if (step == PointerOff) Frame(h, 300, 10, false);
+            if (step == KeysDown) form.FormKeyDown(NDX_VK_DOWN);
+            if (step == KeysUp) form.FormKeyDown(NDX_VK_UP);
+        }
+        h.Hold(MENU_RETURN_KEY);
+        h.Frames(1);
+        EXPECT_EQ(h.game.bRunning, c.quits ? 0 : 1);
+        EXPECT_EQ(h.game.nGameMode, c.quits ? MODE_MENU : MODE_GAME);
+        EXPECT_EQ(abouts, 0);
+    }
+    // A click on Exit ends the game as it always did.
+    Headless h;
+    MenuInit(h.game);
+    Frame(h, 150, 150, false);
+    Frame(h, 150, 150, true);
+    EXPECT_EQ(h.game.bRunning, 0);
+    std::filesystem::current_path(before);
+}
+
+// A motion the player did not make (the window appearing under the
+// pointer, the focus coming back) tells where the pointer is and lights
+// nothing; the player's next move does.
+TEST(MenuKeys, APointerPlacedByTheWindowLightsNothing) {
+    Headless h;
+    TForm1 form;
+    form.pGame = &h.game;
+    MenuInit(h.game);
+    DoFrame(h.game);
+    form.FormPointerPlaced(150, 150);  // over Exit
+    DoFrame(h.game);
+    EXPECT_EQ(h.game.nMenuFocus, 0);
+    EXPECT_EQ(h.game.nMouseX, 150);
+    form.FormMouseMove(151, 150);
+    DoFrame(h.game);
+    EXPECT_EQ(h.game.nMenuFocus, 1);
 }
