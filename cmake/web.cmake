@@ -41,7 +41,7 @@ function(mirkvault_web_targets)
     # Draws on a plain 2D canvas: the WebGL library SDL links stays lean.
     -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
     -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0 -sTEXTDECODER=2
-    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file,_mirkvault_progress,_mirkvault_progress_file,_mirkvault_editor
+    -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file,_mirkvault_progress,_mirkvault_progress_file,_mirkvault_editor,_mirkvault_restart
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS
     # SDL's audio code calls these from its inline JavaScript. Their names
     # start with "$", which no shell quoting carries through the generated

@@ -227,9 +227,37 @@
   // keyboard joined to a tablet go to the game all the same.
   canvas.addEventListener('pointerdown', () => canvas.focus());
   const PAGE_KEYS = new Set(['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', ' ', 'PageUp', 'PageDown', 'Home', 'End']);
-  // The arrows and space belong to the game, never to scrolling.
+  // While the game has the keys, the arrows and space are its own, never
+  // the page's scrolling; elsewhere they scroll the page as they always do.
   window.addEventListener('keydown', (e) => {
-    if (PAGE_KEYS.has(e.key) && !(e.target instanceof HTMLButtonElement)) e.preventDefault();
+    if (PAGE_KEYS.has(e.key) && e.target === canvas) e.preventDefault();
+  }, { capture: true });
+  // Tab walks the game's menu as a page's widgets are walked: down to the
+  // last entry, then out of the game to the page; Shift+Tab up, and out
+  // before the first. In play Tab has nothing to do in the game and leaves
+  // it (which pauses it). Elsewhere (the controls' list, the editor) Tab is
+  // the game's.
+  window.addEventListener('keydown', (e) => {
+    if (e.key !== 'Tab' || e.target !== canvas || e.ctrlKey || e.altKey || e.metaKey || !ready || ended) return;
+    if (fileMode === 'edit') return;
+    const s = window.mirkvault.state();
+    const playing = !s.menu && s.mode === 10 && !s.paused;
+    const leave = playing || (s.menu && (e.shiftKey ? s.menu.focus === 0 : s.menu.focus === s.menu.count - 1));
+    // Never the game's Tab for these: the browser moves the focus, or the
+    // light moves up.
+    e.stopImmediatePropagation();
+    if (leave) return;
+    e.preventDefault();
+    if (!e.shiftKey) {
+      Module.ccall('mirkvault_action', 'number', ['string', 'number'], ['menu_down', 1]);
+      Module.ccall('mirkvault_action', 'number', ['string', 'number'], ['menu_down', 0]);
+    } else {
+      Module.ccall('mirkvault_action', 'number', ['string', 'number'], ['menu_up', 1]);
+      Module.ccall('mirkvault_action', 'number', ['string', 'number'], ['menu_up', 0]);
+    }
+  }, { capture: true });
+  window.addEventListener('keyup', (e) => {
+    if (e.key === 'Tab' && e.target === canvas && fileMode !== 'edit') e.stopImmediatePropagation();
   }, { capture: true });
 
   // --- sound ---------------------------------------------------------------------
@@ -277,7 +305,7 @@
       showMessage(...waitingMessages.shift());
       return;
     }
-    canvas.focus();
+    if (ended && !again.hidden) again.focus(); else canvas.focus();
     if (afterMessages) afterMessages();
   });
 
@@ -341,8 +369,11 @@
       saveSettings();
       ended = true;
       releaseAll();
-      setStatus('The game has ended. Reload the page to play again.');
       log('The game has ended.');
+      if (fileMode) return;
+      setStatus('The game has ended.');
+      again.hidden = false;
+      if (!modalOpen) again.focus();
     },
     // Before main: the game reads its settings as it starts.
     onRuntimeInitialized: () => {
@@ -353,6 +384,24 @@
   };
   let ended = false;
   let ready = false;  // the module's exports can be called
+
+  // After Escape or Exit: the game from its start again in the same page
+  // (an installed page has no reload, and a phone's pull to refresh is
+  // the game's), its settings and progress as it saved them.
+  const again = document.getElementById('again');
+  again.addEventListener('click', () => {
+    if (!ended) return;
+    again.hidden = true;
+    setStatus('');
+    ended = false;
+    if (!Module.ccall('mirkvault_restart', 'number', [], [])) {
+      ended = true;
+      setStatus('The game could not start again.');
+      return;
+    }
+    canvas.focus();
+    fit();
+  });
 
   window.addEventListener('error', (e) => setStatus('Error: ' + e.message));
 

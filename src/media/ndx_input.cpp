@@ -238,6 +238,12 @@ int NDX_Input::Create(void*, NDX_Window*) {
         SDL_DelEventWatch(WatchPresses, nullptr);
         SDL_AddEventWatch(WatchPresses, nullptr);
     }
+    // Nothing pressed yet: a press latched as a game before ended (a page's
+    // Escape, then "Play again") is not this one's.
+    std::memset(g_keyLatch, 0, sizeof g_keyLatch);
+    std::memset(g_heldElsewhere, 0, sizeof g_heldElsewhere);
+    g_buttonLatch = 0;
+    g_returnWithAlt = false;
     // Without controller support the game is played on the keyboard.
     if (created_ && useJoystick_ && !gamepads_) gamepads_ = NDX_Gamepad::Start();
     return created_ ? 0 : -1;

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "command_line.h"
@@ -15,22 +16,32 @@
 
 namespace {
 
-// The form, its game and the command line outlive main: in a browser the
-// rest of the start and the frames run after main returns.
-Game_Session game;
-TForm1 form1;
-std::unique_ptr<Level_Editor> editor;
+// One run of the game: its session, its form and its editor. They outlive
+// main: in a browser the rest of the start and the frames run after main
+// returns. A page may run the game again after it has ended (its "Play
+// again"): a run made anew then, as at the page's load.
+struct Game_Run {
+    Game_Session game;
+    TForm1 form1;
+    std::unique_ptr<Level_Editor> editor;
+};
+std::unique_ptr<Game_Run> run;
 CommandLine line;
 int g_status = 0;
+bool g_ended = false;
 
 void Shutdown() {
-    g_status = ExitStatus(game);
+    g_status = ExitStatus(run->game);
+    TForm1& form1 = run->form1;
     form1.FormDestroy();
     form1.pMode = nullptr;
-    editor.reset();
+    run->editor.reset();
     form1.window.Close();
     Form1 = nullptr;
     NDX_StopPlatform();
+    // The media went with the form: a new run starts them again.
+    bStarted = 0;
+    g_ended = true;
 }
 
 // Exit status when something unforeseen stops the game (README.md).
@@ -39,11 +50,12 @@ constexpr int kExitUnexpected = 70;
 void OpenEditor() {
     if (line.editFile.empty()) return;
     // The editor has the window; the game's session lends it the screen.
-    editor = std::make_unique<Level_Editor>(&game);
-    editor->shellAction = [](Action action) { form1.Perform(action); };
+    auto& editor = run->editor;
+    editor = std::make_unique<Level_Editor>(&run->game);
+    editor->shellAction = [](Action action) { run->form1.Perform(action); };
     editor->verdictInBackground = true;
     editor->Open(line.editFile);
-    form1.pMode = editor.get();
+    run->form1.pMode = editor.get();
 }
 
 int Run(int argc, char** argv) {
@@ -60,22 +72,48 @@ int Run(int argc, char** argv) {
         NDX_StopPlatform();
         return 2;
     }
-    Form1 = &form1;
-    form1.pGame = &game;
+    run = std::make_unique<Game_Run>();
+    g_ended = false;
+    Form1 = &run->form1;
+    run->form1.pGame = &run->game;
     // Natively the whole game runs inside; in a browser not even its start,
     // which goes on a piece a frame.
     auto makeForm = [] {
-        form1.FormCreate(line.levelFile);
-        game.levelPack = line.levelPack;
+        run->form1.FormCreate(line.levelFile);
+        run->game.levelPack = line.levelPack;
     };
-    form1.Start({makeForm, [] { form1.Create(); }, [] { form1.ShowIcon(); }, OpenEditor}, Shutdown);
+    run->form1.Start({makeForm, [] { run->form1.Create(); }, [] { run->form1.ShowIcon(); }, OpenEditor}, Shutdown);
     return g_status;
 }
 
+// The command line the game started with, for a page's new run.
+std::vector<std::string> g_arguments;
+
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page's "Play again" after the game has ended: the game from its start
+// (the menu, with the settings and the progress it saved as it ended), with
+// the command line it had. Returns 0 while a run still goes on.
+extern "C" int mirkvault_restart() {
+    if (!g_ended) return 0;
+    std::vector<char*> argv;
+    for (std::string& a : g_arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    try {
+        Run(int(g_arguments.size()), argv.data());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "mirkvault: stopped by an unexpected error: %s\n", e.what());
+        return 0;
+    }
+    // Still ended: the start failed (and said why).
+    return g_ended ? 0 : 1;
+}
+#endif
 
 int main(int argc, char** argv) {
     NDX_Utf8Arguments(&argc, &argv);
+    g_arguments.assign(argv, argv + argc);
     try {
         return Run(argc, argv);
     } catch (const std::exception& e) {

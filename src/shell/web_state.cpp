@@ -14,6 +14,8 @@
 #include "game_control.h"
 #include "game_session.h"
 #include "main_window.h"
+#include "menu.h"
+#include "pause_menu.h"
 #include "ndx_input.h"
 #include "settings.h"
 #include "settings_table.h"
@@ -63,6 +65,25 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
         AppendEscaped(g_text, c.name);
     }
     g_text += ']';
+    // The menu the keys walk now (the main menu, the pause menu): its lit
+    // entry and how many it has; null in play, under the controls' list and
+    // in the editor. The page lets Tab leave the game past the last entry.
+    int focus = -1, count = 0;
+    if (Form1 && !Form1->pMode && !g.bHelpShown) {
+        if (g.bPaused) {
+            focus = g.nPauseFocus;
+            count = PAUSE_ENTRY_COUNT;
+        } else if (g.nGameMode == MODE_MENU) {
+            focus = g.nMenuFocus;
+            count = MenuEntryCount(g);
+        }
+    }
+    if (count > 0) {
+        std::snprintf(numbers, sizeof numbers, ",\"menu\":{\"focus\":%d,\"count\":%d}", focus, count);
+        g_text += numbers;
+    } else {
+        g_text += ",\"menu\":null";
+    }
     g_text += '}';
     return g_text.c_str();
 }

@@ -3,7 +3,9 @@
 // console errors, draws the same menu as the native game, starts level 1 at a
 // click on "New game", walks the player right while the arrow is held, keeps
 // the page still under the game's keys, plays level 1 through, ends cleanly
-// at Escape, and after a reload offers Continue at level 2.
+// at Escape with "Play again" in the page, which brings the menu back without
+// a reload; Tab walks the menu and leaves the game, keys not the game's scroll
+// the page; after a reload it offers Continue at level 2.
 //   node tests/web/browser-test.mjs WEB_BUILD NATIVE_BUILD OUT_DIR
 // Leaves OUT_DIR/page.png (the page in play) and OUT_DIR/menu-web.png.
 import { spawnSync } from 'node:child_process';
@@ -224,6 +226,55 @@ try {
   check(s.ended && s.running === 0, 'Escape ends the game', `ended ${s.ended}, running ${s.running}`);
   const status = await page.evaluate(() => document.getElementById('status').textContent);
   check(/ended/.test(status), 'the page tells the game has ended', status);
+
+  // No dead end: "Play again" in the page, with the keyboard's focus, starts
+  // the game anew in the same page (nothing reloaded: a mark left on the
+  // window stays), at the menu, with the progress kept.
+  const again = await page.evaluate(() => {
+    const b = document.getElementById('again');
+    window.sameVisit = true;
+    return { shown: !b.hidden, focused: document.activeElement === b };
+  });
+  check(again.shown && again.focused, 'after the end the page offers "Play again", focused', JSON.stringify(again));
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => { const st = window.mirkvault.state(); return !st.ended && st.mode === 20 && st.frames >= 3; },
+    { timeout: 15000, polling: 50 }).catch(() => {});
+  s = await state();
+  const same = await page.evaluate(() => ({ same: window.sameVisit === true, focus: document.activeElement.id,
+    status: document.getElementById('status').textContent, hidden: document.getElementById('again').hidden }));
+  check(!s.ended && s.mode === 20 && s.continueAt === 2 && same.same && same.hidden && same.focus === 'canvas',
+    '"Play again" brings the menu back in the same page, progress kept',
+    `mode ${s.mode}, continue at ${s.continueAt}, same page ${same.same}, focus ${same.focus}, status "${same.status}"`);
+
+  // No trap: Tab walks the menu's entries down, then leaves the game for the
+  // page; Shift+Tab walks back up.
+  const menuSeen = [];
+  for (let i = 0; i < 6 && (await page.evaluate(() => document.activeElement.id)) === 'canvas'; ++i) {
+    menuSeen.push((await state()).menu.focus);
+    await page.keyboard.press('Tab');
+    await page.waitForFunction((f) => { const st = window.mirkvault.state(); return document.activeElement.id !== 'canvas' || st.menu.focus !== f; },
+      { timeout: 5000, polling: 20 }, menuSeen[menuSeen.length - 1]).catch(() => {});
+  }
+  const leftTo = await page.evaluate(() => document.activeElement.id);
+  s = await state();
+  check(menuSeen.join(',') === [...Array(s.menu.count).keys()].join(',') && leftTo !== 'canvas',
+    'Tab walks the menu down and leaves the game after its last entry', `lit ${menuSeen.join(' ')}, then focus on ${leftTo}`);
+  await page.focus('#canvas');
+  await page.keyboard.down('Shift');
+  await page.keyboard.press('Tab');
+  await page.keyboard.up('Shift');
+  await page.waitForFunction((n) => window.mirkvault.state().menu.focus === n - 2, { timeout: 5000, polling: 20 }, s.menu.count)
+    .catch(() => {});
+  const up = (await state()).menu.focus;
+  check(up === s.menu.count - 2 && (await page.evaluate(() => document.activeElement.id)) === 'canvas',
+    'Shift+Tab moves the light up', `from ${s.menu.count - 1} to ${up}`);
+  // Keys not the game's scroll the page.
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.press('PageDown');
+  await page.waitForFunction(() => window.scrollY > 0, { timeout: 3000, polling: 20 }).catch(() => {});
+  const scrolledBy = await page.evaluate(() => window.scrollY);
+  check(scrolledBy > 0, 'without the game focused, PageDown scrolls the page', `scrollY ${scrolledBy}`);
+  await page.evaluate(() => window.scrollTo(0, 0));
 
   // A new visit: the menu offers Continue, which starts at level 2.
   await page.goto(url, { waitUntil: 'domcontentloaded' });
