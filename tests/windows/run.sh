@@ -5,6 +5,8 @@
 #   3. the game from the unpacked zip, in a folder with spaces and non-ASCII
 #      letters in its name (test_zip.sh)
 #   4. the installer, silent, and the uninstaller (test_installer.sh)
+# all as a Windows user whose name is not plain ASCII, as a player's in
+# another country often is: the profile and AppData under C:\users\Jürgen Ørsted.
 # usage: run.sh WINDOWS_BUILD NATIVE_BUILD OUT
 # One X server and one Wine server serve all of them; the Wine prefix is a
 # fresh copy of the cached one, so that no run sees what another left.
@@ -20,6 +22,11 @@ source "$HERE/wine-env.sh"
 cached=$(bash "$HERE/wine-prefix.sh")
 export WINEPREFIX=$TOP/prefix
 cp -a "$cached" "$WINEPREFIX"
+# Wine names the Windows user, and so the profile folder, after $USER; the
+# first start in the prefix (wineboot below) makes that profile.
+export USER="Jürgen Ørsted"
+# Wine reads file names and command lines in the locale's character set.
+export LC_ALL=C.UTF-8
 
 # The game chooses its way to the screen itself: under Wine its framebuffer
 # (Wine's Direct3D on Xvfb draws a black window), which test_zip.sh checks.
@@ -33,6 +40,7 @@ start_x
 # of them may hold a step's output open: theirs goes to a file.
 wineserver --persistent >"$TOP/wineserver.log" 2>&1
 wineboot >"$TOP/wineboot.log" 2>&1
+[ -d "$WINEPREFIX/drive_c/users/$USER/AppData/Roaming" ] || { echo "FAIL: Wine made no profile for $USER" >&2; exit 1; }
 stop_all() {
   wineserver --kill 2>/dev/null || true
   stop_x

@@ -13,7 +13,7 @@ wine_() { "$HERE/wine-run.sh" "$@"; }
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Mirkvault'
 
 setup=$(ls "$WIN"/mirkvault-*-setup.exe)
-user_dir=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData | head -n1)
+user_dir="$WINEPREFIX/drive_c/users/$USER/AppData"
 find "$WINEPREFIX/drive_c" -type f | sort >"$OUT/before.txt"
 
 wine_ "$setup" /S
@@ -27,8 +27,11 @@ echo "installed $(wc -l <"$OUT/added.txt") files"
 entry=$(wine_ reg query "$key" /v UninstallString 2>/dev/null || true)
 echo "$entry" | grep -qi 'uninstall\.exe' || fail "no entry in the installed programs"
 
-# The shortcut's target: the path it holds, as Windows reads it back.
-target=$(strings -a "$shortcut" | grep -i '^[a-z]:\\.*\\mirkvault\.exe$' | head -n1)
+# The shortcut's target: the path it holds, as Windows reads it back. A
+# profile named beyond ASCII has it whole only in the UTF-16 copy, at an
+# even or an odd offset.
+target=$( { iconv -c -f UTF-16LE -t UTF-8 <"$shortcut"; tail -c +2 "$shortcut" | iconv -c -f UTF-16LE -t UTF-8; } 2>/dev/null |
+  tr -s '\000-\037' '\n' | grep -aio '[a-z]:\\.*\\mirkvault\.exe' | head -n1 || true)
 [ -n "$target" ] || fail "no program in the shortcut"
 target_unix=$(wine_ winepath -u "$target" 2>/dev/null | tr -d '\r')
 [ "$(readlink -f "$target_unix")" = "$(readlink -f "$installed/mirkvault.exe")" ] ||

@@ -4,7 +4,11 @@
 # game started from elsewhere takes its framebuffer path by itself and shows
 # the menu exactly as the native game does,
 # a click on "New game" starts level 1, Escape ends it with status 0, and
-# the settings land in the Wine user's application-data folder.
+# the settings land in the Wine user's application-data folder (run.sh gives
+# that user a name beyond ASCII). Started again with a level file from a
+# folder named so too, the game reads its settings and progress back from
+# there (a line it cannot read in each is reported with the file's name as
+# written), plays that level, and saves the settings it read.
 # usage: test_zip.sh WINDOWS_BUILD NATIVE_BUILD OUT   (run.sh gives the X and Wine servers)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -13,7 +17,7 @@ WIN=$1; NATIVE=$2
 source "$HERE/../window/common.sh" "$NATIVE/mirkvault" "$NATIVE/data" "$3"
 
 zip=$(ls "$WIN"/mirkvault-*-windows-x64.zip)
-folder="$OUT/Spiele für Jürgen – Ærø"
+folder="$OUT/Meine Spiele Ü – Ærø Ω"
 rm -rf "$folder"; mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 game_dir=$(ls -d "$folder"/mirkvault-*)
@@ -66,7 +70,8 @@ xdotool key Escape
 wait_exit $pid 10
 
 # The same under Wine, from the unpacked zip, started from another folder.
-appdata=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+appdata="$WINEPREFIX/drive_c/users/$USER/AppData/Roaming"
+[ -d "$appdata" ] || fail "no profile for $USER"
 settings_before=$(find "$appdata" -ipath '*mirkvault*' -type f | wc -l)
 [ "$settings_before" = 0 ] || fail "settings already in $appdata"
 mkdir -p "$OUT/elsewhere"
@@ -96,6 +101,35 @@ different=$(compare -metric AE "$OUT/native-status.png" "$OUT/wine-status.png" n
 xdotool key Escape
 wait_exit $pid 20
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS under Wine"
-settings=$(find "$appdata" -ipath '*mirkvault*' -type f)
-[ -n "$settings" ] || fail "no settings file under $appdata"
-echo "ok: menu identical to the native one, New game started, Escape ended with 0, settings in ${settings#"$WINEPREFIX"/}"
+[ -f "$appdata/mirkvault/settings" ] || fail "no settings file under $appdata: $(find "$appdata" -ipath '*mirkvault*')"
+[ -f "$appdata/mirkvault/progress" ] || fail "no progress file under $appdata"
+grep -qx 'furthest=1' "$appdata/mirkvault/progress" || fail "level 1 not kept as reached"
+
+# Again, with a level file from a non-ASCII folder, and a line in each file
+# that the game cannot read: it must say so, naming the file as Windows has
+# it, in UTF-8. The settings it read it saves again at the end.
+sed -i 's/^volume=.*/volume=35/' "$appdata/mirkvault/settings"
+echo "unreadable settings line" >>"$appdata/mirkvault/settings"
+echo "best.3=a while" >>"$appdata/mirkvault/progress"
+levels="$folder/Eigene Level Ø"
+mkdir -p "$levels"
+cp "$game_dir/levels/level19.lev" "$levels/Übung Ω.lev"
+level_win=$("$HERE/wine-run.sh" winepath -w "$levels/Übung Ω.lev" 2>/dev/null | tr -d '\r')
+(cd "$OUT/elsewhere" && exec "$HERE/wine-run.sh" "$game_dir/mirkvault.exe" "$level_win") >"$OUT/wine-level.out" 2>"$OUT/wine-level.err" &
+pid=$!
+id=$(wait_window "             -= Mirkvault =-")
+sleep 1.5
+view_shot "$id" "$OUT/wine-level-file.png"
+status_line "$OUT/wine-level-file.png" "$OUT/wine-level-file-status.png"
+lit=$(brightest "$OUT/wine-level-file-status.png" 236x16+0+0)
+awk -v m="$lit" 'BEGIN { exit !(m > 0.9) }' || fail "no status line: the level file from $levels was not played"
+xdotool key Escape
+wait_exit $pid 20
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS with the level file"
+profile_win="C:\\users\\$USER\\AppData\\Roaming\\mirkvault"
+for f in settings progress; do
+  tr -d '\r' <"$OUT/wine-level.err" | grep -qF "mirkvault: $profile_win\\$f, " ||
+    fail "the $f file under $USER's profile was not read back (or its name garbled): $(tr -d '\r' <"$OUT/wine-level.err")"
+done
+grep -qx 'volume=35' "$appdata/mirkvault/settings" || fail "the settings read back were not saved again: $(cat "$appdata/mirkvault/settings")"
+echo "ok: menu identical to the native one, New game started, Escape ended with 0, settings and progress under C:\\users\\$USER read back; a level from $(basename "$levels") played"
