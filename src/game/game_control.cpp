@@ -104,17 +104,9 @@ std::string LevelFileName(const Game_Session& s, int level) {
 std::string LevelStartProblem(const std::string& file) {
     CLevel level;
     if (!level.Load(file.c_str())) return level.loadError.empty() ? "not loaded" : level.loadError;
-    bool player = false, key = false;
-    for (int i = 0; i < level.objectCount; ++i) {
-        const int type = level.objects[size_t(i)].type;
-        const ObjectKind* kind = FindObjectKind(type);
-        if (!kind || !kind->make) continue;
-        player = player || type == OBJ_PLAYER;
-        key = key || type == OBJ_KEY;
-    }
-    // LoadLevel's words for the same faults.
-    if (!player) return "Object Player not found in this level";
-    if (!key) return "Not found keys in this level.";
+    // LoadLevel's rules and words for the same faults.
+    if (PlayerRecordOf(level.objects) < 0) return "Object Player not found in this level";
+    if (KeyCountOf(level.objects) == 0) return "Not found keys in this level.";
     return {};
 }
 

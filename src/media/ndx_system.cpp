@@ -2,7 +2,13 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -16,10 +22,67 @@ namespace {
 // The game has nothing to save on Ctrl+C; SDL's own handlers would only turn
 // the signal into a quit event the frame loop does not wait for.
 void NoSignalHandlers() { SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1"); }
+
+volatile std::sig_atomic_t g_stopSignalled = 0;
+
+#ifdef __linux__
+// Made before the handlers are set: a handler may only make async-safe
+// calls (open, read, kill, _exit), so nothing is formatted in it.
+pid_t g_mainPid = 0;
+char g_childrenFile[64] = "";
+
+// A message box's child (SDL's X11 box runs in a forked copy of the game,
+// which has these handlers too): the copy ends at once, and the game, whose
+// box then returns, ends through its frame loop.
+void CloseChildren() {
+    const int fd = open(g_childrenFile, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char text[256];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return;
+    long pid = 0;
+    for (ssize_t i = 0; i <= got; ++i) {
+        const char c = i < got ? text[i] : ' ';
+        if (c >= '0' && c <= '9') {
+            pid = pid * 10 + (c - '0');
+        } else {
+            if (pid > 0) kill(pid_t(pid), SIGTERM);
+            pid = 0;
+        }
+    }
+}
+#endif
+
+void OnStopSignal(int signal) {
+#ifdef __linux__
+    if (getpid() != g_mainPid) _exit(128 + signal);
+    CloseChildren();
+#else
+    // Windows resets the handler to the default after each signal.
+    std::signal(signal, OnStopSignal);
+#endif
+    g_stopSignalled = 1;
+}
+
+void CatchStopSignals() {
+#ifdef __linux__
+    g_mainPid = getpid();
+    std::snprintf(g_childrenFile, sizeof g_childrenFile, "/proc/%ld/task/%ld/children", long(g_mainPid), long(g_mainPid));
+#endif
+    std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGINT, OnStopSignal);
+#ifdef SIGHUP
+    std::signal(SIGHUP, OnStopSignal);
+#endif
+}
 }  // namespace
+
+bool NDX_StopSignalled() { return g_stopSignalled != 0; }
 
 bool NDX_StartVideo() {
     NoSignalHandlers();
+    CatchStopSignals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return false;

@@ -5,6 +5,13 @@
 // Starts the video and event systems for a program with a window. Returns
 // false, after writing why to standard error, when there is no display.
 bool NDX_StartVideo();
+// From NDX_StartVideo on, SIGTERM, SIGINT and SIGHUP (a logout, kill,
+// Ctrl+C) only set a flag the frame loop reads, so that the game ends as
+// the window's close button ends it, saving what it saves. A message box
+// open meanwhile (SDL shows it from a child process) is closed. Tells
+// whether such a signal came.
+bool NDX_StopSignalled();
+
 // Chooses no window and no sound device, whatever the environment says, so
 // that a headless run comes out the same on every machine. Call before any
 // media object is made.

@@ -150,6 +150,8 @@ bool TForm1::RunFrame(void* self) {
         }
     }
     form->window.ProcessMessages(form);
+    // A logout, kill or Ctrl+C closes the game as its close button does.
+    if (NDX_StopSignalled()) form->OnCloseRequest();
     return game.bRunning == 1;
 }
 
