@@ -3,7 +3,7 @@
 # (the busiest) with --trace /dev/null, and the same without a trace.
 # Prints frames a second by the clock and by the CPU time the run used (the
 # same on a quiet machine; the CPU figure holds on a busy one too).
-# Goal: at least 100,000 frames a second with the trace.
+# Goals: at least 200,000 frames a second without the trace, 150,000 with it.
 #   usage: scripts/measure-trace-speed.sh [BUILD_DIR] [FRAMES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -33,8 +33,9 @@ run() {  # run LABEL [ARGS...]: one timed run, best of three
 
 echo "$frames frames of level 19:"
 run "no trace"
+untraced_cpu=$last_cpu
 run "--trace /dev/null" --trace /dev/null
-awk -v f="$frames" -v c="$last_cpu" -v w="$last_wall" 'BEGIN {
-  rate = (c > 0 ? f / c : 0); wall = (w > 0 ? f / w : 0)
-  printf "goal: >= 100000 frames/s with the trace: %s (%.0f by CPU time, %.0f by the clock)\n",
-         (rate >= 100000 ? "met" : "NOT met"), rate, wall }'
+awk -v f="$frames" -v u="$untraced_cpu" -v c="$last_cpu" 'BEGIN {
+  bare = (u > 0 ? f / u : 0); traced = (c > 0 ? f / c : 0)
+  printf "goal: >= 200000 frames/s without the trace: %s (%.0f by CPU time)\n", (bare >= 200000 ? "met" : "NOT met"), bare
+  printf "goal: >= 150000 frames/s with the trace: %s (%.0f by CPU time)\n", (traced >= 150000 ? "met" : "NOT met"), traced }'

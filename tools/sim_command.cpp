@@ -1,9 +1,12 @@
 // `mirkvault-tool sim`: runs the game headless, frame by frame, with a
 // scripted keyboard and mouse, and writes what happened in every frame.
 //
-// Nothing of the game is redone here: every frame is the game's own
-// DoFrame() with the media layer running without a window and without
-// sound, so what the trace shows is what a player would have seen.
+// Nothing of the game is redone here: every frame is the game's own frame
+// with the media layer running without a window and without sound, so what
+// the trace shows is what a player would have seen. Only the frames a shot
+// is taken after are drawn: drawing changes nothing of the game, and the
+// view keeps what the last drawn frame put there, so a shot is the picture
+// of a run drawn in every frame.
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -60,7 +63,8 @@ const char kHelp[] =
     "Runs the game without a window and without sound, one fixed time step a frame,\n"
     "with the keyboard and mouse driven by a script, and can write what happened in\n"
     "every frame. Each frame is the game's own frame: the menu, starting a game,\n"
-    "playing and drawing are exactly what the game does.\n"
+    "playing and drawing are exactly what the game does (a frame is drawn only\n"
+    "where a shot is taken: the picture changes nothing of the game).\n"
     "\n"
     "  LEVEL.lev       play this level file alone, as the game does when started with\n"
     "                  it as its first argument; without it the game starts at the\n"
@@ -273,7 +277,9 @@ Watch PlayFrames(TForm1& form, Options& o, const sim::Script* script, long long 
     std::string line;
     sim::ScriptCursor cursor(script);
     for (long long frame = 0; frame < frames; ++frame) {
-        const double dt = sim::PlayFrame(form, cursor.Current(), o.dt);
+        // Only a shot looks at the picture.
+        const bool draw = std::any_of(o.shots.begin(), o.shots.end(), [frame](const Shot& s) { return s.frame == frame; });
+        const double dt = sim::PlayFrame(form, cursor.Current(), o.dt, draw);
         watch.Observe(game, frame);
         if (trace) {
             line.clear();

@@ -22,9 +22,12 @@ double HoldInput(TForm1& form, const ScriptSegment* s, double dt) {
     return step;
 }
 
-double PlayFrame(TForm1& form, const ScriptSegment* s, double dt) {
+double PlayFrame(TForm1& form, const ScriptSegment* s, double dt, bool draw) {
     const double step = HoldInput(form, s, dt);
-    DoFrame(*form.pGame);
+    if (draw)
+        DoFrame(*form.pGame);
+    else
+        DoFrameUndrawn(*form.pGame);
     // Key presses reach the window between frames.
     if (s && s->Holds(kScanEscape)) form.FormKeyDown(NDX_VK_ESCAPE);
     return step;

@@ -24,8 +24,10 @@ double HoldInput(TForm1& form, const ScriptSegment* segment, double dt);
 
 // The game's whole frame with a segment's input. A held Escape reaches the
 // window after the frame, as a key press does between frames in the real
-// window. Returns the frame time.
-double PlayFrame(TForm1& form, const ScriptSegment* segment, double dt);
+// window. Returns the frame time. Without `draw` the frame moves the game
+// on and draws nothing (what a frame draws changes nothing of the game):
+// the view stays as the last drawn frame left it.
+double PlayFrame(TForm1& form, const ScriptSegment* segment, double dt, bool draw = true);
 
 // Walks a script frame by frame; past its end nothing is held.
 class ScriptCursor {
