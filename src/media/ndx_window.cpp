@@ -44,6 +44,12 @@ int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     NDX_Rect place;
     StartPlace(setup, &place);
     if (!MakeWindow(caption, place)) return 0;
+#ifdef _WIN32
+    // Windows puts the inside where it is told: the frame goes to the place.
+    int top = 0, left = 0;
+    if (setup.hasPosition && SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0)
+        SDL_SetWindowPosition(window_, place.left + left, place.top + top);
+#endif
     if (setup.maximized && !setup.fullscreen) {
         SDL_MaximizeWindow(window_);
         maximized_ = true;
@@ -207,10 +213,15 @@ void NDX_Window::RememberWindowedSize() {
         windowedWidth_ = w;
         windowedHeight_ = h;
     }
-    int x = 0, y = 0;
+    // SDL tells where the window's inside is; the place kept is its
+    // frame's, which is where a window manager puts a window it is asked to
+    // open at a place, so it opens again exactly where it was (kept as the
+    // inside's, it crept down by the title bar at every start).
+    int x = 0, y = 0, top = 0, left = 0;
     SDL_GetWindowPosition(window_, &x, &y);
-    windowedX_ = x;
-    windowedY_ = y;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    windowedX_ = x - left;
+    windowedY_ = y - top;
     hasPosition_ = true;
 }
 
