@@ -37,7 +37,7 @@ bool Game_Snapshot::Capture(const Game_Session& s) {
         if (s.pPlayer && o == s.pPlayer->pLift) liftIndex_ = i;
         if (size_t(i) >= objects_.size())
             objects_.emplace_back(o->Clone());
-        else if (typeid(*objects_[size_t(i)]) == typeid(*o))
+        else if (const Game_Object& kept = *objects_[size_t(i)]; typeid(kept) == typeid(*o))
             objects_[size_t(i)]->CopyFrom(*o);
         else
             objects_[size_t(i)].reset(o->Clone());

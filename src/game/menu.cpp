@@ -3,6 +3,7 @@
 #include "controls.h"
 #include "game_control.h"
 #include "media_globals.h"
+#include "ndx_platform.h"
 
 const MenuEntry kMenuEntries[] = {
     {{120, 100, 196, 128}, {0, 5, 76, 33}, OnNewGame},
@@ -98,6 +99,8 @@ void Menu_Option::Draw() {
 void Menu_Header::Draw() { NDX_Surface::CopyRect(pMenuSheet, session.pTarget, kX, kY, kSource); }
 
 void Menu_Cursor::Draw() {
+    // A finger points at nothing between taps: no arrow left where the last one was.
+    if (NDX_TouchOnly()) return;
     NDX_Surface::CopyRect(pMenuSheet, session.pTarget, session.nMouseX, session.nMouseY,
                           session.bMouseDown ? kSourceDown : kSourceUp);
 }

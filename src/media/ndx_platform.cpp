@@ -14,6 +14,10 @@
 #include <psapi.h>
 #endif
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace {
 
 std::string Owned(char* sdlText) {
@@ -97,6 +101,17 @@ bool NDX_HasThreads() {
 bool NDX_InPage() {
 #ifdef __EMSCRIPTEN__
     return true;
+#else
+    return false;
+#endif
+}
+
+bool NDX_TouchOnly() {
+#ifdef __EMSCRIPTEN__
+    static const bool touchOnly = EM_ASM_INT({
+        return window.matchMedia && matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches ? 1 : 0;
+    }) != 0;
+    return touchOnly;
 #else
     return false;
 #endif

@@ -44,6 +44,12 @@ bool NDX_HasThreads();
 // start above all, is done a piece a frame.
 bool NDX_InPage();
 
+// Whether the only pointer is a finger: a page on a phone or a tablet with
+// no mouse (asked of the browser once). A game drawing its own arrow
+// pointer draws none there, where nothing points between taps. Natively
+// false.
+bool NDX_TouchOnly();
+
 // Whether this Windows program runs under Wine (its ntdll has the export
 // wine_get_version). Wine's Direct3D is drawn by whatever OpenGL the host
 // has, which cannot be asked from here; on an X server without a GPU it

@@ -134,12 +134,15 @@ bool NDX_Window::OpenFramebuffer(const PathChoice& choice, bool fullscreen) {
     SDL_UpdateWindowSurface(window_);
 #endif
     redrawAll_ = true;
-    std::fprintf(stderr, "display: the window's framebuffer (%s)\n",
-                 Named(choice.forced, "framebuffer") ? "MIRKVAULT_PRESENT"
-                 : NDX_UnderWine()                   ? "Wine"
-                 : !choice.gpu                       ? "no GPU"
-                 : choice.gl.empty()                 ? "no accelerated renderer"
-                                                     : choice.gl.c_str());
+    // A page always draws on its plain 2D canvas: nothing there to tell the
+    // visitor, whose log would open on it.
+    if (!NDX_InPage())
+        std::fprintf(stderr, "display: the window's framebuffer (%s)\n",
+                     Named(choice.forced, "framebuffer") ? "MIRKVAULT_PRESENT"
+                     : NDX_UnderWine()                   ? "Wine"
+                     : !choice.gpu                       ? "no GPU"
+                     : choice.gl.empty()                 ? "no accelerated renderer"
+                                                         : choice.gl.c_str());
     return true;
 }
 

@@ -7,13 +7,14 @@
 // a reload; Tab walks the menu and leaves the game, keys not the game's scroll
 // the page; after a reload it offers Continue at level 2.
 //   node tests/web/browser-test.mjs WEB_BUILD NATIVE_BUILD OUT_DIR
-// Leaves OUT_DIR/page.png (the page in play) and OUT_DIR/menu-web.png.
+// Leaves OUT_DIR/page.png (the page in play) and OUT_DIR/menu-web.png; with
+// MIRKVAULT_DOCS=1 it draws docs/web.png anew (then: optipng -o2 docs/web.png).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { openBrowser, checker, sleep } from './harness.mjs';
+import { openBrowser, checker, sleep, root } from './harness.mjs';
 
 const [webDir, nativeDir, outDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!webDir || !nativeDir || !outDir) {
@@ -158,6 +159,23 @@ try {
     .then(() => true, () => false);
   const caption = await page.evaluate(() => document.getElementById('modal-caption').textContent);
   check(boxOpen && caption === 'About Mirkvault', 'the About box opens in the page', caption);
+  // The box's table of controls keeps its columns: the second column's
+  // header stands over each row's second column.
+  const columns = await page.evaluate(() => {
+    const node = document.getElementById('modal-text').firstChild;
+    const text = node.textContent, lines = text.split('\n');
+    const at = (offset) => { const r = document.createRange(); r.setStart(node, offset); r.setEnd(node, offset + 1); return r.getBoundingClientRect().left; };
+    const head = lines.findIndex((l) => l.startsWith('Keys'));
+    if (head < 0) return null;
+    const start = (i) => lines.slice(0, i).reduce((n, l) => n + l.length + 1, 0);
+    const column = lines[head].indexOf('Gamepad');
+    const want = at(start(head) + column);
+    const rows = lines.slice(head + 1).map((l, k) => [l, head + 1 + k]).filter(([l]) => l.length > column && l[column - 1] === ' ' && l[column] !== ' ');
+    const off = rows.filter(([, i]) => Math.abs(at(start(i) + column) - want) > 0.5).map(([l]) => l.slice(0, 30));
+    return { rows: rows.length, off };
+  });
+  check(columns && columns.rows > 5 && columns.off.length === 0, 'the About box\'s table keeps its columns',
+    columns ? `${columns.rows} rows with a second column, ${columns.off.length} out of line ${columns.off.join(' | ')}` : 'no table');
   const held = (await state()).frames;
   await sleep(300);
   const heldAfter = (await state()).frames;
@@ -200,6 +218,9 @@ try {
   const scrolled = await page.evaluate(() => ({ y: window.scrollY, room: document.documentElement.scrollHeight - innerHeight }));
   check(scrolled.y === 0, 'the arrows and space do not scroll the page', `scrollY ${scrolled.y}, room to scroll ${scrolled.room}`);
   await page.screenshot({ path: path.join(outDir, 'page.png'), fullPage: true });
+  // The README's picture of the page, when asked for (MIRKVAULT_DOCS=1):
+  // the window as a visitor first sees it in play.
+  if (process.env.MIRKVAULT_DOCS === '1') await page.screenshot({ path: path.join(root, 'docs/web.png') });
 
   // Level 1 played through by its state (right to the far wall and its
   // third key, then left to the last): the game notes level 2 as reached
@@ -288,6 +309,8 @@ try {
   s = await state();
   check(s.mode === 10 && s.level === 2, 'a click on Continue starts level 2', `mode ${s.mode}, level ${s.level}`);
 
+  const firstLine = await page.evaluate(() => document.getElementById('log').textContent.split('\n')[0]);
+  check(!/^display:/.test(firstLine), 'the log does not open on how the page draws', JSON.stringify(firstLine));
   check(consoleErrors.length === 0, 'no console errors', consoleErrors.join(' | '));
   fs.writeFileSync(path.join(outDir, 'figures.json'),
     JSON.stringify({ loadMs, loads, load, cores, downloadBytes: total, transferred }, null, 2) + '\n');

@@ -219,6 +219,15 @@ try {
   check(look.scrollW <= look.w && look.touchAction === 'none', 'the page neither scrolls nor zooms under the fingers',
     `width ${look.scrollW} of ${look.w}, touch-action ${look.touchAction}`);
   await page.screenshot({ path: path.join(outDir, 'phone-landscape-menu.png') });
+  // No arrow pointer in the view's corner, where a mouse's would start:
+  // nothing points on a touch screen.
+  const corner = await page.evaluate(() => {
+    const d = document.getElementById('canvas').getContext('2d').getImageData(0, 0, 16, 20).data;
+    let lit = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] > 150) ++lit;
+    return lit;
+  });
+  check(corner === 0, 'no arrow pointer is drawn on a touch screen', `${corner} lit pixels in the view's corner`);
 
   let s = await newGame(page);
   check(s && s.mode === 10 && s.level === 1, 'a tap on "New game" starts level 1', s ? `mode ${s.mode}, level ${s.level}` : 'no state');

@@ -5,7 +5,9 @@
 // fullscreen button), and stays so after a key, a gamepad plugged in, the
 // log hidden and shown again (L twice) and, on a phone, a turn to portrait.
 // The room is read here from where the page's other parts stand, never from
-// the page's own sums.
+// the page's own sums. Then fullscreen: the button, F11 and Alt+Return take
+// one way, the element Fullscreen API or its webkit name, and without either
+// the button goes and nothing throws.
 //   node tests/web/scale-test.mjs WEB_BUILD OUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
@@ -127,6 +129,71 @@ try {
     errors.push(...seen.errors.map((e) => `${name}: ${e}`));
     await page.close();
   }
+  // --- fullscreen: one way in for the button, F11 and Alt+Return --------------
+  // The play area goes full screen (never the bare canvas), at a whole
+  // scale; without the element Fullscreen API the button goes, and F11 or
+  // Alt+Return throw nothing; with only the webkit one it is used.
+  const FULL = [
+    ['the Fullscreen API', null],
+    ['only webkitRequestFullscreen', () => {
+      const ask = Element.prototype.requestFullscreen, leave = Document.prototype.exitFullscreen;
+      Element.prototype.webkitRequestFullscreen = function () { ask.call(this); };
+      Document.prototype.webkitExitFullscreen = function () { leave.call(this); };
+      delete Element.prototype.requestFullscreen;
+      delete Document.prototype.exitFullscreen;
+    }],
+    ['no element fullscreen', () => {
+      delete Element.prototype.requestFullscreen;
+      delete Element.prototype.webkitRequestFullscreen;
+      Object.defineProperty(Document.prototype, 'fullscreenEnabled', { get: () => false });
+    }],
+  ];
+  for (const [what, hide] of FULL) {
+    const page = await browser.newPage();
+    const seen = watchConsole(page);
+    await page.setViewport({ width: 1280, height: 800, deviceScaleFactor: 1 });
+    if (hide) await page.evaluateOnNewDocument(hide);
+    await page.goto(url, { waitUntil: 'domcontentloaded' });
+    await page.waitForFunction(() => { const s = window.mirkvault && window.mirkvault.state(); return s && s.mode === 20 && s.frames >= 3; },
+      { timeout: 60000, polling: 50 });
+    const full = () => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => {
+      const el = document.fullscreenElement || document.webkitFullscreenElement;
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      r({ element: el ? el.id : null, scale: (c.width * devicePixelRatio) / 320, button: !document.getElementById('fullscreen').hidden });
+    }))));
+    const ways = [];
+    const expectFull = hide === FULL[2][1] ? null : 'play';
+    // In and out (the button is under the play area while it is full
+    // screen on a desktop: out by F11 then).
+    const tryWay = async (name, enter, leave = enter) => {
+      await enter();
+      await page.waitForFunction((want) => (document.fullscreenElement || document.webkitFullscreenElement || { id: null }).id === want,
+        { timeout: 3000, polling: 20 }, expectFull).catch(() => {});
+      const on = await full();
+      await leave();
+      await page.waitForFunction(() => !(document.fullscreenElement || document.webkitFullscreenElement), { timeout: 3000, polling: 20 })
+        .catch(() => {});
+      const off = await full();
+      ways.push(`${name}: ${on.element} at ${on.scale}, then ${off.element}`);
+      return on.element === expectFull && Number.isInteger(on.scale) && off.element === null;
+    };
+    await page.focus('#canvas');
+    let ok = await tryWay('F11', () => page.keyboard.press('F11'));
+    await page.focus('#canvas');
+    ok = (await tryWay('Alt+Return', async () => {
+      await page.keyboard.down('Alt');
+      await page.keyboard.press('Enter');
+      await page.keyboard.up('Alt');
+    })) && ok;
+    const button = (await full()).button;
+    if (expectFull) ok = (await tryWay('the button', () => page.click('#fullscreen'), () => page.keyboard.press('F11'))) && ok;
+    const s = await page.evaluate(() => window.mirkvault.state());
+    check(ok && button === !!expectFull && s.mode === 20 && !s.ended && seen.errors.length === 0,
+      `fullscreen with ${what}: ${expectFull ? 'F11, Alt+Return and the button put the play area full screen' : 'the button goes, the keys do nothing'}`,
+      `${ways.join('; ')}; button ${button ? 'shown' : 'gone'}; mode ${s.mode}` + (seen.errors.length ? `; errors ${seen.errors}` : ''));
+    await page.close();
+  }
+
   check(errors.length === 0, 'no console errors', errors.join(' | '));
   exitCode = failures.length ? 1 : 0;
 } catch (e) {
