@@ -80,9 +80,15 @@ void CatchStopSignals() {
 
 bool NDX_StopSignalled() { return g_stopSignalled != 0; }
 
+void NDX_AskForDevicePixels() {
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "permonitorv2");
+    SDL_SetHint(SDL_HINT_WINDOWS_DPI_SCALING, "0");
+}
+
 bool NDX_StartVideo() {
     NoSignalHandlers();
     CatchStopSignals();
+    NDX_AskForDevicePixels();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return false;

@@ -12,6 +12,14 @@ bool NDX_StartVideo();
 // whether such a signal came.
 bool NDX_StopSignalled();
 
+// Asks, before the video system starts, for windows measured in the
+// screen's own pixels wherever the system would otherwise scale them: on
+// Windows per-monitor DPI awareness (v2, as the manifest also declares) and
+// no scaling of SDL's sizes to points. The window is then sized by the same
+// whole-number rule as on Linux, in device pixels, and Windows never
+// stretches it as a bitmap at 125 or 150 %.
+void NDX_AskForDevicePixels();
+
 // Chooses no window and no sound device, whatever the environment says, so
 // that a headless run comes out the same on every machine. Call before any
 // media object is made.

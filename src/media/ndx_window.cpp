@@ -11,6 +11,7 @@
 #include "ndx_number.h"
 #include "ndx_platform.h"
 #include "ndx_surface.h"
+#include "ndx_system.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -38,7 +39,10 @@ std::string NDX_EnvironmentProblem() {
 
 int NDX_Window::Open(const char* caption, const NDX_WindowSetup& setup) {
     if (window_) return 1;
-    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        NDX_AskForDevicePixels();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 0;
+    }
     rules_ = setup.rules;
     pointerPlaced_ = true;
     NDX_Rect place;

@@ -159,6 +159,40 @@ TEST(Layout, StartSizeIsTheLargestScaleWithFiveLinesOfLog) {
     }
 }
 
+// A Windows display at 100, 125, 150 and 200 % scaling, as the game sees it
+// once it is DPI-aware: in the screen's own pixels, its taskbar (48 pixels
+// at 100 %) grown with the scale, and the start size's nine tenths of what
+// is left. The window opens at a whole number of screen pixels to each of
+// the game's, the largest that fits, as on Linux; the percentage plays no
+// part but in the taskbar. (Unaware, the game would see the screen shrunk
+// by the percentage and Windows would stretch its window back, e.g. 2x at
+// 125 % to 2.5 screen pixels a pixel: blurred.)
+TEST(Layout, AtEveryDisplayScaleTheWindowHasWholeScreenPixels) {
+    const struct {
+        int percent, screenWidth, screenHeight;
+        int scale, width, height;
+    } cases[] = {
+        {100, 1920, 1080, 3, 960, 928},    // 1032 high less the taskbar; 5 lines of log fit at 3x
+        {125, 1920, 1080, 3, 960, 918},    // a laptop: 2x if it were unaware
+        {150, 2560, 1600, 4, 1280, 1375},  // the usual log cut to the screen, more than its least
+        {200, 3840, 2160, 6, 1920, 1857},
+    };
+    const NDX_LayoutRules rules = Rules(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screenWidth << "x" << c.screenHeight << " at " << c.percent << " %");
+        const int usableHeight = c.screenHeight - 48 * c.percent / 100;
+        int w = 0, h = 0;
+        NDX_StartSize(c.screenWidth * 9 / 10, usableHeight * 9 / 10, rules, 131, &w, &h);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        const NDX_Layout layout = NDX_LayoutFor(w, h, rules);
+        EXPECT_EQ(layout.scale, c.scale);
+        EXPECT_EQ(layout.view.Width(), 320 * c.scale);
+        EXPECT_EQ(layout.view.Height(), 240 * c.scale);
+        EXPECT_GE(layout.strip.Height(), rules.minStripHeight * c.scale);
+    }
+}
+
 // Where the window opens, as a table of desktops (usable areas), pointers
 // and saved places. The client area's top stays a title bar below the
 // display's top, so the bar's buttons can be reached.
