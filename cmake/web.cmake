@@ -78,6 +78,10 @@ function(mirkvault_web_targets)
   endforeach()
   add_custom_target(web_sounds DEPENDS ${web_sounds})
   add_dependencies(mirkvault web_sounds)
+  add_custom_command(TARGET mirkvault POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DJS=${CMAKE_BINARY_DIR}/mirkvault.js -DDATA=${CMAKE_BINARY_DIR}/mirkvault.data
+            -P ${CMAKE_SOURCE_DIR}/cmake/web-package-uuid.cmake
+    VERBATIM)
   set_property(TARGET mirkvault APPEND PROPERTY LINK_DEPENDS ${web_sounds})
 
   # The tool under node, reading and writing the real file system.
@@ -118,4 +122,11 @@ function(mirkvault_web_targets)
     DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/cmake/web-version.cmake ${page_files} mirkvault
     VERBATIM)
   add_custom_target(web_page ALL DEPENDS ${page_files} ${CMAKE_BINARY_DIR}/sw.js)
+  # What the page is, for make release's zip of it (scripts/release.sh).
+  set(listed "")
+  foreach(f ${page_files} ${game_files} ${CMAKE_BINARY_DIR}/sw.js)
+    file(RELATIVE_PATH rel ${CMAKE_BINARY_DIR} ${f})
+    string(APPEND listed "${rel}\n")
+  endforeach()
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/page-files.txt CONTENT "${listed}" @ONLY)
 endfunction()

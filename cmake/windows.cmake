@@ -71,7 +71,10 @@ function(mirkvault_windows_targets)
     VERBATIM)
   add_custom_target(game_data ALL DEPENDS ${CMAKE_BINARY_DIR}/data/pics/art.bmp)
 
-  # The portable folder, its zip and the installer.
+  # The portable folder, its zip and the installer. Their files are dated by
+  # SOURCE_DATE_EPOCH (the Makefile's: the last commit's time); kept in a file
+  # here, so that a new commit packs them again.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/source-date-epoch CONTENT "$ENV{SOURCE_DATE_EPOCH}\n")
   set(name mirkvault-${PROJECT_VERSION})
   set(zip ${CMAKE_BINARY_DIR}/${name}-windows-x64.zip)
   set(setup ${CMAKE_BINARY_DIR}/${name}-setup.exe)
@@ -82,14 +85,15 @@ function(mirkvault_windows_targets)
             "-DDLLS=${MIRKVAULT_WINDOWS_DLLS}" -DVERSION=${PROJECT_VERSION} -DSTRIP=${CMAKE_STRIP}
             -DCONTROLS_TOOL=${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool -DNOTES=${MIRKVAULT_RELEASE_DIR}/notes.txt
             -P ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake
-    COMMAND ${CMAKE_COMMAND} -E rm -f ${zip}
-    # -X: no Unix owners or times beyond the plain ones.
-    COMMAND sh -c "cd \"$0\" && zip -q -r -X -9 \"$1\" \"$2\"" ${CMAKE_BINARY_DIR}/package ${zip} ${name}
+    # The same files give the same zip and installer: sorted, dated by the
+    # last commit, with fixed modes and no owners.
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/zip-tree.sh ${zip} ${CMAKE_BINARY_DIR}/package ${name}
     COMMAND makensis -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DSTAGE=${stage}
             -DICON=${ico} -DOUTFILE=${setup}
             -DRELEASE_NSH=${MIRKVAULT_RELEASE_DIR}/release.nsh ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
     DEPENDS mirkvault mirkvault-tool game_data ${ico}
             ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
+            ${CMAKE_SOURCE_DIR}/scripts/zip-tree.sh ${CMAKE_BINARY_DIR}/source-date-epoch
             ${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool ${CMAKE_SOURCE_DIR}/LICENSE
             ${MIRKVAULT_RELEASE_DIR}/notes.txt ${MIRKVAULT_RELEASE_DIR}/release.nsh
     COMMENT "Packing the zip and the installer"

@@ -45,6 +45,8 @@ unexplained=$(grep -vE "^I: mirkvault: spelling-error-in-binary Erorr Error " "$
               grep -E "^[EWIPX]: " || true)
 [ -z "$unexplained" ] || fail "lintian: $unexplained"
 if [ "${MIRKVAULT_DEB_CHECK:-1}" = 1 ]; then
-    bash tests/install/test_installed.sh package build "$out/test" "$out"/mirkvault_"${version}"_*.deb
+    bash tests/install/test_installed.sh package "$out" "$out/test" "$out"/mirkvault_"${version}"_*.deb
 fi
+# What make release takes instead of building again.
+git rev-parse HEAD >"$out/commit"
 ls -l "$out"/*.deb "$tarball" | awk '{print $5, $9}'
