@@ -8,15 +8,21 @@
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
 # For Windows: make windows (cross-builds build-windows/: the zip and the installer) | test-windows (under Wine)
 # Releases: make deb (the Debian package, built the Debian way, into build-deb/) | test-deb (and its autopkgtest)
+#       | release (every download in dist/: source, .deb, Windows zip and installer, the page, SHA256SUMS, notes)
+#       | test-reproducible (the release built again elsewhere, at another time, umask and locale: every file the same)
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
 	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
-	windows test-windows windows-test-deps deb test-deb
+	windows test-windows windows-test-deps deb test-deb release test-reproducible
 
 LEVEL ?=
 # Seconds each fuzz target runs in `make fuzz`; `make test-fuzz` (CI) runs
 # each for FUZZ_CI_SECONDS.
 FUZZ_SECONDS ?= 600
 FUZZ_CI_SECONDS ?= 45
+
+# Every build is dated by the last commit, not by the clock, so that the same
+# commit builds the same files (the zips, the installer, the packages).
+export SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
 
 # cmake --build runs make below this make; without this every step of it
 # says which directory it enters and leaves.
@@ -175,5 +181,18 @@ test-deb: deb
 	 [ "$$had" = 1 ] || dpkg -r mirkvault >/dev/null 2>&1 || true; \
 	 [ $$status -eq 0 ] || { tail -30 build-deb/autopkgtest.log; exit 1; }
 
+# Every download of this version side by side in dist/, with SHA256SUMS and
+# the release notes (scripts/release.sh; README says how a player checks one).
+release: windows web
+	@[ "$$(cat build-deb/commit 2>/dev/null)" = "$$(git rev-parse HEAD)" ] || $(MAKE) deb
+	@bash scripts/release.sh dist build build-deb build-windows build-web
+
+# The release built again and compared byte for byte: the packages with
+# reprotest, then everything in a second clone in another folder, at a
+# faked later time, with another umask, locale and time zone
+# (scripts/reproduce.sh). Artifacts and diffoscope's reports in build-repro/.
+test-reproducible: release
+	@bash scripts/reproduce.sh dist build-repro
+
 clean:
-	rm -rf build-deb build build-asan build-asan-clang build-fuzz build-web build-web-test build-windows build-windows-test
+	rm -rf dist build-repro build-deb build build-asan build-asan-clang build-fuzz build-web build-web-test build-windows build-windows-test
