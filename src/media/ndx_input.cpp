@@ -224,6 +224,18 @@ int NDX_Input::KeyByName(const std::string& name) {
     return 0;
 }
 
+std::vector<int> NDX_Input::VirtualKeys() {
+    std::vector<int> keys;
+    for (const KeyRow& k : kKeys)
+        if (k.virtualKey != 0) keys.push_back(k.virtualKey);
+    return keys;
+}
+
+bool NDX_Input::IsModifierKey(int virtualKey) {
+    // Left and Right Shift, Ctrl, Alt.
+    return virtualKey >= 0xA0 && virtualKey <= NDX_VK_RIGHT_ALT;
+}
+
 void NDX_Input::SetDevices(bool mouse, bool keyboard, bool joystick) {
     useMouse_ = mouse;
     useKeyboard_ = keyboard;

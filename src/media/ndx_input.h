@@ -88,6 +88,12 @@ public:
     static std::string KeyName(int virtualKey);
     // The virtual-key code for such a name (0 when none has it).
     static int KeyByName(const std::string& name);
+    // Every key the window reports, by virtual-key code (without modifiers),
+    // in the table's order.
+    static std::vector<int> VirtualKeys();
+    // True for the Shift, Ctrl and Alt keys themselves (a virtual-key code
+    // without modifiers).
+    static bool IsModifierKey(int virtualKey);
 
 private:
     bool useMouse_ = true;

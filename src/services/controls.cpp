@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ndx_gamepad.h"
 #include "ndx_window.h"
 
 namespace {
@@ -107,10 +108,47 @@ Control_Bindings::Control_Bindings() {
     for (const Control& c : kControls) Set(c.action, c.keys, c.pads);
 }
 
+namespace {
+bool IsEscape(int key) { return (key & ~NDX_VK_MODIFIERS) == NDX_VK_ESCAPE; }
+constexpr int kQuitHold = NDX_PAD_BACK | NDX_PAD_HELD_LONG;
+}  // namespace
+
+std::string WayOutProblem(Action action, const std::vector<int>& keys, const std::vector<int>& pads) {
+    if (action == Action::Quit)
+        return std::find(keys.begin(), keys.end(), NDX_VK_ESCAPE) == keys.end()
+                   ? "Escape always quits, so quit's keys must keep it"
+                   : std::string();
+    if (std::any_of(keys.begin(), keys.end(), IsEscape)) return "Escape only quits and cannot be bound to another action";
+    if (std::find(pads.begin(), pads.end(), kQuitHold) != pads.end())
+        return "a long hold of Back only quits and cannot be bound to another action";
+    return std::string();
+}
+
+bool MayBeLeftUnbound(Action action) {
+    const Control& c = ControlOf(action);
+    if (c.keys.empty() && c.pads.empty()) return true;  // the pointer's
+    return action != Action::Pause && c.scope != Control_Scope::Play && c.scope != Control_Scope::Menu;
+}
+
+int BindableKey(Action action, int virtualKey) {
+    const int bare = virtualKey & ~NDX_VK_MODIFIERS;
+    if (NDX_Input::IsModifierKey(bare)) return bare;
+    if (ControlOf(action).read == Control_Read::Held) return virtualKey & ~(NDX_VK_CTRL | NDX_VK_SHIFT);
+    return virtualKey;
+}
+
 void Control_Bindings::Set(Action action, std::vector<int> keys, std::vector<int> pads) {
     Bound& b = bound_[int(action)];
     b.keys = std::move(keys);
     b.pads = std::move(pads);
+    // Whoever asks, the way out stays where it is (WayOutProblem).
+    if (action == Action::Quit) {
+        if (std::find(b.keys.begin(), b.keys.end(), NDX_VK_ESCAPE) == b.keys.end())
+            b.keys.insert(b.keys.begin(), NDX_VK_ESCAPE);
+    } else {
+        b.keys.erase(std::remove_if(b.keys.begin(), b.keys.end(), IsEscape), b.keys.end());
+        b.pads.erase(std::remove(b.pads.begin(), b.pads.end(), kQuitHold), b.pads.end());
+    }
     b.scanCodes.clear();
     for (int key : b.keys) {
         if (key & (NDX_VK_CTRL | NDX_VK_SHIFT)) continue;  // chords with these are commands, never held

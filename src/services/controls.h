@@ -148,6 +148,22 @@ inline bool Held(const Control_Bindings& bindings, const NDX_Input* input, Actio
     return input && bindings.Held(*input, action);
 }
 
+// Escape is the game's one way out, in every mode and whatever keys the
+// player chose: it stays quit's, and no other action may take it (with or
+// without Alt, Ctrl or Shift), nor the pad's long hold of Back, quit's too.
+// Set keeps bindings so; the settings reader refuses a line that would
+// break it with this reason (empty when the keys and buttons keep it).
+std::string WayOutProblem(Action action, const std::vector<int>& keys, const std::vector<int>& pads);
+// Whether a settings file may leave the action with no key and no button:
+// not an action of play or the menus (nor pause, the way to the Controls
+// screen), which the reader gives back its defaults instead.
+bool MayBeLeftUnbound(Action action);
+// A key as pressed (NDX_VK_ALT, NDX_VK_CTRL, NDX_VK_SHIFT added for those
+// held) as the action can use it: a modifier key is a key of its own (Left
+// Shift, never "Shift+Left Shift"), and an action read while held drops
+// Ctrl and Shift, which a held key is never asked with (Alt it is).
+int BindableKey(Action action, int virtualKey);
+
 // The names of a control's keys (and its mouse part), and of its buttons.
 std::vector<std::string> KeyNamesOf(const Control& control);
 std::vector<std::string> PadNamesOf(const Control& control);

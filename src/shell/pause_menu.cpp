@@ -243,10 +243,10 @@ void MoveRow(Game_Session& s, int delta) {
 }  // namespace
 
 bool RemapKey(Game_Session& s, int key) {
-    if (key == NDX_VK_ESCAPE || (key & ~NDX_VK_ALT) == NDX_VK_ESCAPE) return false;
+    if ((key & ~NDX_VK_MODIFIERS) == NDX_VK_ESCAPE) return false;
     if (s.bHelpWaiting) {
         const Action a = Action(RowAction(s));
-        s.bindings.Set(a, {key}, s.bindings.Pads(a));
+        s.bindings.Set(a, {BindableKey(a, key)}, s.bindings.Pads(a));
         s.bHelpWaiting = 0;
         return true;
     }

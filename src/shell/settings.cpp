@@ -12,22 +12,45 @@
 #include "ndx_input.h"
 #include "ndx_lines.h"
 #include "ndx_path.h"
+#include "ndx_window.h"
 #include "ndx_platform.h"
 #include "progress.h"
 #include "settings_table.h"
 
 namespace {
 
+// True for a name made only of modifiers' prefixes ("Ctrl+", "Ctrl+Shift+"):
+// the start of a chord whose key is still to come.
+bool OnlyModifiers(const std::string& name) {
+    if (name.empty()) return false;
+    size_t at = 0;
+    for (bool found = true; found && at < name.size();) {
+        found = false;
+        for (const char* prefix : {"Ctrl+", "Shift+", "Alt+"}) {
+            const std::string p = prefix;
+            if (name.compare(at, p.size(), p) == 0) {
+                at += p.size();
+                found = true;
+            }
+        }
+    }
+    return at == name.size();
+}
+
 // Names joined by ',' ("Left,A"); the comma key is its own name, so an
-// empty place between two commas is that key ("Left,,,A": Left, ",", A).
+// empty place between two commas is that key ("Left,,,A": Left, ",", A),
+// and a comma after a chord's modifiers is the chord's key ("Ctrl+,,A":
+// Ctrl+comma, A). No name of a key or button holds a comma otherwise, so
+// every list the writer joins reads back as it was, and older files read
+// as they did.
 std::vector<std::string> SplitNames(const std::string& text) {
     std::vector<std::string> names;
     std::string name;
     for (char c : text) {
         if (c != ',') {
             name += c;
-        } else if (name.empty()) {
-            name = ",";
+        } else if (name.empty() || OnlyModifiers(name)) {
+            name += ',';
         } else {
             names.push_back(name);
             name.clear();
@@ -44,16 +67,42 @@ std::string JoinNames(const std::vector<std::string>& names) {
 }
 
 // "key.ACTION" or "pad.ACTION" with the names of keys or buttons; empty for
-// none (the action then has no key, or no button).
-bool ReadBinding(const Control& control, bool pad, const std::string& value, Settings* s) {
+// none (the action then has no key, or no button). False for a name no key
+// or button has; *refused says why a line that reads is not taken (it would
+// take Escape from quitting).
+bool ReadBinding(const Control& control, bool pad, const std::string& value, Settings* s, std::string* refused) {
     std::vector<int> codes;
     for (const std::string& name : SplitNames(value)) {
         const int code = pad ? NDX_Gamepad::ButtonByName(name) : NDX_Input::KeyByName(name);
         if (pad ? code < 0 : code <= 0) return false;
         codes.push_back(code);
     }
-    (pad ? s->pads : s->keys)[control.action] = codes;
+    // A line holds the keys or the buttons: the other half is not its to judge.
+    const std::vector<int> quitKeys = {NDX_VK_ESCAPE};
+    *refused = pad ? WayOutProblem(control.action, control.action == Action::Quit ? quitKeys : std::vector<int>(), codes)
+                   : WayOutProblem(control.action, codes, {});
+    if (refused->empty()) (pad ? s->pads : s->keys)[control.action] = codes;
     return true;
+}
+
+// An action of play or the menus that the lines read leave with no key and
+// no button gets its defaults back: a file can never leave the player
+// without a way to play, or to the Controls screen to mend it. Returns the
+// actions given back.
+std::vector<const Control*> GiveBackTheUnbound(Settings* s) {
+    std::vector<const Control*> given;
+    for (const Control& c : Controls()) {
+        if (MayBeLeftUnbound(c.action)) continue;
+        const auto keys = s->keys.find(c.action);
+        const auto pads = s->pads.find(c.action);
+        const bool noKey = keys != s->keys.end() ? keys->second.empty() : c.keys.empty();
+        const bool noPad = pads != s->pads.end() ? pads->second.empty() : c.pads.empty();
+        if (!noKey || !noPad) continue;
+        if (keys != s->keys.end()) s->keys.erase(keys);
+        if (pads != s->pads.end()) s->pads.erase(pads);
+        given.push_back(&c);
+    }
+    return given;
 }
 
 // A setting's name as the file may hold it: letters, digits and "_.-".
@@ -64,20 +113,20 @@ bool IsName(const std::string& name) {
     return true;
 }
 
-enum class LineKind { Read, Damaged, Unknown };
+enum class LineKind { Read, Damaged, Refused, Unknown };
 
 // A line of the file: a row of the table, or one action's keys or buttons.
-LineKind ReadLine(const std::string& name, const std::string& value, Settings* s) {
+LineKind ReadLine(const std::string& name, const std::string& value, Settings* s, std::string* refused) {
     bool ok = true;
     if (const Setting_Row* row = SettingRowByName(name))
         ok = ReadSetting(*row, value, s);
     else if (const Control* c = name.compare(0, 4, "key.") == 0 || name.compare(0, 4, "pad.") == 0
                                     ? ControlByName(name.substr(4))
                                     : nullptr)
-        ok = ReadBinding(*c, name[0] == 'p', value, s);
+        ok = ReadBinding(*c, name[0] == 'p', value, s, refused);
     else
         return LineKind::Unknown;
-    return ok ? LineKind::Read : LineKind::Damaged;
+    return !ok ? LineKind::Damaged : refused->empty() ? LineKind::Read : LineKind::Refused;
 }
 
 // The lines of one action's keys or buttons, where the player changed them.
@@ -150,8 +199,12 @@ bool ParseSettings(const std::string& text, Settings* settings, std::vector<std:
             settings->otherLines.push_back(line);
             return;
         }
-        switch (ReadLine(name, line.substr(eq + 1), settings)) {
+        std::string refused;
+        switch (ReadLine(name, line.substr(eq + 1), settings, &refused)) {
             case LineKind::Read: break;
+            case LineKind::Refused:
+                report("line " + std::to_string(number) + ": \"" + line + "\" is ignored: " + refused);
+                break;
             case LineKind::Unknown: settings->otherLines.push_back(line); break;
             case LineKind::Damaged:
                 report("line " + std::to_string(number) + ": \"" + line + "\" is not a fitting value for " + name +
@@ -159,6 +212,8 @@ bool ParseSettings(const std::string& text, Settings* settings, std::vector<std:
                 break;
         }
     });
+    for (const Control* c : GiveBackTheUnbound(settings))
+        report(std::string("no key or button is left for ") + c->name + ", which gets its defaults back");
     return clean;
 }
 

@@ -446,3 +446,210 @@ TEST(Remapping, AScriptedRunsTraceStaysTheSameWithKeysRemapped) {
     EXPECT_NE(plain.find("GO_Player"), std::string::npos);
     EXPECT_EQ(trace(true), plain);
 }
+
+namespace {
+
+// Escape quits in play, in the pause menu and on the Controls screen, with
+// or without a modifier held.
+void ExpectEscapeQuits(const Control_Bindings& bindings) {
+    for (int mode = 0; mode < 3; ++mode)
+        for (int modifiers : {0, int(NDX_VK_ALT), int(NDX_VK_CTRL), int(NDX_VK_SHIFT)}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", modifiers " + std::to_string(modifiers));
+            Headless h;
+            h.Play(Room());
+            h.game.bindings = bindings;
+            TForm1 form;
+            form.pGame = &h.game;
+            if (mode >= 1) form.Perform(Action::Pause);
+            if (mode == 2) ShowHelp(h.game, true, true);
+            form.FormKeyDown(NDX_VK_ESCAPE | modifiers);
+            EXPECT_EQ(h.game.bRunning, 0);
+        }
+}
+
+}  // namespace
+
+// No line of a settings file takes Escape from quitting: the line that
+// tries is named and ignored, the others are kept, and the file written
+// back has no such line.
+TEST(WayOut, NoSettingsLineTakesEscapeAway) {
+    const struct {
+        const char* line;
+        bool refused;
+    } cases[] = {
+        {"key.quit=", true},
+        {"key.quit=Q", true},
+        {"key.quit=Alt+Escape", true},
+        {"key.pause=Escape", true},
+        {"key.walk_left=Escape", true},
+        {"key.give_up=Escape", true},
+        {"key.confirm=Return,Ctrl+Escape", true},
+        {"key.fullscreen=Shift+Escape", true},
+        {"pad.pause=hold Back", true},
+        {"key.quit=Escape,Q", false},
+        {"pad.quit=", false},  // Escape is still there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        Settings s;
+        std::vector<std::string> problems;
+        const std::string text = std::string("volume=30\n") + c.line + "\nkey.timer=Y\n";
+        EXPECT_EQ(ParseSettings(text, &s, &problems), !c.refused);
+        if (c.refused) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find("line 2"), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find(c.line), std::string::npos) << problems[0];
+            EXPECT_EQ(FormatSettings(s).find(c.line), std::string::npos) << "not written back";
+        }
+        EXPECT_EQ(s.volume, 30);
+        EXPECT_EQ(BindingsOf(s).Keys(Action::Timer), std::vector<int>{'Y'});
+        ExpectEscapeQuits(BindingsOf(s));
+    }
+    // And whoever else sets them: bindings keep Escape as quit's alone.
+    Control_Bindings b;
+    b.Set(Action::Quit, {'Q'}, {});
+    b.Set(Action::Pause, {NDX_VK_ESCAPE, 'P'}, {NDX_PAD_BACK | NDX_PAD_HELD_LONG});
+    EXPECT_EQ(b.Keys(Action::Quit), (std::vector<int>{NDX_VK_ESCAPE, 'Q'}));
+    EXPECT_EQ(b.Keys(Action::Pause), std::vector<int>{'P'});
+    EXPECT_TRUE(b.Pads(Action::Pause).empty());
+    ExpectEscapeQuits(b);
+}
+
+// A file that leaves an action of play or the menus with no key and no
+// button cannot leave the player without a way to play: that action gets
+// its defaults back, said once for each; what may go unbound stays so.
+TEST(WayOut, EveryActionOfPlayKeepsAKeyOrAButton) {
+    std::string everything;
+    for (const Control& c : Controls()) everything += std::string("key.") + c.name + "=\npad." + c.name + "=\n";
+    const struct {
+        std::string text;
+        std::vector<Action> givenBack;
+    } cases[] = {
+        {everything,
+         {Action::WalkLeft, Action::WalkRight, Action::ClimbUp, Action::ClimbDown, Action::Confirm, Action::MenuUp,
+          Action::MenuDown, Action::Pause, Action::GiveUp, Action::Timer}},
+        {"key.walk_left=\n", {}},  // the pad still walks
+        {"key.walk_left=\npad.walk_left=\n", {Action::WalkLeft}},
+        {"pad.walk_left=\nkey.walk_left=\nkey.walk_left=A\n", {}},  // the last line wins
+        {"key.pause=\npad.pause=\n", {Action::Pause}},
+        {"key.mute=\nkey.edit_grid=\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Settings s;
+        std::vector<std::string> problems;
+        ParseSettings(c.text, &s, &problems);
+        size_t said = 0;
+        for (const std::string& p : problems) said += p.find("gets its defaults back") != std::string::npos;
+        EXPECT_EQ(said, c.givenBack.size());
+        const Control_Bindings b = BindingsOf(s);
+        for (Action a : c.givenBack) {
+            SCOPED_TRACE(ControlOf(a).name);
+            EXPECT_EQ(b.Keys(a), ControlOf(a).keys);
+            EXPECT_EQ(b.Pads(a), ControlOf(a).pads);
+        }
+        for (const Control& control : Controls())
+            if (!MayBeLeftUnbound(control.action)) {
+                EXPECT_FALSE(b.Keys(control.action).empty() && b.Pads(control.action).empty()) << control.name;
+            }
+        ExpectEscapeQuits(b);
+    }
+    // What may go unbound, does.
+    Settings s;
+    ParseSettings("key.mute=\n", &s);
+    EXPECT_TRUE(BindingsOf(s).Keys(Action::Mute).empty());
+}
+
+// Every key the media layer names, with every modifier held as the window
+// reports it, and every button, bound on the Controls screen through its
+// own code: the file written reads back to the same bindings, the key does
+// in play what it did, and a held action is held by that key.
+TEST(Remapping, EveryKeyAndButtonTheScreenTakesReadsBackAndWorks) {
+    Headless h;
+    h.Play(Room());
+    const int leftAlt = NDX_Input::ScanCodeOfKey(NDX_VK_LEFT_ALT);
+    for (Action action : {Action::WalkLeft, Action::GiveUp}) {
+        // The row of the action on the Controls screen.
+        ShowHelp(h.game, true, true);
+        const std::vector<Help_Row> rows = HelpRows(h.game, true);
+        int row = 0;
+        while (rows[size_t(row)].action != int(action)) ++row;
+        for (int key : NDX_Input::VirtualKeys())
+            for (int modifiers = 0; modifiers <= NDX_VK_MODIFIERS; modifiers += NDX_VK_ALT) {
+                if (key == NDX_VK_ESCAPE) continue;
+                int pressed = key | modifiers;
+                // The window reports a modifier key with its own flag held.
+                if (key == 0xA0 || key == 0xA1) pressed |= NDX_VK_SHIFT;
+                if (key == 0xA2 || key == 0xA3) pressed |= NDX_VK_CTRL;
+                if (key == NDX_VK_LEFT_ALT || key == NDX_VK_RIGHT_ALT) pressed |= NDX_VK_ALT;
+                SCOPED_TRACE(ControlOf(action).name + std::string(" on ") + NDX_Input::KeyName(pressed));
+                h.game.bindings = Control_Bindings();
+                h.game.nHelpRow = row;
+                h.game.bHelpWaiting = 1;
+                ASSERT_TRUE(RemapKey(h.game, pressed));
+                ASSERT_EQ(h.game.bHelpWaiting, 0);
+                const std::vector<int> bound = h.game.bindings.Keys(action);
+                ASSERT_EQ(bound.size(), 1u);
+                Settings settings;
+                TakeBindings(h.game.bindings, &settings);
+                Settings again;
+                std::vector<std::string> problems;
+                EXPECT_TRUE(ParseSettings(FormatSettings(settings), &again, &problems))
+                    << (problems.empty() ? "" : problems[0]);
+                const Control_Bindings read = BindingsOf(again);
+                EXPECT_EQ(read.Keys(action), bound);
+                for (Control_Scope scope : {Control_Scope::Play, Control_Scope::Menu})
+                    EXPECT_EQ(read.ForKey(pressed, scope), h.game.bindings.ForKey(pressed, scope));
+                if (ControlOf(action).read == Control_Read::Held) {
+                    NDX_Input input;
+                    input.Keys[NDX_Input::ScanCodeOfKey(key)] = 1;
+                    if (bound[0] & NDX_VK_ALT) input.Keys[leftAlt] = 1;
+                    EXPECT_TRUE(read.Held(input, action));
+                }
+            }
+        for (int button = 0; button < NDX_PAD_COUNT; ++button) {
+            SCOPED_TRACE(NDX_Gamepad::ButtonName(button));
+            h.game.bindings = Control_Bindings();
+            h.game.nHelpRow = row;
+            h.game.bHelpWaiting = 1;
+            ASSERT_TRUE(RemapPadButton(h.game, button));
+            Settings settings;
+            TakeBindings(h.game.bindings, &settings);
+            Settings again;
+            EXPECT_TRUE(ParseSettings(FormatSettings(settings), &again));
+            const Control_Bindings read = BindingsOf(again);
+            EXPECT_EQ(read.Pads(action), std::vector<int>{button});
+            EXPECT_EQ(read.ForPadButton(button, Control_Scope::Play), h.game.bindings.ForPadButton(button, Control_Scope::Play));
+            if (ControlOf(action).read == Control_Read::Held) {
+                NDX_Input input;
+                input.Pad[button] = 1;
+                EXPECT_TRUE(read.Held(input, action));
+            }
+        }
+    }
+}
+
+// The names as the file holds them: a chord on the comma key, the comma
+// key beside others, and the lines older versions wrote still read so.
+TEST(Remapping, CommasInKeyNamesReadBack) {
+    const struct {
+        const char* value;
+        std::vector<int> keys;
+    } cases[] = {
+        {"Ctrl+,", {0xBC | NDX_VK_CTRL}},
+        {"Ctrl+Shift+,,A", {0xBC | NDX_VK_CTRL | NDX_VK_SHIFT, 'A'}},
+        {",", {0xBC}},
+        {"Left,,,A", {NDX_VK_LEFT, 0xBC, 'A'}},
+        {"A,,", {'A', 0xBC}},
+        {"Alt+,,,", {0xBC | NDX_VK_ALT, 0xBC}},
+        {"Keypad +,A", {NDX_VK_ADD, 'A'}},
+        {"Ctrl++,+", {NDX_VK_PLUS | NDX_VK_CTRL, NDX_VK_PLUS}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        Settings s;
+        EXPECT_TRUE(ParseSettings(std::string("key.timer=") + c.value + "\n", &s));
+        EXPECT_EQ(s.keys[Action::Timer], c.keys);
+        EXPECT_NE(FormatSettings(s).find(std::string("key.timer=") + c.value + "\n"), std::string::npos);
+    }
+}
