@@ -74,6 +74,9 @@ public:
     std::vector<std::string> levelPack;
     int nMouseX = 0;  // the mouse over the game view, in game pixels
     int nMouseY = 0;
+    // The real pointer is outside the window: the menus draw no pointer of
+    // their own (it would stand still where the real one left).
+    int bPointerAway = 0;
 
     // The menu: its own sprite list, and whether the left button was held
     // at the start of this menu frame.

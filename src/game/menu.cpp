@@ -101,6 +101,7 @@ void Menu_Header::Draw() { NDX_Surface::CopyRect(pMenuSheet, session.pTarget, kX
 void Menu_Cursor::Draw() {
     // A finger points at nothing between taps: no arrow left where the last one was.
     if (NDX_TouchOnly()) return;
+    if (session.bPointerAway) return;
     NDX_Surface::CopyRect(pMenuSheet, session.pTarget, session.nMouseX, session.nMouseY,
                           session.bMouseDown ? kSourceDown : kSourceUp);
 }

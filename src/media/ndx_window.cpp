@@ -331,6 +331,8 @@ void NDX_Window::WindowEvent(int event, NDX_WindowListener* listener) {
     if (event == SDL_WINDOWEVENT_CLOSE) listener->OnCloseRequest();
     if (event == SDL_WINDOWEVENT_FOCUS_LOST) listener->OnFocusChange(false);
     if (event == SDL_WINDOWEVENT_FOCUS_GAINED) listener->OnFocusChange(true);
+    if (event == SDL_WINDOWEVENT_ENTER || event == SDL_WINDOWEVENT_LEAVE)
+        listener->OnPointerInside(event == SDL_WINDOWEVENT_ENTER);
 }
 
 void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {

@@ -75,6 +75,8 @@ public:
     // focus comes back. Where a move means something (the menu's light),
     // this one should not.
     virtual void OnPointerPlaced(int x, int y) { OnMouseMove(x, y); }
+    // The pointer left the window (false) or came into it (true).
+    virtual void OnPointerInside(bool /*inside*/) {}
     // A close was asked for (close box, window manager).
     virtual void OnCloseRequest() = 0;
     // The window lost or regained the keyboard focus.

@@ -5,6 +5,8 @@
 #include <deque>
 #include <string>
 
+class NDX_Surface;
+
 // The lines the strip under the view can show. Only the newest lines are
 // kept, so a long run does not grow without bound.
 class TMessageMemo {
@@ -16,6 +18,11 @@ public:
     void MarkShown() { changed_ = false; }
     void Clear();
     void Touch() { changed_ = true; }
+
+    // Draws the newest lines into rows top to bottom (bottom excluded) of
+    // `strip`, the newest lowest, three pixels from the left: only lines
+    // that fit whole, so none is cut at the top or the bottom.
+    void DrawLines(NDX_Surface& strip, int top, int bottom, unsigned color) const;
 
 private:
     std::deque<std::string> lines_;

@@ -42,6 +42,8 @@ bool TForm1::Create() {
     setup.usualStripHeight = kClientHeight - kLogTop;
     if (window.Open("             -= Mirkvault =-", setup) != 1) return false;
     pMainWindow = &window;
+    // Until the pointer is seen in the window (SDL says when it comes in).
+    pGame->bPointerAway = 1;
     return true;
 }
 
@@ -328,6 +330,7 @@ void TForm1::FormFocusChange(bool focused) {
 void TForm1::FormCloseQuery() { pGame->bRunning = 0; }
 
 void TForm1::FormMouseMove(int x, int y) {
+    pGame->bPointerAway = 0;
     pGame->nMouseX = x;
     pGame->nMouseY = y;
     if (pMode) pMode->OnMouseMove(x, y);
@@ -404,12 +407,8 @@ void TForm1::ShowLog() {
     if (!resized && !MessageMemo.Changed() && !noticeChanged_ && !timerChanged) return;
     logStrip_.Fill(0x101418);
     for (int x = 0; x < width; ++x) logStrip_.SetPixel(x, 0, 0x3A4450);
-    const int lineHeight = NDX_Font::LineHeight();
-    const auto& lines = MessageMemo.Lines();
-    // The newest lines, at the bottom.
-    int y = height - 2 - lineHeight;
-    for (auto it = lines.rbegin(); it != lines.rend() && y > -lineHeight; ++it, y -= lineHeight)
-        logStrip_.DrawText(3, y, 0xB8C4CC, "%s", it->c_str());
+    // Under the rule at the top, above two rows at the bottom.
+    MessageMemo.DrawLines(logStrip_, 2, height - 2, 0xB8C4CC);
     int noticeTop = 3;
     if (!timer.empty()) {
         int w = 0, h = 0;

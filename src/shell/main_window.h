@@ -116,6 +116,7 @@ private:
     void OnPadButton(int button) override { FormPadButton(button); }
     void OnMouseMove(int x, int y) override { FormMouseMove(x, y); }
     void OnPointerPlaced(int x, int y) override { FormPointerPlaced(x, y); }
+    void OnPointerInside(bool inside) override { pGame->bPointerAway = inside ? 0 : 1; }
     void OnCloseRequest() override;
     void OnFocusChange(bool focused) override { FormFocusChange(focused); }
     // Only a mode listens to these.

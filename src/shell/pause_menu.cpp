@@ -83,7 +83,7 @@ void DrawPauseMenu(const Game_Session& s, NDX_Surface* target) {
     for (int i = 0; i < PAUSE_ENTRY_COUNT; ++i) DrawMenuButton(target, PauseEntryRect(i), PauseEntryText(i), i == s.nPauseFocus);
     DrawCentred(target, 206, kNote, "F1 controls    Escape quits the game");
     // The menu's own pointer, as over the main menu.
-    if (pMenuSheet)
+    if (pMenuSheet && !s.bPointerAway)
         NDX_Surface::CopyRect(pMenuSheet, target, s.nMouseX, s.nMouseY,
                               s.bMouseDown ? Menu_Cursor::kSourceDown : Menu_Cursor::kSourceUp);
 }

@@ -319,3 +319,29 @@ TEST(MenuKeys, APointerPlacedByTheWindowLightsNothing) {
     DoFrame(h.game);
     EXPECT_EQ(h.game.nMenuFocus, 1);
 }
+
+// While the real pointer is outside the window the menu draws no pointer of
+// its own; it comes back as the pointer comes in or moves.
+TEST(Menu, NoPointerIsDrawnWhileTheRealOneIsOutsideTheWindow) {
+    Headless h;
+    TForm1 form;
+    form.pGame = &h.game;
+    NDX_WindowListener& window = form;  // what the window tells the form
+    MenuInit(h.game);
+    auto pointerPixels = [&] {
+        DoFrame(h.game);
+        int n = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x) n += h.game.pTarget->GetPixel(x, y) != 0;
+        return n;
+    };
+    h.game.nMouseX = h.game.nMouseY = 0;
+    EXPECT_GT(pointerPixels(), 10);
+    window.OnPointerInside(false);
+    EXPECT_EQ(pointerPixels(), 0);
+    window.OnPointerInside(true);
+    EXPECT_GT(pointerPixels(), 10);
+    window.OnPointerInside(false);
+    form.FormMouseMove(0, 0);
+    EXPECT_GT(pointerPixels(), 10);
+}

@@ -7,6 +7,8 @@
 #include "media_globals.h"
 #include "menu.h"
 #include "message_log.h"
+#include "ndx_font.h"
+#include "ndx_surface.h"
 #include "test_support.h"
 
 using namespace testing_support;
@@ -95,4 +97,33 @@ TEST(Log, NumbersRunOnAcrossGamesAndTheStripStaysBounded) {
     EXPECT_EQ(h.game.nLogLine, first + 1002);
     EXPECT_LE(lines.size(), TMessageMemo::kMaxLines);
     EXPECT_EQ(lines.back(), std::to_string(first + 1001) + "  x");
+}
+
+// The log strip shows only whole lines: in a strip three and a half lines
+// high the three newest are drawn whole at the bottom and nothing of the
+// fourth shows above them (its lower half was drawn there before).
+TEST(Log, TheStripShowsOnlyWholeLines) {
+    Headless h;
+    TMessageMemo memo;
+    for (int i = 0; i < 10; ++i) memo.Add("WWWWWWWW " + std::to_string(i));
+    const int lh = NDX_Font::LineHeight(), top = 2;
+    for (int extra : {0, lh / 2, lh - 1}) {
+        SCOPED_TRACE(extra);
+        const int bottom = top + 3 * lh + extra;
+        NDX_Surface strip;
+        strip.Create(nullptr, 200, bottom + 2);
+        strip.Fill(0);
+        memo.DrawLines(strip, top, bottom, 0xFFFFFF);
+        auto lit = [&](int from, int to) {
+            int n = 0;
+            for (int y = from; y < to; ++y)
+                for (int x = 0; x < 200; ++x) n += strip.GetPixel(x, y) != 0;
+            return n;
+        };
+        const int firstRow = bottom - 3 * lh;
+        EXPECT_EQ(lit(0, firstRow), 0) << "a cut line above the whole ones";
+        EXPECT_EQ(lit(bottom, bottom + 2), 0);
+        // Each whole line is the same picture as the newest's, its number apart.
+        for (int i = 0; i < 3; ++i) EXPECT_GT(lit(firstRow + i * lh, firstRow + (i + 1) * lh), 40) << i;
+    }
 }
