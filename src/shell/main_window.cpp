@@ -42,7 +42,7 @@ bool TForm1::Create() {
     setup.usualStripHeight = kClientHeight - kLogTop;
     if (window.Open("             -= Mirkvault =-", setup) != 1) return false;
     pMainWindow = &window;
-    // Until the pointer is seen in the window (SDL says when it comes in).
+    // Until the pointer is seen in the window (the window says when it comes in).
     pGame->bPointerAway = 1;
     return true;
 }
