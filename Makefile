@@ -128,7 +128,8 @@ web-test-deps:
 # under node as natively, then the page in headless chromium:
 # on a desktop, with the level editor (a key placed, play-tested and saved by
 # download), on a phone (touch, gamepad, offline, installable), the view's scale
-# on desktops and phones of every size and density, and under
+# on desktops and phones of every size and density, the main paths in Firefox
+# ESR and WebKitGTK beside Chromium (engines and versions printed), and under
 # Lighthouse. Artifacts (screenshots, traces, figures, scores) go to build-web-test/.
 test-web: web web-test-deps
 	@pass=0; fail=0; \
@@ -138,6 +139,7 @@ test-web: web web-test-deps
 	         "node tests/web/editor-test.mjs build-web build build-web-test/editor" \
 	         "node tests/web/phone-test.mjs build-web build-web-test/phone" \
 	         "node tests/web/scale-test.mjs build-web build-web-test/scale" \
+	         "node tests/web/engines-test.mjs build-web build-web-test/engines" \
 	         "node tests/web/lighthouse-test.mjs build-web build-web-test/lighthouse"; do \
 	  echo "== $$t"; if $$t; then pass=$$((pass + 1)); else fail=$$((fail + 1)); fi; \
 	done; \

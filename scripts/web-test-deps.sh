@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What the browser tests need: Debian's chromium, node with npm, and
+# What the browser tests need: Debian's chromium, Firefox ESR and WebKitGTK's
+# WebDriver (with its MiniBrowser, run under Xvfb), node with npm, and
 # puppeteer-core and lighthouse from npm (pinned in tests/web/package-lock.json;
-# both drive the installed chromium and never fetch a browser of their own).
+# both drive the installed browsers and never fetch a browser of their own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,9 @@ SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 need=()
 [ -x /usr/bin/chromium ] || need+=(chromium)
+[ -x /usr/bin/firefox-esr ] || need+=(firefox-esr)
+[ -x /usr/bin/WebKitWebDriver ] || need+=(webkit2gtk-driver)
+command -v Xvfb >/dev/null || need+=(xvfb)
 command -v node >/dev/null || need+=(nodejs)
 command -v npm >/dev/null || need+=(npm)
 if [ ${#need[@]} -gt 0 ]; then
