@@ -116,6 +116,11 @@ void NDX_Window::StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place) {
     if (NDX_ForcedScale(&s)) *place = {placed.rect.left, placed.rect.top, placed.rect.left + w, placed.rect.top + h};
     place->right = std::max(place->right, place->left + rules_.viewWidth);
     place->bottom = std::max(place->bottom, place->top + rules_.viewHeight);
+    forcedWidth_ = forcedHeight_ = 0;
+    if (NDX_ForcedScale(&s)) {
+        forcedWidth_ = place->Width();
+        forcedHeight_ = place->Height();
+    }
 #ifdef __EMSCRIPTEN__
     usualStripHeight_ = std::max(place->Height() - rules_.viewHeight, rules_.minStripHeight);
     place->bottom = place->top + rules_.viewHeight + (rules_.stripShown ? usualStripHeight_ : 0);

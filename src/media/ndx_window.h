@@ -144,6 +144,12 @@ public:
     // it is known.
     void WindowedSize(int* width, int* height) const;
     bool WindowedPosition(int* x, int* y) const;
+    // True while that size is the one MIRKVAULT_SCALE forced for this run,
+    // which is not the player's to remember (a size the player gives the
+    // window after is).
+    bool SizeForced() const {
+        return forcedWidth_ > 0 && windowedWidth_ == forcedWidth_ && windowedHeight_ == forcedHeight_;
+    }
     // Maximised (also when fullscreen was entered from a maximised window).
     bool Maximized() const;
 
@@ -219,6 +225,8 @@ private:
     int usualStripHeight_ = 0;  // the strip's height in a page's canvas
     int windowedWidth_ = 0;
     int windowedHeight_ = 0;
+    int forcedWidth_ = 0;  // the size MIRKVAULT_SCALE forced; 0 for none
+    int forcedHeight_ = 0;
     int windowedX_ = 0;
     int windowedY_ = 0;
     bool hasPosition_ = false;

@@ -345,7 +345,8 @@ void TForm1::FormPointerPlaced(int x, int y) {
 void TForm1::FormDestroy() {
     if (window.IsOpen() && settingsWritable_) {
         settings.fullscreen = window.Fullscreen();
-        window.WindowedSize(&settings.windowWidth, &settings.windowHeight);
+        // A size the environment forced is this run's, not the player's.
+        if (!window.SizeForced()) window.WindowedSize(&settings.windowWidth, &settings.windowHeight);
         settings.hasPosition = window.WindowedPosition(&settings.windowX, &settings.windowY);
         settings.maximized = window.Maximized();
         TakeBindings(pGame->bindings, &settings);

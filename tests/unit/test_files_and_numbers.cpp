@@ -479,6 +479,35 @@ TEST(GameFiles, AFifoSettingsFileAndAnEndlessMappingFileDoNotHoldTheStart) {
     EXPECT_NE(r.err.find("gamecontrollerdb.txt: is a device"), std::string::npos) << r.err;
 }
 
+// A window size MIRKVAULT_SCALE forces is that run's: the game ends (by
+// SIGTERM, as a close) with the player's own size still in the file, and
+// the rest of the settings saved as they were changed; without it the
+// size the window had is saved as before.
+TEST(GameFiles, AForcedScaleIsNotSavedAsThePlayersWindow) {
+    const struct {
+        const char* scale;
+        const char* window;
+    } cases[] = {{"3", "window=700x500"}, {"", "window=700x500"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("MIRKVAULT_SCALE=") + c.scale);
+        TempDir dir("forced-scale");
+        const fs::path folder = dir.path / "mirkvault";
+        fs::create_directories(folder);
+        Put(folder / "settings", "window=700x500\nvolume=30\nmy note\n");
+        const std::string scale = *c.scale ? std::string("MIRKVAULT_SCALE=") + c.scale + " " : "";
+        const Outcome r = RunShell("cd '" + Data() + "' && env -u DISPLAY XDG_CONFIG_HOME='" + dir.path.string() +
+                                       "' " + scale + "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout -s TERM 2 " +
+                                       MIRKVAULT_GAME,
+                                   dir.path);
+        EXPECT_EQ(r.status, 124) << r.err;
+        const std::string saved = Slurp(folder / "settings");
+        EXPECT_NE(saved.find(std::string("\n") + c.window + "\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\nvolume=30\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("\nmy note\n"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("# Mirkvault's settings"), std::string::npos) << "written at the end: " << saved;
+    }
+}
+
 }  // namespace
 
 namespace {
