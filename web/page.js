@@ -211,6 +211,11 @@
       if (!e.repeat) toggleFullscreen();
     }
   }, { capture: true });
+  // Escape in full screen is the browser's way out of it, not the game's
+  // quit: a player leaving full screen keeps the game.
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && fullscreenElement()) e.stopImmediatePropagation();
+  }, { capture: true });
   window.addEventListener('keyup', (e) => {
     if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) {
       e.preventDefault();

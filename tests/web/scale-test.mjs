@@ -11,7 +11,7 @@
 //   node tests/web/scale-test.mjs WEB_BUILD OUT_DIR
 import fs from 'node:fs';
 import path from 'node:path';
-import { openBrowser, checker, watchConsole } from './harness.mjs';
+import { openBrowser, checker, watchConsole, sleep } from './harness.mjs';
 
 const [webDir, outDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
 if (!webDir || !outDir) {
@@ -185,6 +185,20 @@ try {
       await page.keyboard.press('Enter');
       await page.keyboard.up('Alt');
     })) && ok;
+    // Escape in full screen leaves it (the browser's), never the game.
+    let escaped = true;
+    if (expectFull) {
+      await page.focus('#canvas');
+      await page.keyboard.press('F11');
+      await page.waitForFunction(() => !!(document.fullscreenElement || document.webkitFullscreenElement), { timeout: 3000, polling: 20 })
+        .catch(() => {});
+      await page.keyboard.press('Escape');
+      await sleep(300);
+      escaped = !(await page.evaluate(() => window.mirkvault.ended()));
+      ways.push(`Escape in full screen: the game ${escaped ? 'goes on' : 'ended'}`);
+      if (await page.evaluate(() => !!(document.fullscreenElement || document.webkitFullscreenElement))) await page.keyboard.press('F11');
+      ok = escaped && ok;
+    }
     const button = (await full()).button;
     if (expectFull) ok = (await tryWay('the button', () => page.click('#fullscreen'), () => page.keyboard.press('F11'))) && ok;
     const s = await page.evaluate(() => window.mirkvault.state());
