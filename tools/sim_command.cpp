@@ -18,12 +18,12 @@
 #include <utility>
 #include <vector>
 
-#include "app.h"
+#include "about_box.h"
+#include "game_frame.h"
 #include "command_registry.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "headless.h"
-#include "main_window.h"
 #include "ndx_dialog.h"
 #include "ndx_file.h"
 #include "ndx_window.h"
@@ -271,15 +271,14 @@ void TakeShots(const Game_Session& game, std::vector<Shot>& shots, long long fra
 
 // The run itself: each frame played with the script's input, watched,
 // traced and pictured, until the frames are done or the game stops.
-Watch PlayFrames(TForm1& form, Options& o, const sim::Script* script, long long frames, ndx_file::Writer* trace) {
-    Game_Session& game = *form.pGame;
+Watch PlayFrames(Game_Session& game, Options& o, const sim::Script* script, long long frames, ndx_file::Writer* trace) {
     Watch watch;
     std::string line;
     sim::ScriptCursor cursor(script);
     for (long long frame = 0; frame < frames; ++frame) {
         // Only a shot looks at the picture.
         const bool draw = std::any_of(o.shots.begin(), o.shots.end(), [frame](const Shot& s) { return s.frame == frame; });
-        const double dt = sim::PlayFrame(form, cursor.Current(), o.dt, draw);
+        const double dt = sim::PlayFrame(game, cursor.Current(), o.dt, draw);
         watch.Observe(game, frame);
         if (trace) {
             line.clear();
@@ -336,17 +335,15 @@ static int RunSim(int argc, char** argv) {
     // No window and no sound device, whatever the environment says: a run
     // must come out the same on every machine.
     Headless_Session game = o.levelPath.empty() ? StartWholeGame(o.dt) : StartLevelTest(level, o.dt);
-    // The main window's object without its window: the game's own handlers
-    // for escape, the mouse and closing.
-    TForm1 form1;
     int status = kExitOk;
     if (!game) {
         std::fprintf(stderr, "mirkvault-tool sim: the game's media could not be started in '%s'\n", o.dataDir.c_str());
         status = kExitClosed;
     } else {
-        form1.pGame = game.get();
         game->pLogListener = OnLogLine;
-        const Watch watch = PlayFrames(form1, o, script, frames, trace);
+        // The menu's About entry shows the program's box (a box in the trace).
+        game->pShowAbout = [] { TForm2().ShowModal(); };
+        const Watch watch = PlayFrames(*game, o, script, frames, trace);
         status = RunStatus(*game, o, watch);
     }
     bool written = CloseTrace(o.tracePath, &traceFile);

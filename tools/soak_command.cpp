@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "app.h"
+#include "game_frame.h"
 #include "command_registry.h"
 #include "ndx_number.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "headless.h"
-#include "main_window.h"
 #include "menu.h"
 #include "ndx_platform.h"
 #include "player.h"
@@ -227,15 +226,14 @@ struct Run {
     long peakAtMark = -1, peakAtEnd = -1;
 };
 
-Run Play(TForm1& form, const Options& o, Stats& stats) {
-    Game_Session& game = *form.pGame;
+Run Play(Game_Session& game, const Options& o, Stats& stats) {
     RandomPlayer player(o.seed);
     Run run;
     int lastMode = game.nGameMode;
     long long frame = 0;
     for (; frame < o.frames && run.broken.empty(); ++frame) {
         const sim::ScriptSegment& input = player.Next();
-        sim::PlayFrame(form, &input, input.dt);
+        sim::PlayFrame(game, &input, input.dt);
         run.broken = AfterFrame(game, player, lastMode, stats);
         lastMode = game.nGameMode;
         if (frame + 1 == kMemoryMark) run.peakAtMark = PeakKb();
@@ -281,12 +279,10 @@ static int RunSoak(int argc, char** argv) {
         std::fprintf(stderr, "mirkvault-tool soak: the game's media could not be started in '%s'\n", dataDir.c_str());
         return 2;
     }
-    TForm1 form1;
-    form1.pGame = game.get();
     Stats stats;
     game->pShowAbout = [&stats] { ++stats.aboutBoxes; };
 
-    const Run run = Play(form1, o, stats);
+    const Run run = Play(*game, o, stats);
     const int status = Report(o, stats, run);
 
     game.reset();

@@ -2,45 +2,46 @@
 
 #include <cstring>
 
-#include "app.h"
-#include "game_session.h"
-#include "main_window.h"
+#include "game_commands.h"
+#include "game_frame.h"
 #include "ndx_window.h"
 
 namespace sim {
 
-double HoldInput(TForm1& form, const ScriptSegment* s, double dt) {
-    Game_Session& game = *form.pGame;
+double HoldInput(Game_Session& game, const ScriptSegment* s, double dt) {
     NDX_Input& input = *game.pInput;
     std::memset(input.ScriptKeys, 0, sizeof input.ScriptKeys);
     if (s)
         for (int code : s->keys) input.ScriptKeys[code] = 0x80;
     input.ScriptButton = s && s->button ? 1 : 0;
-    if (s && s->hasMouse) form.FormMouseMove(s->mouseX, s->mouseY);
+    if (s && s->hasMouse) {
+        game.nMouseX = s->mouseX;
+        game.nMouseY = s->mouseY;
+    }
     const double step = s && s->hasDt ? s->dt : dt;
     game.timer.SetFixedStep(step);
     return step;
 }
 
-double PlayFrame(TForm1& form, const ScriptSegment* s, double dt, bool draw) {
-    const double step = HoldInput(form, s, dt);
+double PlayFrame(Game_Session& game, const ScriptSegment* s, double dt, bool draw) {
+    const double step = HoldInput(game, s, dt);
     if (draw)
-        DoFrame(*form.pGame);
+        DoFrame(game);
     else
-        DoFrameUndrawn(*form.pGame);
-    // Key presses reach the window between frames.
-    if (s && s->Holds(kScanEscape)) form.FormKeyDown(NDX_VK_ESCAPE);
+        DoFrameUndrawn(game);
+    // Key presses reach the game between frames.
+    if (s && s->Holds(kScanEscape)) GameKeyDown(game, NDX_VK_ESCAPE);
     return step;
 }
 
-bool PlayScript(TForm1& form, const Script& script, double dt, const std::function<void(long long)>& afterFrame) {
+bool PlayScript(Game_Session& game, const Script& script, double dt, const std::function<void(long long)>& afterFrame) {
     long long frame = 0;
     for (const ScriptSegment& s : script.segments)
         for (long long i = 0; i < s.count; ++i) {
-            PlayFrame(form, &s, dt);
+            PlayFrame(game, &s, dt);
             if (afterFrame) afterFrame(frame);
             ++frame;
-            if (form.pGame->bRunning != 1) return false;
+            if (game.bRunning != 1) return false;
         }
     return true;
 }

@@ -6,28 +6,23 @@
 // button, the frame time) reaches the game the same way in all of them.
 #include <functional>
 
+#include "game_session.h"
 #include "sim_script.h"
-
-class TForm1;
 
 namespace sim {
 
-// The game is the one the form shows (form.pGame); the form is the main
-// window's object without its window, for its own handlers of the pointer
-// and of Escape.
-//
 // Hands the game what a segment holds for its next frame: the keys, the
-// button, the pointer (through the window's own handler, as a real mouse
-// move) and the frame time. Null holds nothing, leaves the pointer where it
+// button, the pointer (where the window puts a real mouse move) and the
+// frame time. Null holds nothing, leaves the pointer where it
 // is and takes `dt`. Returns the frame time.
-double HoldInput(TForm1& form, const ScriptSegment* segment, double dt);
+double HoldInput(Game_Session& game, const ScriptSegment* segment, double dt);
 
-// The game's whole frame with a segment's input. A held Escape reaches the
-// window after the frame, as a key press does between frames in the real
-// window. Returns the frame time. Without `draw` the frame moves the game
-// on and draws nothing (what a frame draws changes nothing of the game):
-// the view stays as the last drawn frame left it.
-double PlayFrame(TForm1& form, const ScriptSegment* segment, double dt, bool draw = true);
+// The game's whole frame with a segment's input. A held Escape is pressed
+// after the frame (GameKeyDown), as a key press reaches the game between
+// frames in the real window. Returns the frame time. Without `draw` the frame
+// moves the game on and draws nothing (what a frame draws changes nothing of
+// the game): the view stays as the last drawn frame left it.
+double PlayFrame(Game_Session& game, const ScriptSegment* segment, double dt, bool draw = true);
 
 // Walks a script frame by frame; past its end nothing is held.
 class ScriptCursor {
@@ -54,7 +49,7 @@ private:
 // Plays a whole script from the game as it is, calling afterFrame(n) after
 // frame n (counted from 0). Returns false when the game stopped running
 // before the script's end (it stops there).
-bool PlayScript(TForm1& form, const Script& script, double dt,
+bool PlayScript(Game_Session& game, const Script& script, double dt,
                 const std::function<void(long long)>& afterFrame = {});
 
 }  // namespace sim

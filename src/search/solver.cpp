@@ -8,7 +8,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "app.h"
+#include "game_frame.h"
 #include "game_control.h"
 #include "game_object.h"
 #include "game_snapshot.h"

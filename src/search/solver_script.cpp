@@ -5,8 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "app.h"
-#include "main_window.h"
+#include "game_frame.h"
 #include "script_player.h"
 #include "sim_watch.h"
 
@@ -43,10 +42,7 @@ bool LevelStart::Step(long long frames) {
 }
 
 bool RunScript(Game_Session& game, const sim::Script& script, double dt) {
-    // The window's own handlers for the pointer and Escape, without a window.
-    TForm1 form;
-    form.pGame = &game;
-    if (!sim::PlayScript(form, script, dt)) return false;
+    if (!sim::PlayScript(game, script, dt)) return false;
     game.timer.SetFixedStep(dt);
     return true;
 }
@@ -123,10 +119,8 @@ bool CheckScript(const std::string& levelPath, double dt, const std::string& scr
     }
     // Every word of the script counts, the pointer, the button and Escape
     // too, as in `sim`.
-    TForm1 form;
-    form.pGame = game.get();
     sim::Watch watch;
-    sim::PlayScript(form, script, dt, [&](long long frame) { watch.Observe(*game, frame); });
+    sim::PlayScript(*game, script, dt, [&](long long frame) { watch.Observe(*game, frame); });
     *why = sim::CheckExpectation(*game, sim::Expect::Finish, watch);
     return why->empty();
 }

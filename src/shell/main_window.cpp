@@ -174,25 +174,12 @@ void TForm1::KeepProgress(const std::string& file) {
     };
 }
 
-Control_Scope TForm1::Scope() const {
-    const Game_Session& game = *pGame;
-    return game.bPaused || game.nGameMode != MODE_GAME ? Control_Scope::Menu : Control_Scope::Play;
-}
-
 void TForm1::FormKeyDown(int key) {
     if (pMode) {
         pMode->OnKeyDown(key);
         return;
     }
-    if (pGame->bHelpShown && pGame->nHelpRow >= 0 && RemapKey(*pGame, key)) return;
-    const std::optional<Action> action = pGame->bindings.ForKey(key, Scope());
-    // While the controls show, what works in every mode still does what it
-    // does; anything else hides the controls.
-    if (pGame->bHelpShown && !(action && RunsInEveryMode(*action))) {
-        ShowHelp(*pGame, false);
-        return;
-    }
-    if (action) Perform(*action);
+    if (const std::optional<Action> action = GameKeyDown(*pGame, key)) RunWindowCommand(*action);
 }
 
 void TForm1::FormPadButton(int button) {
@@ -200,13 +187,7 @@ void TForm1::FormPadButton(int button) {
         pMode->OnPadButton(button);
         return;
     }
-    if (pGame->bHelpShown && pGame->nHelpRow >= 0 && RemapPadButton(*pGame, button)) return;
-    const std::optional<Action> action = pGame->bindings.ForPadButton(button, Scope());
-    if (pGame->bHelpShown && !(action && RunsInEveryMode(*action))) {
-        ShowHelp(*pGame, false);
-        return;
-    }
-    if (action) Perform(*action);
+    if (const std::optional<Action> action = GamePadButton(*pGame, button)) RunWindowCommand(*action);
 }
 
 void TForm1::Perform(Action action) {

@@ -57,7 +57,8 @@ public:
     // returns at once: the form and what the pieces use must outlive it.
     void Start(std::vector<std::function<void()>> pieces, void (*afterClose)() = nullptr);
     // A key went down (a virtual-key code, NDX_VK_ALT added while Alt is
-    // held), or a controller's button: the command bound to it runs.
+    // held), or a controller's button: the mode takes it, else the game's half
+    // of the command bound to it runs (GameKeyDown), then the window's.
     void FormKeyDown(int key);
     void FormPadButton(int button);
     // Runs a command of the controls table: the window's own
@@ -67,9 +68,6 @@ public:
     // The window's half: fullscreen, the log strip, the timer's notice, the
     // sound and the music. False for an action that is not the window's.
     bool RunWindowCommand(Action action);
-    // Where a key press counts now: a menu (the main menu, the pause menu)
-    // or play.
-    Control_Scope Scope() const;
     // The game records the player's progress and saves it in `file` as it is
     // made (Create does this with the settings folder's file).
     void KeepProgress(const std::string& file);

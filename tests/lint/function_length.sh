@@ -16,14 +16,10 @@ set -uo pipefail
 readonly kMostLines=80
 readonly kMarker='Long because:'
 
-# Files another piece of work is moving and splitting at the moment (the
-# game's frame, the pause and the headless start going down into src/game,
-# the main window cut into its parts), left out until that has landed.
+# Files another piece of work is splitting at the moment (the main window
+# cut into its parts), left out until that has landed.
 readonly EXCEPTIONS=(
   src/shell/main_window.cpp
-  src/shell/app.cpp
-  src/shell/pause_menu.cpp
-  src/shell/headless.cpp
 )
 
 find_long() {  # files... -> "file:line:name:lines:excused" for each long function

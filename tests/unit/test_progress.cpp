@@ -101,7 +101,7 @@ TEST(Progress, AGameOverKeepsTheFurthestLevelAndContinueStartsThere) {
     DoFrame(h.game);  // the menu, without Continue: nothing reached yet
     EXPECT_EQ(MenuEntryCount(h.game), kMenuEntryCount);
 
-    ASSERT_TRUE(sim::PlayScript(form, LevelOneScript(), 0.01));
+    ASSERT_TRUE(sim::PlayScript(h.game, LevelOneScript(), 0.01));
     EXPECT_EQ(h.game.nLevel, 2);  // level 1 done
     const double levelOne = h.game.progress.fBestLevel[1];
     // 620 + 386 frames of walking at 0.01 s and the few still ones after

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "game_session.h"
-#include "main_window.h"
 #include "media_globals.h"
 #include "player.h"
 #include "script_player.h"
@@ -27,8 +26,6 @@ struct Seen {
 
 TEST(ScriptPlayer, KeysPointerButtonFrameTimeAndEscapeAllReachTheGame) {
     Headless h;
-    TForm1 form;
-    form.pGame = &h.game;
     TinyLevel level;
     level.rows = {"########", "#......#", "########"};
     level.Add(OBJ_PLAYER, 20, 1).Add(OBJ_KEY, 90, 8);
@@ -39,7 +36,7 @@ TEST(ScriptPlayer, KeysPointerButtonFrameTimeAndEscapeAllReachTheGame) {
     ASSERT_TRUE(sim::ParseScript("2 right mouse=10,200 button dt=0.02\n1 escape\n5 -\n", "s", &script, &error)) << error;
     std::vector<Seen> seen;
     std::vector<double> steps;
-    const bool whole = sim::PlayScript(form, script, 0.01, [&](long long frame) {
+    const bool whole = sim::PlayScript(h.game, script, 0.01, [&](long long frame) {
         EXPECT_EQ(frame, static_cast<long long>(seen.size()));
         seen.push_back({h.game.pInput->ScriptKeys[KEY_RIGHT] != 0, h.game.pInput->ScriptButton != 0, h.game.nMouseX,
                         h.game.nMouseY, h.game.bRunning});
@@ -75,12 +72,10 @@ TEST(ScriptPlayer, FrameTimeIsTheLinesOrElseTheRunsAndPastTheEndNothingIsHeld) {
     EXPECT_EQ(segments[4], nullptr);
 
     Headless h;
-    TForm1 form;
-    form.pGame = &h.game;
-    EXPECT_EQ(sim::HoldInput(form, segments[0], 0.01), 0.05);
-    EXPECT_EQ(sim::HoldInput(form, segments[1], 0.01), 0.01);
+    EXPECT_EQ(sim::HoldInput(h.game, segments[0], 0.01), 0.05);
+    EXPECT_EQ(sim::HoldInput(h.game, segments[1], 0.01), 0.01);
     EXPECT_NE(h.game.pInput->ScriptKeys[KEY_UP], 0);
     EXPECT_EQ(h.game.pInput->ScriptKeys[KEY_LEFT], 0);
-    EXPECT_EQ(sim::HoldInput(form, nullptr, 0.02), 0.02);
+    EXPECT_EQ(sim::HoldInput(h.game, nullptr, 0.02), 0.02);
     EXPECT_EQ(h.game.pInput->ScriptKeys[KEY_UP], 0);
 }

@@ -2,7 +2,6 @@
 
 #include <mutex>
 
-#include "app.h"
 #include "media_globals.h"
 #include "ndx_system.h"
 
@@ -41,7 +40,8 @@ void ReleaseMedia() {
 Headless_Session Start(double dt) {
     if (!TakeMedia()) return nullptr;
     Headless_Session s(new Game_Session);
-    ResetProgram(*s);
+    // The About box is the program's: a tool that shows it fills the hook.
+    ResetGame(*s);
     AttachHeadless(*s, dt);
     return s;
 }

@@ -13,6 +13,10 @@ class NDX_Surface;
 
 enum Pause_Entry { PAUSE_RESUME, PAUSE_RESTART, PAUSE_CONTROLS, PAUSE_QUIT_TO_MENU, PAUSE_ENTRY_COUNT };
 
+// Pauses or resumes play. Only a game in play pauses (the menu has nothing
+// that runs on). Returns whether play is paused afterwards.
+bool SetPaused(Game_Session& s, bool paused);
+
 const char* PauseEntryText(int entry);
 // Where an entry is drawn on the view, and the area the pointer lights.
 NDX_Rect PauseEntryRect(int entry);

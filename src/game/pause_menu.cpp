@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "app.h"
 #include "controls.h"
 #include "game_control.h"
 #include "menu.h"
@@ -26,6 +25,38 @@ void DrawCentred(NDX_Surface* target, int y, unsigned color, const std::string& 
 }
 
 }  // namespace
+
+namespace {
+
+// The view as it was when play paused, dimmed to a third so that the pause
+// menu's words read over any part of a level.
+void MakePausedView(Game_Session& s) {
+    const NDX_Surface* back = s.pTarget;
+    NDX_Surface& paused = s.pausedView;
+    paused.Create(nullptr, back->Width(), back->Height());
+    for (int y = 0; y < back->Height(); ++y)
+        for (int x = 0; x < back->Width(); ++x) {
+            const NDX_Color c = back->GetPixel(x, y);
+            paused.SetPixel(x, y, (((c >> 16 & 0xFF) / 3) << 16) | (((c >> 8 & 0xFF) / 3) << 8) | ((c & 0xFF) / 3));
+        }
+}
+}  // namespace
+
+bool SetPaused(Game_Session& s, bool paused) {
+    if (paused && s.nGameMode != MODE_GAME) return s.bPaused != 0;
+    if (paused == (s.bPaused != 0)) return paused;
+    if (paused && s.pTarget) MakePausedView(s);
+    s.bPaused = paused ? 1 : 0;
+    s.nPauseFocus = 0;
+    s.bHelpShown = 0;
+    s.nMenuPointerX = s.nMouseX;
+    s.nMenuPointerY = s.nMouseY;
+    // Nothing pressed before or during the pause counts after it, and the
+    // time it lasted is not the next frame's.
+    if (s.pInput) s.pInput->Forget();
+    if (!paused) s.timer.Reset();
+    return paused;
+}
 
 const char* PauseEntryText(int entry) {
     static const char* const kTexts[PAUSE_ENTRY_COUNT] = {"Resume", "Restart level", "Controls", "Quit to menu"};
