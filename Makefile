@@ -2,7 +2,7 @@
 #   make run    installs what the game needs, builds the game and its data, and starts it
 #   make test   installs what the tests need too, builds everything, and runs the whole test suite
 # More: make test-unit | test-window | test-replay | test-solver | test-bench | test-install | test-slow | test-asan
-#       | test-asan-clang
+#       | test-asan-clang | test-tsan
 #       | fuzz | test-fuzz | screenshot | gallery
 #       | docs (writes the tables of controls, settings and object kinds into README.md, the manual page, web/index.html and docs/levels.md)
 # In a browser: make web (builds build-web/) | serve-web (serves it on 127.0.0.1) | test-web
@@ -11,7 +11,7 @@
 #       | release (every download in dist/: source, .deb, Windows zip and installer, the page, SHA256SUMS, notes)
 #       | test-reproducible (the release built again elsewhere, at another time, umask and locale: every file the same)
 .PHONY: deps test-deps build-game build run test test-unit test-window test-replay test-solver test-bench test-install \
-	test-slow test-asan test-asan-clang build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
+	test-slow test-asan test-asan-clang test-tsan build-fuzz fuzz test-fuzz screenshot gallery docs clean web serve-web test-web web-test-deps \
 	windows test-windows windows-test-deps deb test-deb release test-reproducible
 
 LEVEL ?=
@@ -90,6 +90,14 @@ test-asan-clang: test-deps
 	@cmake --preset asan-clang >/dev/null
 	@cmake --build --preset asan-clang
 	ctest --preset asan-clang -L unit -E SimSpeed -j2
+
+# The editor's verdict on its thread beside the frames under ThreadSanitizer
+# (gcc): only the test program is built, and only those tests run; any race
+# reported fails them.
+test-tsan: test-deps
+	@cmake --preset tsan >/dev/null
+	@cmake --build --preset tsan
+	ctest --preset tsan
 
 build-fuzz: test-deps
 	@cmake --preset fuzz >/dev/null

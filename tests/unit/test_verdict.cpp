@@ -223,4 +223,50 @@ TEST(EditorVerdict, AChangeIsCheckedBesideTheFramesAndShownOnTheMap) {
     EXPECT_EQ(barSays().rfind("Verdict: checking...", 0), 0u) << barSays();
 }
 
+// The player's own keys work the editor while verdicts start and end on
+// their thread, change after change: every verdict is a headless game on the
+// default keys, and none of them touches the keys of the window's game (the
+// thread sanitizer's build, make test-tsan, runs this for races).
+TEST(EditorVerdict, ThePlayersKeysWorkTheEditorWhileVerdictsComeAndGo) {
+    Headless media;
+    TempDir dir("editor-verdict-keys");
+    // The player's help key is K, not F1.
+    media.game.bindings.Set(Action::Help, {'K'}, {});
+    const Control_Bindings mine = media.game.bindings;
+    Level_Editor editor(&media.game);
+    editor.workFolder = (dir.path / "work").string();
+    editor.fixedStep = 0.01;
+    editor.verdictInBackground = true;
+    const std::string path = (dir.path / "drop.lev").string();
+    const std::vector<unsigned char> bytes = BadLevels()[2].level.Bytes();
+    std::string error;
+    ASSERT_TRUE(ndx_file::Write(path, bytes.data(), bytes.size(), &error)) << error;
+    editor.Open(path);
+    for (int change = 0; change < 30; ++change) {
+        // A tile painted and taken back: a new verdict each time, while the
+        // last may still be starting.
+        const int x = 100 + change % 4 * 16;
+        const int button = change % 2 ? NDX_MOUSE_RIGHT : NDX_MOUSE_LEFT;
+        editor.OnMouseMove(x, 20);
+        editor.OnMouseButton(button, true, x, 20);
+        editor.OnMouseButton(button, false, x, 20);
+        editor.Frame();
+        editor.OnKeyDown('K');
+        editor.Frame();
+        EXPECT_TRUE(editor.HelpShown()) << "K shows the editor's help, change " << change;
+        editor.OnKeyDown(NDX_VK_F1);
+        EXPECT_TRUE(editor.HelpShown()) << "F1 is no longer help's, change " << change;
+        editor.OnKeyDown('K');
+        editor.Frame();
+        EXPECT_FALSE(editor.HelpShown()) << "K hides it, change " << change;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const Control& c : Controls()) {
+        EXPECT_EQ(media.game.bindings.Keys(c.action), mine.Keys(c.action)) << c.name;
+        EXPECT_EQ(media.game.bindings.Pads(c.action), mine.Pads(c.action)) << c.name;
+    }
+    editor.FinishVerdict();
+    EXPECT_TRUE(editor.Verdict().done);
+}
+
 }  // namespace
