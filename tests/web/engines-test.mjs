@@ -7,7 +7,7 @@
 // with the server gone a reload reaches the menu from the offline copy. The
 // engines and their versions are printed; a step an engine cannot take is
 // said, never left out in silence (the touch and gamepad tests run in
-// Chromium alone: phone-test.mjs).
+// Chromium alone, phone-test.mjs: neither other driver emulates touch).
 //   node tests/web/engines-test.mjs WEB_BUILD OUT_DIR
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -236,7 +236,10 @@ try {
     }
     console.log(`     ${name}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
   }
-  console.log('skip Firefox ESR, WebKitGTK: touch and gamepads (phone-test.mjs runs them in Chromium, the engine whose protocol emulates a phone)');
+  // Said, not hidden: where the phone's steps (phone-test.mjs) cannot run.
+  console.log('skip Firefox ESR: the phone tests: its WebDriver BiDi emulates no touch screen (a touch viewport leaves ' +
+    'maxTouchPoints 0, and touch actions fail in headless Firefox); they run in Chromium');
+  console.log('skip WebKitGTK: the phone tests: its WebDriver has no touch actions and no phone emulation; they run in Chromium');
   exitCode = failures.length ? 1 : 0;
 } catch (e) {
   check(false, 'the run went through', e.stack || e.message);
