@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 #include "ndx_number.h"
@@ -49,6 +51,15 @@ int StatPath(const std::string& path, unsigned* mode) {
     return 0;
 }
 int RemovePath(const std::string& path) { return _wremove(Wide(path).c_str()); }
+int StatPath(const std::string& path, unsigned* mode, long long* modified) {
+    struct _stat64 st;
+    if (_wstat64(Wide(path).c_str(), &st) != 0) return -1;
+    *mode = unsigned(st.st_mode);
+    *modified = static_cast<long long>(st.st_mtime);
+    return 0;
+}
+// Windows keeps no rights but the read-only attribute, which stat shows.
+bool MayReplace(const std::string&, unsigned mode) { return (mode & _S_IWRITE) != 0; }
 #else
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
 constexpr int kWriteFlags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
@@ -64,7 +75,27 @@ int StatPath(const std::string& path, unsigned* mode) {
     return 0;
 }
 int RemovePath(const std::string& path) { return std::remove(path.c_str()); }
+int StatPath(const std::string& path, unsigned* mode, long long* modified) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return -1;
+    *mode = unsigned(st.st_mode);
+    *modified = static_cast<long long>(st.st_mtime);
+    return 0;
+}
+// No one may write it (chmod 444: the rename would replace it all the
+// same, as the folder allows it, even for root), or not this user.
+bool MayReplace(const std::string& path, unsigned mode) { return (mode & 0222) != 0 && access(path.c_str(), W_OK) == 0; }
 #endif
+
+// When this program started, to tell a temporary file of a save that died
+// (a crash, a kill) from one a save of this run is making.
+const long long g_started = static_cast<long long>(std::time(nullptr));
+
+// The test seam for a save stopped at a step (SaveStep); null for none.
+void (*g_stepHook)(SaveStep) = nullptr;
+void Step(SaveStep step) {
+    if (g_stepHook) g_stepHook(step);
+}
 
 // The test seam: bytes still allowed before writes fail; -1 without a limit.
 long long g_writesLeft = -2;  // -2: the environment not looked at yet
@@ -211,6 +242,50 @@ int OpenTemporary(const std::string& target, std::string* temp) {
 #endif
 }
 
+// True for a name OpenTemporary gives a temporary file of `base`:
+// "BASE.tmp-XXXXXX" (mkstemp's six letters and digits), on Windows
+// "BASE.tmpPID-N".
+bool IsTemporaryOf(const std::string& name, const std::string& base) {
+    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    auto digits = [](const std::string& text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (name.compare(0, base.size() + 4, base + ".tmp") != 0) return false;
+    const std::string rest = name.substr(base.size() + 4);
+    if (rest.size() == 7 && rest[0] == '-' && std::all_of(rest.begin() + 1, rest.end(), alnum)) return true;
+    const size_t dash = rest.find('-');
+    return dash != std::string::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
+}
+
+// Removes the temporary files of earlier saves of target that never got
+// to their rename (the program was killed or crashed between): regular
+// files of our naming beside it, older than this program. A save running
+// now, in this program or another started since, is newer and kept.
+void RemoveStaleTemporaries(const std::string& target) {
+    std::error_code error;
+    const std::filesystem::path path = NDX_Path(target);
+    const std::string base = NDX_PathText(path.filename());
+    std::filesystem::directory_iterator entries(path.parent_path().empty() ? "." : path.parent_path(), error);
+    if (error) return;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = NDX_PathText(entry.path().filename());
+        if (!IsTemporaryOf(name, base)) continue;
+        const std::string file = NDX_PathText(entry.path());
+        unsigned mode = 0;
+        long long modified = 0;
+        if (StatPath(file, &mode, &modified) != 0 || !S_ISREG(mode) || modified >= g_started) continue;
+        RemovePath(file);
+    }
+}
+
+// The reason a regular file may not be replaced, or empty.
+std::string Refusal(const std::string& path, const std::string& target) {
+    unsigned mode = 0;
+    long long modified = 0;
+    if (StatPath(target, &mode, &modified) != 0 || !S_ISREG(mode) || MayReplace(target, mode)) return std::string();
+    return path + ": is read-only, so it is not replaced (make it writable, or save under another name)";
+}
+
 bool Commit(const std::string& temp, const std::string& target) {
 #ifdef _WIN32
     // Over the old file in one step, as rename does on POSIX; the message
@@ -245,6 +320,8 @@ void Discard(const std::string& temp) {
 }  // namespace
 
 void FailWritesAfter(long long bytes) { g_writesLeft = bytes < 0 ? -1 : bytes; }
+
+void OnSaveStep(void (*hook)(SaveStep step)) { g_stepHook = hook; }
 
 std::string WhatIs(const std::string& path) {
     unsigned mode = 0;
@@ -373,6 +450,8 @@ bool Writer::Open(const std::string& path, std::string* error) {
         return false;
     }
     if (kind.empty() || kind == "missing") {
+        if (!(*error = Refusal(path, target)).empty()) return false;
+        RemoveStaleTemporaries(target);
         fd = OpenTemporary(target, &temp_);
         if (fd < 0) {
             *error = Failed(path, "cannot write");
@@ -401,6 +480,7 @@ bool Writer::Open(const std::string& path, std::string* error) {
     // through WriteAll, so nothing waits in its buffer.
     std::setvbuf(file_, nullptr, _IONBF, 0);
     targetPath_ = target;
+    if (!temp_.empty()) Step(SaveStep::Opened);
     return true;
 }
 
@@ -438,17 +518,26 @@ bool Writer::Close(std::string* error) {
         return true;
     }
     const int fd = fileno(file_);
+    const bool renamed = !temp_.empty();
+    if (renamed) Step(SaveStep::Written);
     bool ok = !failed_;
     const char* what = "cannot write";
-    if (ok && !temp_.empty() && !scratch_ && SyncFd(fd) != 0) ok = false, what = "cannot flush";
+    if (ok && renamed && !scratch_ && SyncFd(fd) != 0) ok = false, what = "cannot flush";
+    if (renamed) Step(SaveStep::Flushed);
     if (!ok) failedErrno_ = failed_ ? failedErrno_ : errno;
     if (std::fclose(file_) != 0 && ok) ok = false, what = "cannot close", failedErrno_ = errno;
     file_ = nullptr;
-    if (ok && !temp_.empty() && !Commit(temp_, targetPath_)) ok = false, what = "cannot rename the new file over it", failedErrno_ = errno;
+    if (renamed) Step(SaveStep::Closed);
+    // Asked again just before the rename: the file may have been made
+    // read-only while this was written.
+    std::string refused = ok && renamed ? Refusal(path_, targetPath_) : std::string();
+    if (!refused.empty()) ok = false;
+    if (ok && renamed && !Commit(temp_, targetPath_)) ok = false, what = "cannot rename the new file over it", failedErrno_ = errno;
+    if (ok && renamed) Step(SaveStep::Renamed);
     if (!ok) {
         errno = failedErrno_;
-        *error = Failed(path_, what);
-        if (!temp_.empty()) Discard(temp_);
+        *error = refused.empty() ? Failed(path_, what) : refused;
+        if (renamed) Discard(temp_);
     }
     temp_.clear();
     return ok;

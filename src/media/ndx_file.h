@@ -8,9 +8,14 @@
 //
 // Writing goes to a temporary file in the target's folder, flushed and then
 // renamed over the target, so a failure anywhere leaves the old file (or
-// nothing), never a 0-byte or half-written one. A target that exists and is
-// not a regular file (/dev/null, /dev/full, a FIFO) is written directly, and
-// its failures are reported just the same.
+// nothing), never a 0-byte or half-written one. A read-only target is
+// refused, before the write and again before the rename, and never
+// replaced. A temporary file of an earlier save of the same target that
+// never got to its rename (the program killed or crashed in between) is
+// removed at the next save: ours by its name, and older than this
+// program. A target that exists and is not a regular file (/dev/null,
+// /dev/full, a FIFO) is written directly, and its failures are reported
+// just the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -92,5 +97,11 @@ bool FlushStdout(std::string* error);
 // have gone through (ENOSPC), as a disk filling up half-way would; -1 turns
 // it off. Also set by MIRKVAULT_FAIL_WRITES_AFTER for whole-program tests.
 void FailWritesAfter(long long bytes);
+
+// Test seam: the steps of a save through a temporary file, each reported to
+// the hook as it is done, so a test can stop the program there (as a kill
+// would); null turns it off.
+enum class SaveStep { Opened, Written, Flushed, Closed, Renamed };
+void OnSaveStep(void (*hook)(SaveStep step));
 
 }  // namespace ndx_file

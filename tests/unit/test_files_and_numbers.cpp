@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -143,6 +145,113 @@ TEST(FileWrite, ReplacesTheFileWholeOrLeavesItAsItWas) {
         EXPECT_EQ(Slurp(file), "new");
     }
 }
+
+#ifndef _WIN32
+namespace {
+
+// The files in a folder but the one named, by name.
+std::vector<std::string> Others(const fs::path& folder, const std::string& but) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename() != but) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+ndx_file::SaveStep g_killAt;
+
+}  // namespace
+
+// A save killed at each of its steps (the process ends there, as SIGKILL
+// would end it) leaves the old file or the new one whole; its temporary file
+// is removed at the next save of that target, and only such a file: one of
+// a save still running (newer than the program) and the player's own files
+// of a like name stay.
+TEST(FileWrite, ASaveKilledAtAnyStepLeavesOneFileWholeAndTheNextSaveClearsUp) {
+    using ndx_file::SaveStep;
+    const struct {
+        SaveStep step;
+        const char* left;  // the target's text after the kill
+        bool temporary;    // a temporary file is left beside it
+    } cases[] = {{SaveStep::Opened, "old", true},
+                 {SaveStep::Written, "old", true},
+                 {SaveStep::Flushed, "old", true},
+                 {SaveStep::Closed, "old", true},
+                 {SaveStep::Renamed, "new", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.step));
+        TempDir dir("killed-save");
+        const fs::path file = dir.path / "settings";
+        std::string error;
+        ASSERT_TRUE(ndx_file::WriteText(file.string(), "old", &error)) << error;
+        g_killAt = c.step;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ndx_file::OnSaveStep([](SaveStep step) {
+                if (step == g_killAt) _exit(0);
+            });
+            ndx_file::WriteText(file.string(), "new", &error);
+            _exit(1);  // the save ran on past its step
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_EQ(Slurp(file), c.left);
+        const std::vector<std::string> left = Others(dir.path, "settings");
+        ASSERT_EQ(left.size(), c.temporary ? 1u : 0u);
+        // A run that died before this one: its temporary file is older.
+        const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+        for (const std::string& name : left) fs::last_write_time(dir.path / name, hourAgo);
+        // Files of like names that are not an earlier save's.
+        Put(dir.path / "settings.tmp-Fresh1", "a save running now");
+        Put(dir.path / "settings.tmp-notes.txt", "the player's");
+        Put(dir.path / "other.tmp-abcdef", "another file's");
+        for (const char* name : {"settings.tmp-notes.txt", "other.tmp-abcdef"}) fs::last_write_time(dir.path / name, hourAgo);
+        ASSERT_TRUE(ndx_file::WriteText(file.string(), "third", &error)) << error;
+        EXPECT_EQ(Slurp(file), "third");
+        EXPECT_EQ(Others(dir.path, "settings"),
+                  (std::vector<std::string>{"other.tmp-abcdef", "settings.tmp-Fresh1", "settings.tmp-notes.txt"}));
+    }
+}
+
+// A read-only file is never replaced: the save is refused with the reason,
+// before the write or, made read-only while it is written, before the
+// rename; no temporary file is left. The settings say so on standard error.
+TEST(FileWrite, AReadOnlyTargetIsRefusedAndKept) {
+    TempDir dir("read-only");
+    const fs::path file = dir.path / "level.lev";
+    std::string error;
+    ASSERT_TRUE(ndx_file::WriteText(file.string(), "old", &error)) << error;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_FALSE(ndx_file::WriteText(file.string(), "new", &error));
+    EXPECT_NE(error.find(file.string() + ": is read-only"), std::string::npos) << error;
+    EXPECT_EQ(Slurp(file), "old");
+    EXPECT_TRUE(Others(dir.path, "level.lev").empty());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SaveSettings(file.string(), Settings()));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is read-only"), std::string::npos) << said;
+    EXPECT_EQ(Slurp(file), "old");
+
+    // Made read-only between the write and the rename.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    static fs::path g_file;
+    g_file = file;
+    ndx_file::OnSaveStep([](ndx_file::SaveStep step) {
+        if (step == ndx_file::SaveStep::Closed) fs::permissions(g_file, fs::perms::owner_read);
+    });
+    EXPECT_FALSE(ndx_file::WriteText(file.string(), "new", &error));
+    ndx_file::OnSaveStep(nullptr);
+    EXPECT_NE(error.find("is read-only"), std::string::npos) << error;
+    EXPECT_EQ(Slurp(file), "old");
+    EXPECT_TRUE(Others(dir.path, "level.lev").empty());
+    // Writable again, it is saved.
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(ndx_file::WriteText(file.string(), "new", &error)) << error;
+    EXPECT_EQ(Slurp(file), "new");
+}
+#endif
 
 #ifndef _WIN32
 // The browser's file system starts with a mask of 0777; a file written under
