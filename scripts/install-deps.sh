@@ -17,12 +17,13 @@ PACKAGES=(
 
 # Testing and packaging only: the test frameworks, the X server and the tools
 # that drive and photograph the window, and what checks an installation and
-# builds and checks the Debian package (debhelper, autopkgtest).
+# builds and checks the Debian package (debhelper, autopkgtest), and what
+# builds a release twice and compares (reprotest, faketime, diffoscope).
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xfonts-base xdotool x11-utils imagemagick openbox
   scdoc desktop-file-utils appstream lintian dpkg-dev file fakeroot
-  debhelper autopkgtest
+  debhelper autopkgtest reprotest faketime diffoscope
   clang libclang-rt-dev
 )
 
