@@ -21,7 +21,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dist=$(readlink -f "$1") out=$(readlink -m "$2")
 fail() { echo "reproduce: $*" >&2; exit 1; }
-export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+# The commit DIST was made from, taken once: a commit made while this runs
+# is not the one being reproduced.
+commit=$(git rev-parse HEAD)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct "$commit")}
 debv=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
 v=${debv%-*}
 [ -f "$dist/mirkvault-$v.tar.gz" ] || fail "$dist holds no mirkvault-$v.tar.gz: make release first"
@@ -56,7 +59,7 @@ echo "reprotest: $debs Debian packages built twice with every variation but user
 t0=$(date +%s)
 clone="$out/elsewhere/in/a/much/deeper/folder/mirkvault"
 git clone -q --shared "$PWD" "$clone"
-git -C "$clone" checkout -q "$(git rev-parse HEAD)"
+git -C "$clone" checkout -q "$commit"
 (cd "$clone" && umask 077 && TZ=Pacific/Auckland LC_ALL=C LANG=C LANGUAGE= faked make release) \
     >"$out/second.log" 2>&1 || { tail -60 "$out/second.log"; fail "the second build failed (log: $out/second.log)"; }
 same=0 total=0 differ=()
