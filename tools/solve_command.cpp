@@ -59,7 +59,8 @@ const char kHelp[] =
     "                    timing, and --max-seconds counts for each thread\n"
     "  --out SCRIPT      write the script there (default: standard output)\n"
     "  --from SCRIPT     search from where this script leaves the game; the\n"
-    "                    script found starts with it\n"
+    "                    script found starts with it (one that already\n"
+    "                    finishes the level is the answer itself)\n"
     "\n"
     "States are merged: the same whole pixel and state of the player, the same\n"
     "keys left, and hazards and lifts near the player in the same phase (docs/sim.md).\n"
@@ -68,6 +69,22 @@ const char kHelp[] =
     "(how far the search got is printed); 2 bad arguments; 3 the way found did not\n"
     "hold up in the replay; 4 the script could not be written (to --out or to\n"
     "standard output); 5 the search was stopped by --max-memory.\n";
+
+// The way found, to --out or standard output; its exit status.
+int WriteFound(const std::string& script, const std::string& outPath) {
+    std::string error;
+    if (outPath.empty()) {
+        std::fputs(script.c_str(), stdout);
+        if (!ndx_file::FlushStdout(&error)) {
+            std::fprintf(stderr, "mirkvault-tool solve: %s\n", error.c_str());
+            return kExitWriteFailed;
+        }
+    } else if (!ndx_file::WriteText(outPath, script, &error)) {
+        std::fprintf(stderr, "mirkvault-tool solve: %s\n", error.c_str());
+        return kExitWriteFailed;
+    }
+    return kExitFound;
+}
 
 }  // namespace
 
@@ -124,6 +141,18 @@ static int RunSolve(int argc, char** argv) {
         }
     }
 
+    // A script that already finishes the level is its own answer: no
+    // search from a finished level could find the keys it took.
+    if (!fromPath.empty()) {
+        const std::string whole = solver::ScriptText(from, {}, options.dt);
+        std::string why;
+        if (solver::CheckScript(levelPath, options.dt, whole, &why)) {
+            std::fprintf(stderr, "found: %s already finishes the level; replayed from the start: the level is finished\n",
+                         fromPath.c_str());
+            return WriteFound(whole, outPath);
+        }
+    }
+
     const solver::Result r = solver::Search(*game, options);
     game.reset();
     const double rate = r.seconds > 0 ? double(r.frames) / r.seconds : 0;
@@ -157,19 +186,5 @@ static int RunSolve(int argc, char** argv) {
     for (const solver::Step& s : r.steps) frames += s.frames;
     std::fprintf(stderr, "found: %lld frames of play after the start; replayed from the start: the level is finished\n",
                  frames);
-    if (outPath.empty()) {
-        std::fputs(script.c_str(), stdout);
-        std::string error;
-        if (!ndx_file::FlushStdout(&error)) {
-            std::fprintf(stderr, "mirkvault-tool solve: %s\n", error.c_str());
-            return kExitWriteFailed;
-        }
-    } else {
-        std::string error;
-        if (!ndx_file::WriteText(outPath, script, &error)) {
-            std::fprintf(stderr, "mirkvault-tool solve: %s\n", error.c_str());
-            return kExitWriteFailed;
-        }
-    }
-    return kExitFound;
+    return WriteFound(script, outPath);
 }

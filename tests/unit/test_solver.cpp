@@ -353,6 +353,23 @@ TEST(Solve, FromAScriptStartsWhereItLeavesTheGame) {
     EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + found + " --expect finish " + level), 0);
 }
 
+// A script that already finishes the level is the answer itself (a search
+// from the finished level would find nothing left to take).
+TEST(Solve, FromAScriptThatFinishesTheLevelAnswersWithIt) {
+    TempDir dir("from-finished");
+    const std::string level = Level({"############", "#..........#", "#..........#", "############"})
+                                  .Add(OBJ_PLAYER, 20, 33)
+                                  .Add(OBJ_KEY, 100, 40)
+                                  .Write();
+    const std::string from = (dir.path / "from.script").string(), found = (dir.path / "found.script").string();
+    std::ofstream(from) << "101 -\n150 right\n60 -\n";
+    ASSERT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + from + " --expect finish " + level + " >/dev/null"), 0);
+    ASSERT_EQ(RunTool(Tool() + "solve " + Data() + "--from " + from + " --out " + found + " " + level + " 2>/dev/null"), 0);
+    const std::string text = Slurp(found);
+    EXPECT_NE(text.find("101 -\n150 right\n"), std::string::npos) << text;
+    EXPECT_EQ(RunTool(Tool() + "sim " + Data() + "--script " + found + " --expect finish " + level + " >/dev/null"), 0);
+}
+
 // The player starts on a ledge, right of a key; right of the ledge is a
 // drop to the floor below, which holds the other key. With `ladderBack` a
 // ladder leads from the floor up to the ledge again.
