@@ -6,12 +6,18 @@
 #   usage: scripts/measure-vs-peer.sh [BUILD_DIR]        (default: build)
 #   environment: WARMUP=5 SECONDS_MEASURED=30 LEVEL=17 STARTS=7
 #
-# Prints for both: CPU per shown frame, CPU in % of one core, frames a second,
-# peak memory (VmHWM), and the time from start to the first frame that is not
-# all black (min and median of STARTS starts), then the ratios and the goals.
+# Prints for both: CPU per shown frame and per frame that changed the screen,
+# CPU in % of one core, the X server's CPU meanwhile, frames a second, peak
+# memory (VmHWM), and the time from start to the first frame that is not all
+# black (min and median of STARTS starts), then the ratios and the goals.
+# Every run (each measured run, each start) gets a settings folder of its own,
+# fresh and empty (XDG_CONFIG_HOME and HOME), so a window size or anything
+# else saved on this machine never counts.
 #
 # The frames a program shows are counted from outside, the same way for both:
-# a small preloaded library counts their calls to SDL's presenting functions.
+# a small preloaded library counts their calls to SDL's presenting functions,
+# and apart those that sent something (a present of no changed rectangle
+# shows nothing new: about half the game's on a still level).
 # The first frame is watched with a small Xlib poller, on a server that keeps
 # its state between the starts (-noreset), as a desktop's does: there the
 # window manager and the panels stay connected, so the server never resets.
@@ -85,32 +91,41 @@ stop_x() {
 }
 
 ticks_of() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-frames_of() { od -An -tu8 "$1" | tr -d ' '; }
+frames_of() { od -An -tu8 -N8 "$1" | tr -d ' '; }
+changed_of() { od -An -tu8 -j8 -N8 "$1" | tr -d ' '; }
+# A settings folder of its own for each run, fresh and empty.
+fresh_home() { mktemp -d "$tmp/home.XXXXXX"; }
 now() { date +%s.%N; }
 
-# measure NAME DIR PROGRAM [ARGS...]: sets the globals cpu_ms fps cpu_pct peak_mb
+# measure NAME DIR PROGRAM [ARGS...]: sets the globals cpu_ms cpu_changed_ms fps
+# cpu_pct x_pct peak_mb
 measure() {
   local name=$1 dir=$2; shift 2
-  local counter=$tmp/$name.count
+  local counter=$tmp/$name.count home
+  home=$(fresh_home)
   start_x
   rm -f "$counter"
-  (cd "$dir" && FRAME_COUNTER_FILE=$counter LD_PRELOAD=$tmp/count_frames.so exec "$@") >"$tmp/$name.log" 2>&1 &
+  (cd "$dir" && HOME=$home XDG_CONFIG_HOME=$home/.config FRAME_COUNTER_FILE=$counter \
+    LD_PRELOAD=$tmp/count_frames.so exec "$@") >"$tmp/$name.log" 2>&1 &
   program_pid=$!
   sleep "$warmup"
   kill -0 "$program_pid" 2>/dev/null || { echo "$name stopped early:" >&2; cat "$tmp/$name.log" >&2; exit 1; }
-  local f0 t0 w0 f1 t1 w1
-  f0=$(frames_of "$counter"); t0=$(ticks_of "$program_pid"); w0=$(now)
+  local f0 c0 t0 x0 w0 f1 c1 t1 x1 w1
+  f0=$(frames_of "$counter"); c0=$(changed_of "$counter"); t0=$(ticks_of "$program_pid"); x0=$(ticks_of "$xvfb_pid")
+  w0=$(now)
   sleep "$seconds"
-  f1=$(frames_of "$counter"); t1=$(ticks_of "$program_pid"); w1=$(now)
+  f1=$(frames_of "$counter"); c1=$(changed_of "$counter"); t1=$(ticks_of "$program_pid"); x1=$(ticks_of "$xvfb_pid")
+  w1=$(now)
   peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$program_pid/status")
   kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
   program_pid=""
   stop_x
   local hz; hz=$(getconf CLK_TCK)
-  read -r cpu_ms fps cpu_pct peak_mb < <(awk -v f="$((f1 - f0))" -v t="$((t1 - t0))" -v w0="$w0" -v w1="$w1" \
-    -v hz="$hz" -v kb="$peak_kb" 'BEGIN {
+  read -r cpu_ms cpu_changed_ms fps cpu_pct x_pct peak_mb < <(awk -v f="$((f1 - f0))" -v c="$((c1 - c0))" \
+    -v t="$((t1 - t0))" -v x="$((x1 - x0))" -v w0="$w0" -v w1="$w1" -v hz="$hz" -v kb="$peak_kb" 'BEGIN {
       wall = w1 - w0; cpu = t / hz;
-      printf "%.3f %.1f %.1f %.1f\n", (f > 0 ? cpu * 1000 / f : 0), f / wall, 100 * cpu / wall, kb / 1024 }')
+      printf "%.3f %.3f %.1f %.1f %.1f %.1f\n", (f > 0 ? cpu * 1000 / f : 0), (c > 0 ? cpu * 1000 / c : 0), f / wall,
+             100 * cpu / wall, 100 * x / hz / wall, kb / 1024 }')
 }
 
 # first_frame NAME DIR XVFB_OPTION PROGRAM [ARGS...]: sets first_min
@@ -120,7 +135,9 @@ first_frame() {
   local times=()
   if [ -n "$option" ]; then start_x "$option"; else start_x; fi
   for _ in $(seq "$starts"); do
-    times+=("$(cd "$dir" && "$tmp/first_frame" 5000 "$@" 2>>"$tmp/$name.first.log")")
+    local home; home=$(fresh_home)
+    times+=("$(cd "$dir" && HOME=$home XDG_CONFIG_HOME=$home/.config "$tmp/first_frame" 5000 "$@" \
+      2>>"$tmp/$name.first.log")")
     sleep 0.3
   done
   stop_x
@@ -130,9 +147,9 @@ first_frame() {
 
 echo "Measuring ${seconds} s after a ${warmup} s warm-up; level $level; $starts starts each."
 measure game "$data" "$game" "$data/levels/level$level.lev"
-g_cpu_ms=$cpu_ms g_fps=$fps g_cpu=$cpu_pct g_mem=$peak_mb
+g_cpu_ms=$cpu_ms g_cpu_changed_ms=$cpu_changed_ms g_fps=$fps g_cpu=$cpu_pct g_x=$x_pct g_mem=$peak_mb
 measure peer "$tmp" "$peer"
-p_cpu_ms=$cpu_ms p_fps=$fps p_cpu=$cpu_pct p_mem=$peak_mb
+p_cpu_ms=$cpu_ms p_cpu_changed_ms=$cpu_changed_ms p_fps=$fps p_cpu=$cpu_pct p_x=$x_pct p_mem=$peak_mb
 first_frame game "$data" -noreset "$game"
 g_first_min=$first_min g_first_med=$first_median
 first_frame peer "$tmp" -noreset "$peer"
@@ -147,7 +164,10 @@ verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT met") 
 
 printf '\n%-34s %12s %12s %8s\n' "" "Mirkvault" "jumpnbump" "ratio"
 printf '%-34s %12s %12s %8s\n' "CPU per shown frame (ms)" "$g_cpu_ms" "$p_cpu_ms" "$(ratio "$g_cpu_ms" "$p_cpu_ms")"
+printf '%-34s %12s %12s %8s\n' "CPU per changed frame (ms)" "$g_cpu_changed_ms" "$p_cpu_changed_ms" \
+  "$(ratio "$g_cpu_changed_ms" "$p_cpu_changed_ms")"
 printf '%-34s %12s %12s %8s\n' "CPU (% of one core)" "$g_cpu" "$p_cpu" "$(ratio "$g_cpu" "$p_cpu")"
+printf '%-34s %12s %12s %8s\n' "X server's CPU meanwhile (%)" "$g_x" "$p_x" "$(ratio "$g_x" "$p_x")"
 printf '%-34s %12s %12s %8s\n' "frames shown a second" "$g_fps" "$p_fps" "$(ratio "$g_fps" "$p_fps")"
 printf '%-34s %12s %12s %8s\n' "peak memory (MB)" "$g_mem" "$p_mem" "$(ratio "$g_mem" "$p_mem")"
 printf '%-34s %12s %12s %8s\n' "first non-black frame, min (ms)" "$g_first_min" "$p_first_min" \
@@ -157,6 +177,7 @@ printf '%-34s %12s %12s %8s\n' "first non-black frame, median (ms)" "$g_first_me
 printf '%-34s %12s %12s %8s\n' "  the same, resetting server (ms)" "$g_reset_med" "$p_reset_med" \
   "$(ratio "$g_reset_med" "$p_reset_med")"
 echo
-echo "Goals: CPU per frame <= jumpnbump's: $(verdict "$g_cpu_ms" "$p_cpu_ms");" \
-  "CPU <= 7 %: $(verdict "$g_cpu" 7); peak memory <= 30 MB: $(verdict "$g_mem" 30);" \
-  "first frame <= 150 ms (median): $(verdict "$g_first_med" 150)"
+echo "Goals, as ratios to jumpnbump in this run: CPU per changed frame <= 0.2:" \
+  "$(verdict "$(ratio "$g_cpu_changed_ms" "$p_cpu_changed_ms")" 0.2); peak memory <= 0.3:" \
+  "$(verdict "$(ratio "$g_mem" "$p_mem")" 0.3); first frame (median) <= 0.5:" \
+  "$(verdict "$(ratio "$g_first_med" "$p_first_med")" 0.5)"
