@@ -127,6 +127,9 @@ bool TForm1::RunFrame(void* self) {
     // first frame).
     if (form->starting_) return form->StartPiece() >= 0;
     ++form->frames_;
+    // What came in during the pause since the last frame is this frame's: a
+    // key pressed then is read now, not after one more frame and pause.
+    if (form->frames_ > 1) form->window.ProcessMessages(form);
     if (form->pMode)
         form->pMode->Frame();
     else
