@@ -47,7 +47,14 @@ on_exit_or_about() {
     done
     return 1
 }
-rss() { awk '/^VmRSS:/ { print $2 }' /proc/$pid/status; }
+# The memory the game itself holds: its own pages (RssAnon). Left out: the
+# pages of the libraries it maps (RssFile), which come and go with the
+# kernel's page cache and the code paths a run happens to take, and the
+# shared memory the window's picture goes to the X server in (RssShmem),
+# which is as large as the window is at that moment, and so follows the
+# random resizes (seen here: 1.4 to 4.3 MB and back within one run, the
+# game's own pages flat).
+rss() { awk '/^RssAnon:/ { print $2 }' /proc/$pid/status; }
 geometry=$(xdotool getwindowgeometry "$id" | awk '/Geometry/ { print $2 }')
 w=${geometry%x*}; h=${geometry#*x}
 # No Return: in the menus the arrows move a light, and Return would run
