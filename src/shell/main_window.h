@@ -129,6 +129,12 @@ private:
     }
 
     void ApplySound();
+    // The settings file read: the player's keys given to the game, the
+    // progress kept, the sound set; returns how the window opens.
+    NDX_WindowSetup ReadSettings();
+    // The window's size, place and strip and the game's keys written back to
+    // the settings file (unless it could not be read: it is left as it was).
+    void SaveWindowSettings();
     void FollowMusic();
     void DrawNotice(NDX_Surface& target, int right, int top) const;
 

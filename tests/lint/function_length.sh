@@ -16,10 +16,9 @@ set -uo pipefail
 readonly kMostLines=80
 readonly kMarker='Long because:'
 
-# Files another piece of work is splitting at the moment (the main window
-# cut into its parts), left out until that has landed.
+# Files another piece of work is splitting at the moment, left out until it
+# has landed; each names why.
 readonly EXCEPTIONS=(
-  src/shell/main_window.cpp
 )
 
 find_long() {  # files... -> "file:line:name:lines:excused" for each long function
