@@ -76,7 +76,8 @@ const char kHelp[] =
     "Exit status: 0 no dead end; 1 a dead end was found, or a question could not\n"
     "be answered within --question-seconds; 2 bad arguments or a level that cannot\n"
     "be played; 4 a dead end's script could not be written to --out-dir; 5 stopped\n"
-    "by --max-memory and 6 stopped by --max-seconds, with no dead end found before.\n"
+    "by --max-memory (the questions, or the random play before it kept the states\n"
+    "it wanted) and 6 stopped by --max-seconds, with no dead end found before.\n"
     "How to read the report: docs/levels.md.\n";
 
 const char* PlayerStateName(int state) {
@@ -180,8 +181,15 @@ static int RunAudit(int argc, char** argv) {
         if (f.deadEnd) {
             if (!PrintDeadEnd(o, f)) notWritten = true;
         } else {
-            std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s (%lld states)\n",
-                        f.keysTaken, f.keys, f.x, f.y, f.questionSeconds, f.states);
+            // Which of the question's bounds cut it short: its states, or its time.
+            if (f.states >= options.maxStates)
+                std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %lld states "
+                            "(the question's bound of states)\n",
+                            f.keysTaken, f.keys, f.x, f.y, f.states);
+            else
+                std::printf("undecided: %d of %d keys taken, the player at x=%d y=%d: no answer within %g s "
+                            "(--question-seconds; %lld states)\n",
+                            f.keysTaken, f.keys, f.x, f.y, f.questionSeconds, f.states);
         }
     };
     while (!run.Step(std::numeric_limits<long long>::max() / 2)) {
@@ -201,9 +209,14 @@ static int RunAudit(int argc, char** argv) {
                      "mirkvault-tool audit: stopped after %d of %zu states: %g s of processor time spent "
                      "(--max-seconds)\n",
                      t.asked, t.chosen, o.audit.maxSeconds);
+    if (t.samplesCut && t.stop == audit::Stop::None)
+        std::fprintf(stderr,
+                     "mirkvault-tool audit: stopped: the random play ended after %zu runs, as the %zu states it kept "
+                     "held half of %lld MB (--max-memory); %d of %zu states asked\n",
+                     t.runs, t.candidates, MaxMemoryMegabytes(options), t.asked, t.chosen);
     if (notWritten) return kExitNotWritten;
     if (t.deadEnds > 0) return kExitDeadEnd;
-    if (t.stop == audit::Stop::Memory) return kExitOutOfMemory;
+    if (t.stop == audit::Stop::Memory || t.samplesCut) return kExitOutOfMemory;
     if (t.stop == audit::Stop::Time) return kExitOutOfTime;
     return t.undecided > 0 ? kExitDeadEnd : kExitClean;
 }

@@ -169,9 +169,13 @@ static int RunSolve(int argc, char** argv) {
         if (r.outcome == solver::Outcome::Exhausted)
             std::fprintf(stderr, "no way found: every state the level allows was tried; at most %d of %d keys can be taken\n",
                          r.bestKeys, r.keys);
+        else if (r.states >= options.maxStates)
+            std::fprintf(stderr, "no way found within the bounds: %lld states tried (--max-states); at most %d of %d keys taken\n",
+                         r.states, r.bestKeys, r.keys);
         else
-            std::fprintf(stderr, "no way found within the bounds (%g s, %lld states); at most %d of %d keys taken\n",
-                         options.maxSeconds, options.maxStates, r.bestKeys, r.keys);
+            std::fprintf(stderr, "no way found within the bounds: %g s of processor time spent (--max-seconds), %lld states "
+                         "tried; at most %d of %d keys taken\n",
+                         options.maxSeconds, r.states, r.bestKeys, r.keys);
         return kExitNotFound;
     }
     const std::string script =

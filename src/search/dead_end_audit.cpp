@@ -107,7 +107,7 @@ long long DeadEndAudit::PlayPiece() {
         s.area = ((s.keysTaken * 64 + std::clamp(s.y / 32, 0, 63)) * 64) + std::clamp(s.x / 32, 0, 63);
         bytes_ += static_cast<long long>(s.snapshot->Bytes() + sizeof(Sample));
         candidates_.push_back(std::move(s));
-        if (bytes_ > maxBytes_ / 2) full_ = true;
+        if (bytes_ > maxBytes_ / 2) full_ = tally_.samplesCut = true;
     }
     return ran;
 }
@@ -135,6 +135,7 @@ void DeadEndAudit::ChooseSamples() {
     });
     tally_.runs = runs_.size();
     tally_.chosen = chosen.size();
+    tally_.candidates = candidates_.size();
     question_ = o_.search;
     question_.maxMemoryBytes = std::max(0LL, maxBytes_ - bytes_);
     phase_ = Phase::Ask;

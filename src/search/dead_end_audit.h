@@ -63,7 +63,12 @@ struct Tally {
     int deadEnds = 0, undecided = 0, finishes = 0, deaths = 0, known = 0;
     std::map<int, bool> areas;  // the areas of the states settled
     size_t runs = 0, chosen = 0;
+    size_t candidates = 0;  // the states kept from the random play
     Stop stop = Stop::None;
+    // The random play stopped before it had the states it wanted: those kept
+    // filled their half of the memory bound. The questions are still asked,
+    // of fewer states than a whole audit would have.
+    bool samplesCut = false;
 };
 
 class DeadEndAudit {

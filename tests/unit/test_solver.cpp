@@ -444,13 +444,19 @@ TEST(SearchBounds, EachBoundStopsASearchThatNeverEndsWithItsStatusAndItsMessage)
         {"audit", "--max-memory 2 --question-seconds 1000" + level, 5,
          "the states kept hold more than 2 MB (--max-memory)"},
         {"audit", "--max-seconds 1 --question-seconds 1000" + level, 6, "s of processor time spent (--max-seconds)"},
+        {"solve", "--max-states 40 --max-seconds 60" + level, 1, " states tried (--max-states)"},
+        {"solve", "--max-seconds 0.3" + level, 1, "0.3 s of processor time spent (--max-seconds)"},
+        {"audit", "--samples 2 --question-seconds 0.3" + level, 1, "no answer within 0.3 s (--question-seconds"},
+        // A level whose questions end at once: the random play's half of
+        // the bound is what stops it.
+        {"audit", "--max-memory 1 " + LedgeLevel(true), 5, "the random play ended after"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command + " " + c.args);
         const std::string out = (dir.path / "out.txt").string(), err = (dir.path / "err.txt").string();
         EXPECT_EQ(RunTool(Tool() + c.command + " " + Data() + c.args + " > " + out + " 2> " + err), c.status)
             << Slurp(err);
-        EXPECT_NE(Slurp(err).find(c.says), std::string::npos) << Slurp(err);
+        EXPECT_NE((Slurp(err) + Slurp(out)).find(c.says), std::string::npos) << Slurp(err) << Slurp(out);
         // The audit's summary of what it got through is printed all the same.
         if (c.command == "audit") {
             EXPECT_NE(Slurp(out).find(" dead ends, "), std::string::npos) << Slurp(out);
