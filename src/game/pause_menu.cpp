@@ -289,7 +289,9 @@ bool RemapKey(Game_Session& s, int key) {
         case Action::Confirm: PickRow(s); return true;
         case Action::Pause:
         case Action::Help: ShowHelp(s, false); return true;
-        default: return false;  // the sound, the log, fullscreen go on working
+        // What works in every mode goes on working (the sound, the music,
+        // the log, fullscreen); the rest means nothing here.
+        default: return !RunsInEveryMode(*action);
     }
 }
 
@@ -308,6 +310,6 @@ bool RemapPadButton(Game_Session& s, int button) {
         case Action::MenuDown: MoveRow(s, 1); return true;
         case Action::Confirm: PickRow(s); return true;
         case Action::Pause: ShowHelp(s, false); return true;
-        default: return false;
+        default: return !RunsInEveryMode(*action);
     }
 }

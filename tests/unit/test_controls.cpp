@@ -370,6 +370,12 @@ TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
     form.FormKeyDown(NDX_VK_RETURN);
     ASSERT_EQ(h.game.bHelpShown, 1);
     ASSERT_EQ(h.game.nHelpRow, 0);
+    // The music's keys work on the screen as everywhere, and leave it be.
+    const int music = form.settings.music;
+    form.FormKeyDown('9');
+    EXPECT_EQ(form.settings.music, music - Settings::kVolumeStep);
+    EXPECT_EQ(h.game.bHelpShown, 1);
+    EXPECT_EQ(h.game.nHelpRow, 0);
     ASSERT_EQ(HelpRows(h.game, true)[0].action, int(Action::WalkLeft));
     form.FormKeyDown(NDX_VK_RETURN);  // walk left: waiting
     EXPECT_EQ(h.game.bHelpWaiting, 1);
