@@ -285,7 +285,10 @@ void NDX_Input::LatchClick() { g_buttonLatch = 1; }
 
 void NDX_Input::ReAcquire() {
     // SDL hands keyboard and mouse back as soon as the window has the focus
-    // again, so there is nothing to take up: the next poll reads them.
+    // again; what is left to take up is what the game itself holds: a key
+    // or button latched, or held from elsewhere (a page's on-screen button
+    // whose finger was lost). The next poll reads the devices afresh.
+    Forget();
 }
 
 void NDX_Input::Forget() {

@@ -97,3 +97,17 @@ TEST_F(KeysHeldElsewhere, ForgottenWithTheKeyboardAndUnknownKeysRefused) {
     EXPECT_FALSE(NDX_Input::HoldKey(0, true));
     EXPECT_FALSE(NDX_Input::HoldKey(0x7FFF, true));
 }
+
+// Keypad 1 (ReAcquire) lets go of a key held from elsewhere whose letting
+// go never came; the next hold counts again as a press.
+TEST_F(KeysHeldElsewhere, ReacquireLetsGoOfAKeyLeftHeld) {
+    NDX_Input::HoldKey(NDX_VK_RIGHT, true);
+    input.Poll();
+    ASSERT_TRUE(Held(Defaults(), &input, Action::WalkRight));
+    KeyDownsQueued();
+    input.ReAcquire();
+    input.Poll();
+    EXPECT_FALSE(Held(Defaults(), &input, Action::WalkRight));
+    NDX_Input::HoldKey(NDX_VK_RIGHT, true);
+    EXPECT_EQ(KeyDownsQueued(), std::vector<int>{SDL_SCANCODE_RIGHT});
+}
