@@ -157,6 +157,7 @@ int NewGameAt(Game_Session& s, int level) {
     s.nScore = 0;
     s.fLevelTime = s.fGameTime = 0;
     s.bGameFromStart = level == FIRST_LEVEL ? 1 : 0;
+    s.nEndingCard = 0;
     if (!LoadLevel(s, s.nLevel)) LevelFailed(s);
     s.fBannerTime = BANNER_TIME;
     s.nGameMode = MODE_GAME;
@@ -252,6 +253,8 @@ void NoteLevelDone(Game_Session& s) {
     const double time = Milliseconds(s.fLevelTime);
     auto it = s.progress.fBestLevel.find(s.nLevel);
     if (Better(time, it == s.progress.fBestLevel.end() ? 0 : it->second)) s.progress.fBestLevel[s.nLevel] = time;
+    // The ending card's time: the game's as the whole-game best counts it.
+    if (s.nLevel == LastLevel(s)) s.fEndingTime = Milliseconds(s.fGameTime);
     if (s.nLevel == LastLevel(s) && s.bGameFromStart) {
         const double game = Milliseconds(s.fGameTime);
         if (Better(game, s.progress.fBestGame)) s.progress.fBestGame = game;

@@ -74,6 +74,14 @@ public:
     std::vector<std::string> levelPack;
     int nMouseX = 0;  // the mouse over the game view, in game pixels
     int nMouseY = 0;
+    // The card over the menu after the last level, for a player whose
+    // progress is kept (headless games never see it, so no trace does):
+    // 0 none, 1 shown until every key and button is let go, 2 shown until
+    // the next press, which only hides it. The game's time then, and
+    // whether it was played from level 1.
+    int nEndingCard = 0;
+    double fEndingTime = 0;
+    int bEndingFromStart = 0;
     // The real pointer is outside the window: the menus draw no pointer of
     // their own (it would stand still where the real one left).
     int bPointerAway = 0;

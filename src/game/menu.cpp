@@ -1,8 +1,12 @@
 #include "menu.h"
 
+#include <cmath>
+
 #include "controls.h"
 #include "game_control.h"
 #include "media_globals.h"
+#include "ndx_font.h"
+#include "ndx_input.h"
 #include "ndx_platform.h"
 
 const MenuEntry kMenuEntries[] = {
@@ -151,7 +155,69 @@ int MenuActivateFocus(Game_Session& s) {
     return NewGame(s);
 }
 
+namespace {
+
+bool AnythingHeld(const NDX_Input* input) {
+    if (!input) return false;
+    if (input->MouseLB) return true;
+    for (uint8_t key : input->Keys)
+        if (key) return true;
+    for (uint8_t button : input->Pad)
+        if (button) return true;
+    return false;
+}
+
+// The ending card takes the frame: nothing under it runs, and the press that
+// hides it does nothing else (Return must be let go before it counts).
+bool EndingCardUpdate(Game_Session& s) {
+    if (!s.nEndingCard) return false;
+    const bool held = AnythingHeld(s.pInput);
+    if (s.nEndingCard == 1 && !held) s.nEndingCard = 2;
+    if (s.nEndingCard == 2 && held) {
+        s.nEndingCard = 0;
+        s.bMenuConfirmBlocked = 1;
+    }
+    s.bMouseDown = s.pInput && s.pInput->MouseLB ? 1 : 0;
+    s.nMenuPointerX = s.nMouseX;
+    s.nMenuPointerY = s.nMouseY;
+    if (s.pInput) s.pInput->MouseLBPressed = 0;
+    return true;
+}
+
+void DrawEndingCard(const Game_Session& s) {
+    NDX_Surface* target = s.pTarget;
+    const NDX_Rect r{40, 70, 280, 190};
+    FillRect(target, r.left, r.top, r.right, r.bottom, kInk);
+    FillRect(target, r.left + 1, r.top + 1, r.right - 1, r.top + 2, kEdge);
+    FillRect(target, r.left + 1, r.top + 1, r.left + 2, r.bottom - 1, kEdge);
+    FillRect(target, r.right - 2, r.top + 2, r.right - 1, r.bottom - 1, kShadow);
+    FillRect(target, r.left + 2, r.bottom - 2, r.right - 1, r.bottom - 1, kShadow);
+    FillRect(target, r.left + 3, r.top + 3, r.right - 3, r.bottom - 3, kBrick);
+    auto centred = [&](int y, unsigned color, const std::string& text) {
+        int w = 0, h = 0;
+        NDX_Surface::MeasureText(text.c_str(), &w, &h);
+        target->DrawTextOutlined((r.left + r.right - w) / 2, y, color, kInk, "%s", text.c_str());
+    };
+    const int lh = NDX_Font::LineHeight();
+    int y = r.top + 10;
+    centred(y, kGold, s.levelPack.empty() ? "EVERY VAULT IS OPEN" : "THE PACK IS DONE");
+    y += lh * 2;
+    centred(y, kBone, (s.bEndingFromStart ? "Your time: " : "Time since you went on: ") + FormatTime(s.fEndingTime));
+    y += lh + 2;
+    const double best = s.progress.fBestGame;
+    const bool thisOne = s.bEndingFromStart && std::fabs(best - s.fEndingTime) < 0.001;
+    centred(y, thisOne ? kGold : kBone,
+            best <= 0 ? std::string("From level 1 the whole game is timed")
+                      : "Best whole game: " + FormatTime(best) + (thisOne ? ", this one!" : ""));
+    y += lh * 2;
+    centred(y, kGold, "Thank you for playing Mirkvault!");
+    centred(r.bottom - lh - 8, kEdge, "press any key");
+}
+
+}  // namespace
+
 int MenuUpdate(Game_Session& s, double dt) {
+    if (EndingCardUpdate(s)) return 1;
     s.bMouseDown = s.pInput && s.pInput->MouseLB ? 1 : 0;
     s.pMenuSprites->UpdateAll(dt);
     s.nMenuPointerX = s.nMouseX;
@@ -172,7 +238,9 @@ int MenuUpdate(Game_Session& s, double dt) {
 }
 
 void MenuDraw(Game_Session& s) {
-    if (s.pTarget) s.pMenuSprites->DrawAll();
+    if (!s.pTarget) return;
+    s.pMenuSprites->DrawAll();
+    if (s.nEndingCard) DrawEndingCard(s);
 }
 
 int OnNewGame(Game_Session& s) { return NewGame(s); }

@@ -349,3 +349,44 @@ TEST(Progress, APacksFileReadsItsOwnLevels) {
     EXPECT_FALSE(ParseProgress("furthest=25\n", &nineteen, &problems));
     EXPECT_EQ(nineteen.nFurthestLevel, 0);
 }
+
+// After the last level a player's game shows a card over the menu (the
+// time, the best, a line of thanks) until a key; the key that hides it does
+// nothing else. A game that keeps no progress (every headless one, so
+// every trace) shows none.
+TEST(Ending, TheLastLevelShowsACardOverTheMenuUntilAKey) {
+    TempDir dir("ending");
+    const std::vector<std::string> pack = WritePack(dir.path / "pack");
+    for (bool kept : {true, false}) {
+        SCOPED_TRACE(kept);
+        Headless h;
+        h.game.levelPack = pack;
+        TForm1 form;
+        form.pGame = &h.game;
+        if (kept) form.KeepProgress((dir.path / "progress").string());
+        h.Frames(2);
+        h.Hold(NDX_KEY_RETURN);
+        h.Frames(2);
+        h.Hold(NDX_KEY_RETURN, false);
+        for (int frame = 0; frame < 3000 && h.game.nGameMode != MODE_MENU; ++frame) h.Frames(1);
+        ASSERT_EQ(h.game.nGameMode, MODE_MENU);
+        h.Frames(1);
+        EXPECT_EQ(h.game.nEndingCard != 0, kept);
+        // The card's frame covers the middle of the menu.
+        int ink = 0;
+        for (int x = 40; x < 280; ++x) ink += h.game.pTarget->GetPixel(x, 70) == 0x16121E;
+        EXPECT_EQ(ink > 200, kept);
+        if (!kept) continue;
+        EXPECT_EQ(h.game.fEndingTime, h.game.progress.fBestGame) << "the first whole game is the best";
+        // Return hides it and starts nothing; once let go, Return starts a game.
+        h.Hold(NDX_KEY_RETURN);
+        h.Frames(3);
+        EXPECT_EQ(h.game.nEndingCard, 0);
+        EXPECT_EQ(h.game.nGameMode, MODE_MENU);
+        h.Hold(NDX_KEY_RETURN, false);
+        h.Frames(1);
+        h.Hold(NDX_KEY_RETURN);
+        h.Frames(1);
+        EXPECT_EQ(h.game.nGameMode, MODE_GAME);
+    }
+}
