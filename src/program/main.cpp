@@ -10,9 +10,12 @@
 #include "data_folder.h"
 #include "level_editor.h"
 #include "main_window.h"
+#include "ndx_console.h"
+#include "ndx_dialog.h"
 #include "ndx_path.h"
 #include "ndx_system.h"
 #include "ndx_window.h"
+#include "settings.h"
 
 namespace {
 
@@ -58,14 +61,44 @@ void OpenEditor() {
     run->form1.pMode = editor.get();
 }
 
+// What the player is told before the window: printed where printing
+// reaches anyone, else in the message box (Windows from the desktop).
+void Tell(const std::string& text, bool fault) {
+    if (NDX_HasConsole()) {
+        std::fputs(text.c_str(), fault ? stderr : stdout);
+    } else if (fault) {
+        NDX_MessageBox(nullptr, text.c_str(), "Mirkvault");
+    } else {
+        NDX_InfoBox(nullptr, text.c_str(), "Mirkvault");
+    }
+}
+
+// The command line; help, the version and its faults told as above.
+CommandLine ReadCommandLine(int argc, char** argv) {
+    if (NDX_HasConsole()) return ParseCommandLine(argc, argv, stdout, stderr);
+    std::FILE* out = NDX_OpenTextStream();
+    std::FILE* err = NDX_OpenTextStream();
+    CommandLine parsed = ParseCommandLine(argc, argv, out ? out : stdout, err ? err : stderr);
+    const std::string said = NDX_TakeText(out), fault = NDX_TakeText(err);
+    if (!fault.empty()) Tell(fault, true);
+    if (!said.empty()) Tell(said, false);
+    return parsed;
+}
+
 int Run(int argc, char** argv) {
-    line = ParseCommandLine(argc, argv, stdout, stderr);
+    // On Windows standard error is also kept in the settings folder, for a
+    // player who has no console to read it in.
+    NDX_HasConsole();
+    NDX_StartLog(SettingsFolder(), "mirkvault.log");
+    line = ReadCommandLine(argc, argv);
     if (line.exitStatus >= 0) return line.exitStatus;
     if (const std::string problem = NDX_EnvironmentProblem(); !problem.empty()) {
-        std::fprintf(stderr, "mirkvault: %s\n", problem.c_str());
+        Tell("mirkvault: " + problem + "\n", true);
         return 2;
     }
-    data_folder::Enter(argv[0]);
+    // Without its data the game cannot start: the box says why and where it
+    // looked.
+    if (!data_folder::Enter(argv[0])) return kExitInitFailed;
     if (!NDX_StartVideo()) return 1;
     // A broken level of a pack is told now, not when a player reaches it.
     if (!line.levelPack.empty() && !CheckLevelPack(&line.levelPack)) {

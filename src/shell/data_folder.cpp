@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ndx_dialog.h"
 #include "ndx_path.h"
 #include "ndx_platform.h"
 
@@ -98,7 +99,11 @@ bool Enter(const char* argv0) {
     const fs::path current = fs::current_path(ec);
     const Search search = Find(Candidates(NDX_GetEnv("MIRKVAULT_DATA"), NDX_PathText(current), ProgramFolder(argv0)));
     if (search.found.empty()) {
-        std::fputs(Report(search).c_str(), stderr);
+        // The one box for errors (also on standard error): a player who
+        // started the game from a desktop sees the folders searched too.
+        std::string text = Report(search);
+        if (text.rfind("mirkvault: ", 0) == 0) text.erase(0, 11);
+        NDX_MessageBox(nullptr, text.c_str(), "Mirkvault cannot start");
         return false;
     }
     fs::current_path(PathOf(search.found), ec);
