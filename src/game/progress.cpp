@@ -29,7 +29,11 @@ bool ReadTime(const std::string& text, double* value) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     if (!end || *end || !(v > 0) || v > 86400) return false;
-    *value = v;
+    // As the file keeps it, so what is read is written back the same: a
+    // time that rounds to nothing is none.
+    const double kept = std::round(v * 1000) / 1000;
+    if (!(kept > 0)) return false;
+    *value = kept;
     return true;
 }
 

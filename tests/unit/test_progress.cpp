@@ -70,7 +70,18 @@ TEST(Progress, TheFileReadsBackAndABadLineCostsOnlyItsValue) {
         {"furthest=20", true}, {"furthest=-1", true}, {"best.3=-4", true}, {"best.3=abc", true},
         {"best.game=", true},  {"hint=2", true},      {"best.20=5.0", false},  // not a level: kept as it is
         {"newer=1", false},
+        {"best.3=0.0004", true},  // rounds to nothing as the file keeps times
     };
+    // A time is read as the file keeps it (three decimals), so it is written
+    // back as it was read and reads back the same.
+    {
+        Game_Progress read, written;
+        ASSERT_TRUE(ParseProgress("best.3=41.2504\nbest.4=0.0006\n", &read));
+        EXPECT_EQ(read.fBestLevel[3], 41.25);
+        EXPECT_EQ(read.fBestLevel[4], 0.001);
+        ASSERT_TRUE(ParseProgress(FormatProgress(read), &written));
+        EXPECT_EQ(written, read);
+    }
     for (const auto& c : lines) {
         Game_Progress read;
         problems.clear();
