@@ -22,7 +22,7 @@ bool RunEditorScript(Level_Editor& editor, const std::string& script, std::strin
     std::istringstream lines(script);
     std::string line;
     int lineNo = 0;
-    int x = 0, y = 0;
+    int x = editor.PointerX(), y = editor.PointerY();
     auto fail = [&](const std::string& why) {
         *error = "line " + std::to_string(lineNo) + ": " + why;
         return false;
@@ -42,9 +42,20 @@ bool RunEditorScript(Level_Editor& editor, const std::string& script, std::strin
             if (!Whole(a, 0, NDX_VIEW_WIDTH - 1, &x) || !Whole(b, 0, NDX_VIEW_HEIGHT - 1, &y))
                 return fail("move needs X Y inside the view, not '" + rest + "'");
             editor.OnMouseMove(x, y);
+        } else if (verb == "strip") {
+            std::istringstream numbers(rest);
+            std::string a, b;
+            numbers >> a >> b;
+            if (!Whole(a, 0, editor.stripWidth - 1, &x) || !Whole(b, 0, editor.stripHeight - 1, &y))
+                return fail("strip needs X Y inside the bar, not '" + rest + "'");
+            editor.OnStripPointer(0, false, x, y);
         } else if (verb == "down" || verb == "up") {
             if (rest != "left" && rest != "right") return fail(verb + " needs left or right");
-            editor.OnMouseButton(rest == "right" ? NDX_MOUSE_RIGHT : NDX_MOUSE_LEFT, verb == "down", x, y);
+            const int button = rest == "right" ? NDX_MOUSE_RIGHT : NDX_MOUSE_LEFT;
+            if (editor.PointerOverBar())
+                editor.OnStripPointer(button, verb == "down", x, y);
+            else
+                editor.OnMouseButton(button, verb == "down", x, y);
         } else if (verb == "wheel") {
             int steps = 0;
             if (!Whole(rest.size() > 1 && rest[0] == '-' ? rest.substr(1) : rest, 0, 100, &steps))

@@ -3,6 +3,7 @@
 // for the tests and for the docs' pictures (mirkvault-tool editor-shot):
 //
 //   move X Y          the pointer to view pixel (X, Y)
+//   strip X Y         the pointer to pixel (X, Y) of the bar under the view
 //   down left|right   a button goes down where the pointer is; up: it goes up
 //   wheel N           the wheel turned N steps (away from the player: +)
 //   key NAME          a key by its name for players ("T", "Ctrl+S", "F1")

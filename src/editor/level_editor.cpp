@@ -210,6 +210,7 @@ void Level_Editor::RunAction(Action action) {
         case Action::EditRedo: Say(doc_.Redo() ? "redone" : "nothing to redo"); break;
         case Action::EditNextTool: SelectTool(tool_ + 1); break;
         case Action::EditPreviousTool: SelectTool(tool_ - 1); break;
+        case Action::EditPaletteGroup: JumpPaletteGroup(); break;
         case Action::EditGrid: grid_ = !grid_; break;
         case Action::EditBoxes: boxes_ = !boxes_; break;
         case Action::Help: help_ = !help_; break;

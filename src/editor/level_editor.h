@@ -91,8 +91,41 @@ public:
     // name order, and the one lit; empty when no list is shown.
     const std::vector<std::string>& OpenList() const { return openList_.Files(); }
     int OpenListLit() const { return openList_.Lit(); }
-    // The bar's lines of text, top to bottom, as DrawStrip writes them.
+    // The bar's lines of text, top to bottom, before the layout drops or
+    // shortens any.
     std::vector<std::string> BarLines() const;
+    // How the bar is laid out in a strip of a size: the palette's rows that
+    // show and the lines of text drawn. The verdict and the latest message
+    // are always among the lines (wrapped to the width); the palette's rows
+    // and the other lines give way to them in a short strip.
+    struct BarLayout {
+        struct Row {
+            int first = 0, count = 0;  // palette entries
+            int y = 0;
+        };
+        std::vector<Row> rows;
+        struct Line {
+            std::string text;
+            bool news = false;  // the message and the prompt, in the bright colour
+            int y = 0;
+        };
+        std::vector<Line> lines;
+    };
+    BarLayout LayOutBar(int width, int height) const;
+    // The palette entry at a pixel of the strip laid out at the strip's size
+    // (the one last drawn), or -1.
+    int PaletteAt(int x, int y) const;
+    // The pointer over the strip, in its pixels (the window tells of it
+    // apart from the view: the map's last row is the map's).
+    bool TakesStripPointer() const override { return true; }
+    // Where the pointer is: over the bar (at a pixel of the strip), or over the view.
+    bool PointerOverBar() const { return pointerInStrip_; }
+    int PointerX() const { return pointerInStrip_ ? stripX_ : mouseX_; }
+    int PointerY() const { return pointerInStrip_ ? stripY_ : mouseY_; }
+    void OnStripPointer(int button, bool down, int x, int y) override;
+    // The strip's size the pointer is read against: the last drawn, else the
+    // usual one.
+    int stripWidth = 320, stripHeight = 131;
     // The autosave's files: the level, and the file it was made for.
     std::string AutosavePath() const;
     std::string AutosaveForPath() const;
@@ -118,6 +151,10 @@ private:
     void KeepAutosave();
     void DrawView();
     void DrawHelp(NDX_Surface& view) const;
+    // A question waiting for its answer, over the view as well as in the bar.
+    void DrawPrompt(NDX_Surface& view) const;
+    // The first entry of the palette's other group (tiles, objects).
+    void JumpPaletteGroup();
     void ShowOpenList();
     void OpenListKey(int virtualKey);
     // The height the open list is drawn in: the host's picture.
@@ -133,6 +170,9 @@ private:
     int tool_ = 0;
     int mouseX_ = 0, mouseY_ = 0;
     int button_ = 0;                  // the button held down over the map
+    int stripPointer_ = -1;           // the palette entry under the pointer, -1 off the strip
+    bool pointerInStrip_ = false;
+    int stripX_ = 0, stripY_ = 0;
     int lastColumn_ = -1, lastRow_ = -1;
     int travellerDrag_ = -1;          // the lift whose end point follows the pointer
     bool grid_ = false, boxes_ = false, help_ = false;

@@ -43,17 +43,18 @@ void Level_Editor::DrawView() {
         if (boxes_ && kind) Outline(view, o.x, o.y, o.x + kind->width, o.y + kind->height, kBoxColor);
     }
     DrawVerdict(view);
-    // The cell under the pointer.
+    // The cell under the pointer (none while it is over the bar).
     const int cx = mouseX_ / w * w, cy = mouseY_ / h * h;
-    for (int i = 0; i < w; i += 2) {
+    for (int i = 0; i < w && !pointerInStrip_; i += 2) {
         if (Clipped(cx + i, cy, view)) view.SetPixel(cx + i, cy, kCursorColor);
         if (Clipped(cx + i, cy + h - 1, view)) view.SetPixel(cx + i, cy + h - 1, kCursorColor);
     }
-    for (int j = 0; j < h; j += 2) {
+    for (int j = 0; j < h && !pointerInStrip_; j += 2) {
         if (Clipped(cx, cy + j, view)) view.SetPixel(cx, cy + j, kCursorColor);
         if (Clipped(cx + w - 1, cy + j, view)) view.SetPixel(cx + w - 1, cy + j, kCursorColor);
     }
     if (help_) DrawHelp(view);
+    DrawPrompt(view);
     if (openList_.Shown()) openList_.Draw(view);
 }
 
@@ -121,10 +122,15 @@ std::vector<std::string> Level_Editor::BarLines() const {
     const Tool& tool = palette_[size_t(tool_)];
     lines.push_back("Tool: " + tool.name);
     const levelfile::Level& level = doc_.Level();
-    const int column = mouseX_ / level.tileWidth, row = mouseY_ / level.tileHeight;
-    std::string here = "Tile " + std::to_string(column) + "," + std::to_string(row) + "  pixel " +
-                       std::to_string(mouseX_) + "," + std::to_string(mouseY_);
-    if (column < level.columns && row < level.rows) here += "  " + TileWords(level.Tile(column, row));
+    std::string here;
+    if (pointerInStrip_) {
+        here = stripPointer_ >= 0 ? "palette: " + palette_[size_t(stripPointer_)].name : "palette";
+    } else {
+        const int column = mouseX_ / level.tileWidth, row = mouseY_ / level.tileHeight;
+        here = "Tile " + std::to_string(column) + "," + std::to_string(row) + "  pixel " + std::to_string(mouseX_) +
+               "," + std::to_string(mouseY_);
+        if (column < level.columns && row < level.rows) here += "  " + TileWords(level.Tile(column, row));
+    }
     lines.push_back(here);
     lines.push_back("Title: " + (editingTitle_ ? titleDraft_ + "_" : doc_.Title()));
     lines.push_back("File: " + NameOf(doc_.Path()) + (doc_.Unsaved() ? "  (unsaved)" : ""));
@@ -141,43 +147,172 @@ std::vector<std::string> Level_Editor::BarLines() const {
     return lines;
 }
 
+namespace {
+
+// A line cut at spaces into pieces that fit the width (a word longer than
+// the width is cut where it must be).
+std::vector<std::string> Wrapped(const std::string& text, int width) {
+    std::vector<std::string> out;
+    auto fits = [&](const std::string& t) {
+        int w = 0, h = 0;
+        NDX_Surface::MeasureText(t.c_str(), &w, &h);
+        return w <= width;
+    };
+    std::string rest = text;
+    while (!rest.empty()) {
+        if (fits(rest)) {
+            out.push_back(rest);
+            break;
+        }
+        size_t cut = rest.size();
+        while (cut > 1 && !fits(rest.substr(0, cut))) --cut;
+        const size_t space = rest.rfind(' ', cut);
+        if (space != std::string::npos && space > 0 && cut < rest.size()) cut = space;
+        out.push_back(rest.substr(0, cut));
+        rest = rest.substr(cut);
+        while (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
+    return out;
+}
+
+constexpr int kPitch = kCell + 2;  // a palette entry and the gap to the next
+constexpr int kTop = 3;
+
+}  // namespace
+
+Level_Editor::BarLayout Level_Editor::LayOutBar(int width, int height) const {
+    BarLayout bar;
+    const int lh = NDX_Font::LineHeight();
+    const int textWidth = std::max(1, width - 6);
+    // The palette's rows: the tiles, then the objects from a row of their own.
+    const int perRow = std::max(1, (width - 4) / kPitch);
+    std::vector<BarLayout::Row> rows;
+    for (size_t i = 0; i < palette_.size();) {
+        BarLayout::Row row;
+        row.first = int(i);
+        const bool tile = palette_[i].tile;
+        while (i < palette_.size() && palette_[i].tile == tile && row.count < perRow) ++row.count, ++i;
+        rows.push_back(row);
+    }
+    const std::vector<std::string> all = BarLines();
+    // Tool, the pointer's tile, title, file; then the verdict's lines and the
+    // message, last.
+    const size_t kFixed = 4;
+    std::vector<std::string> must;
+    for (size_t i = kFixed; i < all.size(); ++i)
+        for (const std::string& piece : Wrapped(all[i], textWidth)) must.push_back(piece);
+    const bool messageShown = !message_.empty();
+    const size_t messageLines = messageShown ? Wrapped(message_, textWidth).size() : 0;
+    int room = height - kTop - int(must.size()) * lh;
+    // What gives way, in order of need: a palette row (the tool's), the file,
+    // the tool, the rest of the palette, the pointer's tile, the title.
+    int rowsShown = 0;
+    std::vector<bool> fixedShown(kFixed, false);
+    auto takeLine = [&](size_t index) {
+        if (room >= lh) {
+            fixedShown[index] = true;
+            room -= lh;
+        }
+    };
+    auto takeRows = [&](int most) {
+        while (rowsShown < most && room >= kPitch) {
+            ++rowsShown;
+            room -= kPitch;
+        }
+    };
+    takeRows(1);
+    takeLine(3);
+    takeLine(0);
+    takeRows(int(rows.size()));
+    takeLine(1);
+    takeLine(2);
+    // The rows shown: those round the tool in hand.
+    int toolRow = 0;
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (tool_ >= rows[r].first && tool_ < rows[r].first + rows[r].count) toolRow = int(r);
+    const int firstRow = std::clamp(toolRow - rowsShown / 2, 0, std::max(0, int(rows.size()) - rowsShown));
+    int y = kTop;
+    for (int r = firstRow; r < firstRow + rowsShown; ++r) {
+        BarLayout::Row row = rows[size_t(r)];
+        row.y = y;
+        bar.rows.push_back(row);
+        y += kPitch;
+    }
+    for (size_t i = 0; i < kFixed; ++i)
+        if (fixedShown[i]) {
+            bar.lines.push_back({all[i], false, y});
+            y += lh;
+        }
+    for (size_t i = 0; i < must.size(); ++i) {
+        bar.lines.push_back({must[i], i + messageLines >= must.size() && messageShown, y});
+        y += lh;
+    }
+    return bar;
+}
+
+int Level_Editor::PaletteAt(int x, int y) const {
+    const BarLayout bar = LayOutBar(stripWidth, stripHeight);
+    for (const BarLayout::Row& row : bar.rows) {
+        if (y < row.y - 1 || y >= row.y - 1 + kPitch) continue;
+        const int slot = (x - 2) / kPitch;
+        if (x < 2 || slot >= row.count) return -1;
+        return row.first + slot;
+    }
+    return -1;
+}
+
 bool Level_Editor::DrawStrip(NDX_Surface& strip, bool resized) {
     if (!stripChanged_ && !resized) return false;
     stripChanged_ = false;
+    stripWidth = strip.Width();
+    stripHeight = strip.Height();
     strip.Fill(kBarBack);
     for (int x = 0; x < strip.Width(); ++x) strip.SetPixel(x, 0, kBarLine);
-    // The palette: as many to a row as fit, the tool in hand framed.
-    const int perRow = std::max(1, (strip.Width() - 4) / (kCell + 2));
-    int bottom = 3;
-    for (size_t i = 0; i < palette_.size(); ++i) {
-        const int x = 3 + int(i) % perRow * (kCell + 2), y = 3 + int(i) / perRow * (kCell + 2);
-        const Tool& t = palette_[i];
-        if (t.tile) {
-            // Empty: a dotted square, the eraser a left button can be.
-            if (t.code == TILE_EMPTY) {
-                for (int k = 0; k < kCell; k += 3) {
-                    strip.SetPixel(x + k, y, kBarLine);
-                    strip.SetPixel(x + k, y + kCell - 1, kBarLine);
-                    strip.SetPixel(x, y + k, kBarLine);
-                    strip.SetPixel(x + kCell - 1, y + k, kBarLine);
+    const BarLayout bar = LayOutBar(strip.Width(), strip.Height());
+    // The palette, the tool in hand framed.
+    for (const BarLayout::Row& row : bar.rows)
+        for (int k = 0; k < row.count; ++k) {
+            const size_t i = size_t(row.first + k);
+            const int x = 3 + k * kPitch, y = row.y;
+            const Tool& t = palette_[i];
+            if (t.tile) {
+                // Empty: a dotted square, the eraser a left button can be.
+                if (t.code == TILE_EMPTY) {
+                    for (int d = 0; d < kCell; d += 3) {
+                        strip.SetPixel(x + d, y, kBarLine);
+                        strip.SetPixel(x + d, y + kCell - 1, kBarLine);
+                        strip.SetPixel(x, y + d, kBarLine);
+                        strip.SetPixel(x + kCell - 1, y + d, kBarLine);
+                    }
+                } else if (pArtSheet) {
+                    const int per = std::max(1, doc_.Level().tilesPerRow);
+                    const int sx = t.code % per * kCell, sy = t.code / per * kCell;
+                    NDX_Surface::CopyRect(pArtSheet, &strip, x, y, {sx, sy, sx + kCell, sy + kCell});
                 }
-            } else if (pArtSheet) {
-                const int per = std::max(1, doc_.Level().tilesPerRow);
-                const int sx = t.code % per * kCell, sy = t.code / per * kCell;
-                NDX_Surface::CopyRect(pArtSheet, &strip, x, y, {sx, sy, sx + kCell, sy + kCell});
+            } else {
+                const ObjectKind* kind = FindObjectKind(t.code);
+                const int w = kind ? std::min(kind->frames.w, kCell) : kCell;
+                const int h = kind ? std::min(kind->frames.h, kCell) : kCell;
+                DrawKind(strip, kind, x + (kCell - w) / 2, y + (kCell - h) / 2);
             }
-        } else {
-            const ObjectKind* kind = FindObjectKind(t.code);
-            const int w = kind ? std::min(kind->frames.w, kCell) : kCell, h = kind ? std::min(kind->frames.h, kCell) : kCell;
-            DrawKind(strip, kind, x + (kCell - w) / 2, y + (kCell - h) / 2);
+            if (int(i) == tool_) Outline(strip, x - 1, y - 1, x + kCell + 1, y + kCell + 1, kBarNews);
+            else if (int(i) == stripPointer_) Outline(strip, x - 1, y - 1, x + kCell + 1, y + kCell + 1, kBarLine);
         }
-        if (int(i) == tool_) Outline(strip, x - 1, y - 1, x + kCell + 1, y + kCell + 1, kBarNews);
-        bottom = y + kCell + 3;
-    }
-    const int lh = NDX_Font::LineHeight();
-    int y = bottom;
-    const std::vector<std::string> lines = BarLines();
-    for (size_t i = 0; i < lines.size() && y + lh <= strip.Height(); ++i, y += lh)
-        strip.DrawText(3, y, i + 1 == lines.size() ? kBarNews : kBarText, "%s", lines[i].c_str());
+    for (const BarLayout::Line& line : bar.lines)
+        strip.DrawText(3, line.y, line.news ? kBarNews : kBarText, "%s", line.text.c_str());
     return true;
+}
+
+void Level_Editor::DrawPrompt(NDX_Surface& view) const {
+    if (!asking_ || message_.empty()) return;
+    const int lh = NDX_Font::LineHeight();
+    const std::vector<std::string> lines = Wrapped(message_, view.Width() - 24);
+    const int boxHeight = int(lines.size()) * lh + 10;
+    const int top = view.Height() - boxHeight - 8, left = 6, right = view.Width() - 6;
+    for (int y = top; y < top + boxHeight; ++y)
+        for (int x = left; x < right; ++x)
+            if (Clipped(x, y, view)) view.SetPixel(x, y, kBarBack);
+    Outline(view, left, top, right, top + boxHeight, kBarNews);
+    for (size_t i = 0; i < lines.size(); ++i)
+        view.DrawText(left + 6, top + 5 + int(i) * lh, kBarNews, "%s", lines[i].c_str());
 }

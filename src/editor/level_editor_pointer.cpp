@@ -9,7 +9,9 @@
 // and a click on the open list.
 
 void Level_Editor::OnMouseMove(int x, int y) {
-    if (x != mouseX_ || y != mouseY_) stripChanged_ = true;
+    if (x != mouseX_ || y != mouseY_ || pointerInStrip_) stripChanged_ = true;
+    pointerInStrip_ = false;
+    stripPointer_ = -1;
     mouseX_ = x;
     mouseY_ = y;
     if (playTest_.Running() || !button_) return;
@@ -68,6 +70,44 @@ void Level_Editor::OnMouseButton(int button, bool down, int x, int y) {
         return;
     }
     PaintAt(x, y, button == NDX_MOUSE_RIGHT);
+}
+
+void Level_Editor::OnStripPointer(int button, bool down, int x, int y) {
+    if (playTest_.Running()) return;
+    pointerInStrip_ = true;
+    stripX_ = x;
+    stripY_ = y;
+    const int at = PaletteAt(x, y);
+    if (at != stripPointer_) stripChanged_ = true;
+    stripPointer_ = at;
+    if (!button) return;  // a drag over the map stops at its edge
+    if (!down) {
+        // A press over the map let go over the bar ends there.
+        if (button == button_) {
+            button_ = 0;
+            travellerDrag_ = -1;
+            doc_.End();
+        }
+        return;
+    }
+    if (button_ || editingTitle_ || openList_.Shown()) return;
+    if (help_) {
+        help_ = false;
+        return;
+    }
+    if (button == NDX_MOUSE_LEFT && at >= 0) {
+        SelectTool(at);
+        Say("in hand: " + palette_[size_t(at)].name);
+    }
+}
+
+void Level_Editor::JumpPaletteGroup() {
+    const bool tile = palette_[size_t(tool_)].tile;
+    for (size_t i = 0; i < palette_.size(); ++i)
+        if (palette_[i].tile != tile) {
+            SelectTool(int(i));
+            return;
+        }
 }
 
 void Level_Editor::OnMouseWheel(int steps) {

@@ -51,6 +51,7 @@ void RunGameCommand(Game_Session& s, Action action) {
         case Action::EditErase:
         case Action::EditNextTool:
         case Action::EditPreviousTool:
+        case Action::EditPaletteGroup:
         case Action::EditUndo:
         case Action::EditRedo:
         case Action::EditSave:

@@ -320,6 +320,21 @@ void NDX_Window::ToViewPixel(int x, int y, int* vx, int* vy) const {
     Layout().ToView(ox, oy, vx, vy);
 }
 
+bool NDX_Window::ToStripPixel(int x, int y, int* sx, int* sy) const {
+    int ww = 1, wh = 1, ow = 1, oh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    OutputSize(&ow, &oh);
+    const int ox = ww > 0 ? int(static_cast<long long>(x) * ow / ww) : x;
+    const int oy = wh > 0 ? int(static_cast<long long>(y) * oh / wh) : y;
+    const NDX_Layout layout = Layout();
+    const NDX_Rect& r = layout.strip;
+    if (ox < r.left || ox >= r.right || oy < r.top || oy >= r.bottom) return false;
+    const int s = layout.scale > 0 ? layout.scale : 1;
+    *sx = (ox - r.left) / s;
+    *sy = (oy - r.top) / s;
+    return true;
+}
+
 void NDX_Window::WindowEvent(int event, NDX_WindowListener* listener) {
     if (event == SDL_WINDOWEVENT_SIZE_CHANGED || event == SDL_WINDOWEVENT_MOVED || event == SDL_WINDOWEVENT_MAXIMIZED ||
         event == SDL_WINDOWEVENT_RESTORED)
@@ -365,12 +380,21 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
                 const int button = MouseButtonOf(e.button.button);
                 if (!button) break;
                 int vx = 0, vy = 0;
+                if (listener->TakesStripPointer() && ToStripPixel(e.button.x, e.button.y, &vx, &vy)) {
+                    listener->OnStripPointer(button, e.type == SDL_MOUSEBUTTONDOWN, vx, vy);
+                    break;
+                }
                 ToViewPixel(e.button.x, e.button.y, &vx, &vy);
                 listener->OnMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN, vx, vy);
                 break;
             }
             case SDL_MOUSEMOTION: {
                 int vx = 0, vy = 0;
+                if (listener->TakesStripPointer() && ToStripPixel(e.motion.x, e.motion.y, &vx, &vy)) {
+                    pointerPlaced_ = false;
+                    listener->OnStripPointer(0, false, vx, vy);
+                    break;
+                }
                 ToViewPixel(e.motion.x, e.motion.y, &vx, &vy);
                 if (pointerPlaced_) {
                     pointerPlaced_ = false;

@@ -63,6 +63,12 @@ public:
     // Only the level editor listens: the menu reads the left button's state.
     virtual void OnMouseButton(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) {}
     virtual void OnMouseWheel(int /*steps*/) {}
+    // A listener that takes the pointer over the strip under the view (the
+    // level editor's palette) is told of it there instead, in the strip
+    // picture's pixels: a move (button 0) or a button going down or up.
+    // Others get the view's last row, as the pointer held to the view.
+    virtual bool TakesStripPointer() const { return false; }
+    virtual void OnStripPointer(int /*button*/, bool /*down*/, int /*x*/, int /*y*/) {}
     // Text typed, as UTF-8 (the editor's title).
     virtual void OnTextInput(const char* /*text*/) {}
     // A controller's button went down (an NDX_PadButton, ndx_gamepad.h), or
@@ -206,6 +212,9 @@ private:
     void RememberWindowedSize();
     // A position in window points as a pixel of the game view (held to its edges).
     void ToViewPixel(int x, int y, int* vx, int* vy) const;
+    // The strip picture's pixel under the window point (x, y), when it is
+    // over the strip.
+    bool ToStripPixel(int x, int y, int* sx, int* sy) const;
     // A window event (SDL's number for it): what the window keeps of it,
     // then what the listener hears.
     void WindowEvent(int event, NDX_WindowListener* listener);

@@ -64,6 +64,8 @@ const std::vector<Control> kControls = {
      {NDX_VK_OEM_6}, {}, "wheel"},
     {Action::EditPreviousTool, "edit_previous_tool", "editor: previous in the palette", "", S::Editor, R::Pressed,
      {NDX_VK_OEM_4}, {}, ""},
+    {Action::EditPaletteGroup, "edit_palette_group", "editor: jump between the tiles and the objects of the palette",
+     "a click on the palette takes what is under the pointer", S::Editor, R::Pressed, {NDX_VK_TAB}, {}, ""},
     {Action::EditUndo, "edit_undo", "editor: undo", "as many steps as were made", S::Editor, R::Pressed,
      {'Z' | NDX_VK_CTRL}, {}, ""},
     {Action::EditRedo, "edit_redo", "editor: redo", "", S::Editor, R::Pressed,
@@ -230,6 +232,7 @@ Control_Reach ReachOf(Action action) {
         case Action::EditErase:
         case Action::EditNextTool:
         case Action::EditPreviousTool:
+        case Action::EditPaletteGroup:
         case Action::EditUndo:
         case Action::EditRedo:
         case Action::EditSave:

@@ -45,6 +45,7 @@ enum class Action {
     EditErase,
     EditNextTool,
     EditPreviousTool,
+    EditPaletteGroup,
     EditUndo,
     EditRedo,
     EditSave,

@@ -127,6 +127,10 @@ private:
     void OnTextInput(const char* text) override {
         if (pMode) pMode->OnTextInput(text);
     }
+    bool TakesStripPointer() const override { return pMode && pMode->TakesStripPointer(); }
+    void OnStripPointer(int button, bool down, int x, int y) override {
+        if (pMode) pMode->OnStripPointer(button, down, x, y);
+    }
 
     void ApplySound();
     // The settings file read: the player's keys given to the game, the

@@ -79,6 +79,7 @@ bool TForm1::RunWindowCommand(Action action) {
         case Action::EditErase:
         case Action::EditNextTool:
         case Action::EditPreviousTool:
+        case Action::EditPaletteGroup:
         case Action::EditUndo:
         case Action::EditRedo:
         case Action::EditSave:

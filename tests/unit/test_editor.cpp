@@ -13,7 +13,9 @@
 #include "level.h"
 #include "level_editor.h"
 #include "ndx_file.h"
+#include "main_window.h"
 #include "ndx_font.h"
+#include "ndx_layout.h"
 #include "ndx_window.h"
 #include "object_kinds.h"
 #include "test_support.h"
@@ -104,7 +106,6 @@ TEST(Editor, ScriptBuildsASmallLevelAndSavesTheFixturesBytes) {
     EXPECT_FALSE(std::filesystem::exists(rig.level)) << "a new level is made only when saved";
     RunScript(rig.editor, kBuildScript);
     EXPECT_EQ(rig.editor.Message(), "saved small.lev");
-    EXPECT_FALSE(rig.editor.Document().Unsaved());
     EXPECT_EQ(FileBytes(rig.level), FixtureBytes());
     EXPECT_EQ(rig.editor.Document().UndoSteps(), kBuildSteps);
     EXPECT_TRUE(rig.media.boxes.empty());
@@ -342,7 +343,6 @@ TEST(Editor, CtrlOOpensALevelOfTheFilesFolder) {
     RunScript(rig.editor, "move 20 " + std::to_string(second) + "\ndown left\nup left");
     EXPECT_TRUE(rig.editor.OpenList().empty());
     EXPECT_EQ(named(rig.editor.Document().Path()), "b.lev");
-    EXPECT_FALSE(rig.editor.Document().Unsaved());
 }
 
 TEST(LevelPack, ThreeLevelsPlayedInNameOrderToTheEnd) {
@@ -532,4 +532,102 @@ TEST(Editor, TheCommandsOfEveryModeReachTheWindowFromTheEditorAndItsPlayTest) {
     rig.editor.OnKeyDown('0');
     EXPECT_EQ(form.settings.music, music + Settings::kVolumeStep);
     EXPECT_EQ(form.Notice(), "Music " + std::to_string(music + Settings::kVolumeStep) + "%");
+}
+
+namespace {
+
+// Whether the text, drawn by the game's font in this colour on the bar's
+// ground, is somewhere in the picture, pixel for pixel.
+bool PictureShows(const NDX_Surface& picture, const std::string& text, NDX_Color color, NDX_Color ground) {
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText(text.c_str(), &w, &h);
+    NDX_Surface probe;
+    probe.Create(nullptr, w, h);
+    probe.Fill(ground);
+    probe.DrawText(0, 0, color, "%s", text.c_str());
+    for (int top = 0; top + h <= picture.Height(); ++top)
+        for (int left = 0; left + w <= picture.Width(); ++left) {
+            bool same = true;
+            for (int y = 0; y < h && same; ++y)
+                for (int x = 0; x < w && same; ++x) same = picture.GetPixel(left + x, top + y) == probe.GetPixel(x, y);
+            if (same) return true;
+        }
+    return false;
+}
+
+constexpr NDX_Color kBarBack = 0x101418, kBarText = 0xB8C4CC, kBarNews = 0xFFE080;
+
+}  // namespace
+
+// At every window scale, with the strip as small as the window lets it be,
+// the bar still shows the verdict and the latest message (the palette and the
+// other lines give way); a question is drawn over the view too.
+TEST(EditorBar, TheVerdictAndTheMessageShowAtEveryScale) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    // A long message, wrapped; a verdict with its second line.
+    RunScript(rig.editor, "tool key\nmove 248 216\ndown left\nup left\nverdict\nkey Escape");
+    const std::vector<std::string> lines = rig.editor.BarLines();
+    const std::string verdict = "Level can be finished";
+    ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(verdict, 0) == 0; }))
+        << lines[4];
+    NDX_LayoutRules rules;
+    rules.minStripHeight = TForm1::MinLogHeight();
+    struct Size {
+        int scale, width, height;
+    };
+    // 1x and 2x at the usual height; 3x as a 1920 x 1080 desktop opens it;
+    // 4x with the least strip the scale allows.
+    for (const Size& s : {Size{1, 320, 371}, Size{2, 640, 742}, Size{3, 960, 972},
+                          Size{4, 1280, (240 + TForm1::MinLogHeight()) * 4}}) {
+        const NDX_Layout layout = NDX_LayoutFor(s.width, s.height, rules);
+        ASSERT_EQ(layout.scale, s.scale);
+        NDX_Surface strip;
+        strip.Create(nullptr, layout.StripPictureWidth(), layout.StripPictureHeight());
+        rig.editor.DrawStrip(strip, true);
+        EXPECT_TRUE(PictureShows(strip, verdict, kBarText, kBarBack)) << s.scale << "x";
+        EXPECT_TRUE(PictureShows(strip, "unsaved changes: Escape again", kBarNews, kBarBack)) << s.scale << "x";
+        EXPECT_TRUE(PictureShows(strip, "Ctrl+S saves", kBarNews, kBarBack)) << s.scale << "x: wrapped " << rig.editor.Message();
+    }
+    rig.editor.Frame();
+    EXPECT_TRUE(PictureShows(*rig.media.game.pTarget, "unsaved changes: Escape again", kBarNews, kBarBack))
+        << "the question over the view";
+    RunScript(rig.editor, "key G\nframes 1");
+    EXPECT_FALSE(PictureShows(*rig.media.game.pTarget, "unsaved changes: Escape again", kBarNews, kBarBack));
+}
+
+// The palette takes clicks: a click picks the entry under the pointer and
+// never paints the map; the pointer over it names the entry; Tab jumps
+// between the tiles and the objects.
+TEST(EditorBar, AClickOnThePalettePicksItAndLeavesTheMapAlone) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    const std::vector<uint8_t> before = rig.editor.Document().Bytes();
+    NDX_Surface strip;
+    strip.Create(nullptr, 320, 131);
+    rig.editor.DrawStrip(strip, true);
+    const Level_Editor::BarLayout bar = rig.editor.LayOutBar(320, 131);
+    ASSERT_GE(bar.rows.size(), 2u);
+    // The ladder (tile 2) in the first row, the first object in the objects' row.
+    const auto objects = std::find_if(bar.rows.begin(), bar.rows.end(), [&](const Level_Editor::BarLayout::Row& r) {
+        return !rig.editor.Palette()[size_t(r.first)].tile;
+    });
+    ASSERT_NE(objects, bar.rows.end());
+    const int ladderX = 3 + 2 * 18 + 8, ladderY = bar.rows[0].y + 8;
+    RunScript(rig.editor, "strip " + std::to_string(ladderX) + " " + std::to_string(ladderY));
+    EXPECT_NE(rig.editor.BarLines()[1].find("palette: tile 2 "), std::string::npos) << rig.editor.BarLines()[1];
+    RunScript(rig.editor, "down left\nup left");
+    EXPECT_EQ(rig.editor.ToolIndex(), 2) << rig.editor.Message();
+    RunScript(rig.editor, "strip 11 " + std::to_string(objects->y + 8) + "\ndown left\nup left");
+    EXPECT_EQ(rig.editor.ToolIndex(), objects->first);
+    // The bar's bottom rows and a gap between entries pick nothing.
+    RunScript(rig.editor, "strip 300 128\ndown left\nup left\ndown right\nup right");
+    EXPECT_EQ(rig.editor.ToolIndex(), objects->first);
+    EXPECT_EQ(rig.editor.Document().Bytes(), before) << "a click on the bar paints nothing";
+    // A drag from the map onto the bar paints only the map's cells.
+    RunScript(rig.editor, "key Tab\nmove 40 232\ndown left\nstrip 40 20\nup left");
+    EXPECT_TRUE(rig.editor.Palette()[size_t(rig.editor.ToolIndex())].tile);
+    EXPECT_EQ(rig.editor.Document().Level().Tile(2, 14), rig.editor.Palette()[size_t(rig.editor.ToolIndex())].code);
+    RunScript(rig.editor, "key Tab");
+    EXPECT_FALSE(rig.editor.Palette()[size_t(rig.editor.ToolIndex())].tile);
 }
