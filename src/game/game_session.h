@@ -119,6 +119,9 @@ public:
     // the new key or button of that row's action.
     int nHelpRow = -1;
     int bHelpWaiting = 0;
+    // What the last binding made on the Controls screen took from another
+    // action, said there until the next move ("" for nothing).
+    std::string sHelpNote;
 
     // The player's progress (progress.h), kept only by a session that says
     // so (the window's): a headless game records nothing and its menu never

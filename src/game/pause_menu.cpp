@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kEntryLeft = 100, kEntryRight = 220, kEntryTop = 76, kEntryHeight = 24, kEntryStep = 30;
+constexpr int kEntryLeft = 60, kEntryRight = 260, kEntryTop = 76, kEntryHeight = 24, kEntryStep = 30;
 constexpr unsigned kWhite = 0xFFFFFF, kOutline = 0x0C0A10, kNote = 0xB8C4CC, kPanel = 0x101418, kRule = 0x3A4450,
                    kKeys = 0xF5CD4F;
 
@@ -58,9 +58,12 @@ bool SetPaused(Game_Session& s, bool paused) {
     return paused;
 }
 
-const char* PauseEntryText(int entry) {
+std::string PauseEntryText(int entry, const Game_Session& s) {
     static const char* const kTexts[PAUSE_ENTRY_COUNT] = {"Resume", "Restart level", "Controls", "Quit to menu"};
-    return entry >= 0 && entry < PAUSE_ENTRY_COUNT ? kTexts[entry] : "";
+    if (entry < 0 || entry >= PAUSE_ENTRY_COUNT) return "";
+    // A restart is a life given up, as R is: said before it is chosen.
+    if (entry == 1) return s.nLives > 0 ? "Restart level (costs a life)" : "Restart (last life: game over)";
+    return kTexts[entry];
 }
 
 NDX_Rect PauseEntryRect(int entry) {
@@ -111,7 +114,7 @@ void PausePointer(Game_Session& s) {
 void DrawPauseMenu(const Game_Session& s, NDX_Surface* target) {
     if (!target) return;
     DrawCentred(target, 50, kWhite, "PAUSED");
-    for (int i = 0; i < PAUSE_ENTRY_COUNT; ++i) DrawMenuButton(target, PauseEntryRect(i), PauseEntryText(i), i == s.nPauseFocus);
+    for (int i = 0; i < PAUSE_ENTRY_COUNT; ++i) DrawMenuButton(target, PauseEntryRect(i), PauseEntryText(i, s), i == s.nPauseFocus);
     DrawCentred(target, 206, kNote, "F1 controls    Escape quits the game");
     // The menu's own pointer, as over the main menu.
     if (pMenuSheet && !s.bPointerAway)
@@ -123,6 +126,7 @@ bool ShowHelp(Game_Session& s, bool shown, bool remap) {
     if (shown == (s.bHelpShown != 0)) return shown;
     s.nHelpRow = shown && remap ? 0 : -1;
     s.bHelpWaiting = 0;
+    s.sHelpNote.clear();
     if (shown) {
         int how = 1;
         if (!s.bPaused && s.nGameMode == MODE_GAME) {
@@ -179,18 +183,27 @@ constexpr unsigned kClash = 0xFF6060, kLit = 0x3A4450;
 
 }  // namespace
 
+std::string PadName(int button) {
+    // "A" or "Start" alone would read as the keyboard's; "D-pad left",
+    // "Stick left" and "hold Back" (no key is held a second) say whose.
+    const std::string name = NDX_Gamepad::ButtonName(button);
+    const bool saysSo = name.find("D-pad") != std::string::npos || name.find("Stick") != std::string::npos ||
+                        (button & NDX_PAD_HELD_LONG);
+    return saysSo ? name : "pad " + name;
+}
+
 std::vector<Help_Row> HelpRows(const Game_Session& s, bool remap) {
     std::vector<Help_Row> rows;
     for (const Control& c : Controls()) {
         // The editor's keys are the editor's help (F1 there).
         if (c.scope == Control_Scope::Editor) continue;
         if (remap && !Remappable(c)) continue;
-        // The first key and the first button are enough to learn by; the
-        // README lists every one.
+        // The first key and the first button are enough to learn by (the
+        // README lists every one); the pad's named as the pad's.
         const std::vector<int>& keys = s.bindings.Keys(c.action);
         const std::vector<int>& pads = s.bindings.Pads(c.action);
         std::string text = !keys.empty() ? NDX_Input::KeyName(keys[0]) : *c.mouse ? c.mouse : "";
-        if (!pads.empty()) text += (text.empty() ? "" : " / ") + NDX_Gamepad::ButtonName(pads[0]);
+        if (!pads.empty()) text += (text.empty() ? "" : " / ") + PadName(pads[0]);
         if (text.empty()) text = "-";
         rows.push_back({text, c.description, Clashes(s.bindings, c.action), int(c.action)});
     }
@@ -213,8 +226,9 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
     bool clash = false;
     for (const Help_Row& r : rows) clash |= r.clash;
     std::string title = "CONTROLS - any key or button: back";
-    if (remap) title = s.bHelpWaiting ? "press the new key or button" : "Return: change  P: back";
+    if (remap) title = s.bHelpWaiting ? "press the new key or button (Escape: keep)" : "Return: change  P: back";
     if (remap && !s.bHelpWaiting && clash) title += "  red: clash";
+    if (remap && !s.bHelpWaiting && !s.sHelpNote.empty()) title = s.sHelpNote;
     DrawCentred(target, 5, s.bHelpWaiting ? kKeys : kWhite, title);
     int y = 5 + line + 2;
     // The keys' column as wide as its longest entry, the rest for the words.
@@ -229,10 +243,14 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
         }
         return most;
     };
-    const int kLeft = 6, kGap = 6, kRight = w - 6;
-    if (kLeft + widest(&Help_Row::keys) + kGap + widest(&Help_Row::does) > kRight)
+    int kLeft = 6, kGap = 6;
+    const int kRight = w - 6;
+    if (kLeft + widest(&Help_Row::keys) + kGap + widest(&Help_Row::does) > kRight) {
         for (Help_Row& r : rows)
             for (size_t at; (at = r.keys.find(" / ")) != std::string::npos;) r.keys.replace(at, 3, "/");
+        kLeft = 4;
+        kGap = 3;
+    }
     const int keysWidth = widest(&Help_Row::keys);
     // Rows closer together when the table has grown past the view.
     const int step = std::max(1, std::min(line, (h - 6 - y) / std::max<int>(1, int(rows.size()))));
@@ -273,14 +291,57 @@ void MoveRow(Game_Session& s, int delta) {
 
 }  // namespace
 
+namespace {
+
+// A key (or a pad button) just bound to `a` leaves every other action where
+// both count, so no key does two things; one left with none of its own
+// takes what `a` had, so nothing (walking above all) is left without a way.
+// Returns what is said on the screen about it.
+std::string TakeFromOthers(Control_Bindings& b, Action a, int code, bool pad, const std::vector<int>& had) {
+    std::string note;
+    for (const Control& other : Controls()) {
+        if (other.action == a || !ScopesMeet(other.scope, ControlOf(a).scope)) continue;
+        std::vector<int> codes = pad ? b.Pads(other.action) : b.Keys(other.action);
+        const auto at = std::find(codes.begin(), codes.end(), code);
+        if (at == codes.end()) continue;
+        codes.erase(at);
+        std::string gets;
+        if (codes.empty()) {
+            for (int old : had)
+                if (old != code) codes.push_back(old);
+            for (int old : codes) gets += (gets.empty() ? "" : ", ") + (pad ? PadName(old) : NDX_Input::KeyName(old));
+        }
+        if (pad)
+            b.Set(other.action, b.Keys(other.action), codes);
+        else
+            b.Set(other.action, codes, b.Pads(other.action));
+        const std::string name = pad ? PadName(code) : NDX_Input::KeyName(code);
+        note = name + " taken from " + other.description + (gets.empty() ? "" : ", which gets " + gets);
+    }
+    return note;
+}
+
+}  // namespace
+
 bool RemapKey(Game_Session& s, int key) {
-    if ((key & ~NDX_VK_MODIFIERS) == NDX_VK_ESCAPE) return false;
+    if ((key & ~NDX_VK_MODIFIERS) == NDX_VK_ESCAPE) {
+        // Escape ends the game everywhere but here: a wait for a key is
+        // left as it was.
+        if (!s.bHelpWaiting) return false;
+        s.bHelpWaiting = 0;
+        s.sHelpNote = "kept as it was";
+        return true;
+    }
     if (s.bHelpWaiting) {
         const Action a = Action(RowAction(s));
-        s.bindings.Set(a, {BindableKey(a, key)}, s.bindings.Pads(a));
+        const std::vector<int> had = s.bindings.Keys(a);
+        const int bound = BindableKey(a, key);
+        s.bindings.Set(a, {bound}, s.bindings.Pads(a));
+        s.sHelpNote = TakeFromOthers(s.bindings, a, bound, false, had);
         s.bHelpWaiting = 0;
         return true;
     }
+    s.sHelpNote.clear();
     const std::optional<Action> action = s.bindings.ForKey(key, Control_Scope::Menu);
     if (!action) return true;
     switch (*action) {
@@ -299,10 +360,13 @@ bool RemapPadButton(Game_Session& s, int button) {
     if (s.bHelpWaiting) {
         if (button & NDX_PAD_HELD_LONG) return true;
         const Action a = Action(RowAction(s));
+        const std::vector<int> had = s.bindings.Pads(a);
         s.bindings.Set(a, s.bindings.Keys(a), {button});
+        s.sHelpNote = TakeFromOthers(s.bindings, a, button, true, had);
         s.bHelpWaiting = 0;
         return true;
     }
+    s.sHelpNote.clear();
     const std::optional<Action> action = s.bindings.ForPadButton(button, Control_Scope::Menu);
     if (!action) return button == NDX_PAD_B ? (ShowHelp(s, false), true) : true;
     switch (*action) {

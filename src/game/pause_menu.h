@@ -17,7 +17,9 @@ enum Pause_Entry { PAUSE_RESUME, PAUSE_RESTART, PAUSE_CONTROLS, PAUSE_QUIT_TO_ME
 // that runs on). Returns whether play is paused afterwards.
 bool SetPaused(Game_Session& s, bool paused);
 
-const char* PauseEntryText(int entry);
+std::string PauseEntryText(int entry, const Game_Session& s);
+// A pad's button as the Controls screen names it ("pad A", "D-pad left").
+std::string PadName(int button);
 // Where an entry is drawn on the view, and the area the pointer lights.
 NDX_Rect PauseEntryRect(int entry);
 

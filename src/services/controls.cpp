@@ -49,7 +49,7 @@ const std::vector<Control> kControls = {
     // A brush of Back must not end a game: it takes a hold of a second.
     {Action::Quit, "quit", "quit at any time", "a gamepad's Back must be held a second", S::Anywhere, R::Pressed,
      {NDX_VK_ESCAPE}, {NDX_PAD_BACK | NDX_PAD_HELD_LONG}, ""},
-    {Action::Reacquire, "reacquire", "let go of any key or button stuck",
+    {Action::Reacquire, "reacquire", "let go of stuck keys and buttons",
      "for one that stays held, as an on-screen button may in the page; with Num Lock on", S::Anywhere,
      R::Pressed, {NDX_VK_NUMPAD1}, {}, ""},
     {Action::Click, "click", "choose a menu entry", "New game, Exit, About, Continue; the pause menu's", S::Menu, R::Pressed, {}, {},

@@ -21,6 +21,7 @@
 #include "media_globals.h"
 #include "menu.h"
 #include "ndx_gamepad.h"
+#include "ndx_surface.h"
 #include "ndx_window.h"
 #include "pause_menu.h"
 #include "player.h"
@@ -388,13 +389,16 @@ TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
     form.FormPadButton(NDX_PAD_X);
     EXPECT_EQ(h.game.bindings.Pads(Action::WalkRight), std::vector<int>{NDX_PAD_X});
     EXPECT_FALSE(HelpRows(h.game, true)[1].clash);
-    // Climb up on Right: both count in play, so both rows show the clash.
+    // Climb up on Right: both count in play, so walk right loses Right as
+    // it is bound, and gets climb up's Up, its only key gone; said on the
+    // screen. No clash is left.
     form.FormKeyDown(NDX_VK_DOWN);
     form.FormKeyDown(NDX_VK_RETURN);
     form.FormKeyDown(NDX_VK_RIGHT);
-    EXPECT_TRUE(HelpRows(h.game, true)[1].clash);
-    EXPECT_TRUE(HelpRows(h.game, true)[2].clash);
-    EXPECT_FALSE(HelpRows(h.game, true)[0].clash);
+    EXPECT_EQ(h.game.bindings.Keys(Action::ClimbUp), std::vector<int>{NDX_VK_RIGHT});
+    EXPECT_EQ(h.game.bindings.Keys(Action::WalkRight), std::vector<int>{NDX_VK_UP});
+    EXPECT_EQ(h.game.sHelpNote, "Right taken from walk right, which gets Up");
+    for (const Help_Row& row : HelpRows(h.game, true)) EXPECT_FALSE(row.clash) << row.does;
     // The settings keep the player's keys, readable, and read them back.
     Settings settings;
     TakeBindings(h.game.bindings, &settings);
@@ -402,7 +406,8 @@ TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
     EXPECT_NE(text.find("key.walk_left=A\n"), std::string::npos) << text;
     EXPECT_NE(text.find("pad.walk_right=X\n"), std::string::npos) << text;
     EXPECT_NE(text.find("key.climb_up=Right\n"), std::string::npos) << text;
-    EXPECT_EQ(text.find("key.walk_right"), std::string::npos) << "only what differs from the table";
+    EXPECT_NE(text.find("key.walk_right=Up\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("key.climb_down"), std::string::npos) << "only what differs from the table";
     Settings again;
     ASSERT_TRUE(ParseSettings(text, &again));
     EXPECT_EQ(BindingsOf(again).Keys(Action::WalkLeft), std::vector<int>{'A'});
@@ -658,4 +663,57 @@ TEST(Remapping, CommasInKeyNamesReadBack) {
         EXPECT_EQ(s.keys[Action::Timer], c.keys);
         EXPECT_NE(FormatSettings(s).find(std::string("key.timer=") + c.value + "\n"), std::string::npos);
     }
+}
+
+// The clash the Controls screen could leave: walk left bound to A, then
+// walk right to A. Walk right takes A and walk left, its only key taken,
+// gets walk right's Right: the player can still walk both ways, and is
+// told. Escape while a key is waited for keeps the binding and leaves the
+// game running; anywhere else on the screen it ends the game.
+TEST(Remapping, AClashIsResolvedAsItIsMadeAndEscapeCancelsTheWait) {
+    Headless h;
+    h.Play(Room());
+    TForm1 form;
+    form.pGame = &h.game;
+    form.FormKeyDown('P');
+    for (int i = 0; i < PAUSE_CONTROLS; ++i) form.FormKeyDown(NDX_VK_DOWN);
+    form.FormKeyDown(NDX_VK_RETURN);
+    ASSERT_EQ(HelpRows(h.game, true)[0].action, int(Action::WalkLeft));
+    form.FormKeyDown(NDX_VK_RETURN);
+    form.FormKeyDown('A');
+    form.FormKeyDown(NDX_VK_DOWN);
+    form.FormKeyDown(NDX_VK_RETURN);
+    form.FormKeyDown('A');
+    EXPECT_EQ(h.game.bindings.Keys(Action::WalkRight), std::vector<int>{'A'});
+    EXPECT_EQ(h.game.bindings.Keys(Action::WalkLeft), std::vector<int>{NDX_VK_RIGHT});
+    EXPECT_EQ(h.game.sHelpNote, "A taken from walk left, which gets Right");
+    for (const Help_Row& row : HelpRows(h.game, true)) EXPECT_FALSE(row.clash) << row.does;
+    // A pad button the same way.
+    form.FormKeyDown(NDX_VK_RETURN);
+    form.FormPadButton(NDX_PAD_DPAD_LEFT);
+    EXPECT_EQ(h.game.bindings.Pads(Action::WalkRight), std::vector<int>{NDX_PAD_DPAD_LEFT});
+    EXPECT_EQ(h.game.bindings.Pads(Action::WalkLeft), std::vector<int>{NDX_PAD_STICK_LEFT});
+    EXPECT_EQ(h.game.sHelpNote, "D-pad left taken from walk left");
+
+    form.FormKeyDown(NDX_VK_RETURN);
+    ASSERT_EQ(h.game.bHelpWaiting, 1);
+    form.FormKeyDown(NDX_VK_ESCAPE);
+    EXPECT_EQ(h.game.bHelpWaiting, 0);
+    EXPECT_EQ(h.game.bRunning, 1);
+    EXPECT_EQ(h.game.bHelpShown, 1);
+    EXPECT_EQ(h.game.bindings.Keys(Action::WalkRight), std::vector<int>{'A'});
+    form.FormKeyDown(NDX_VK_ESCAPE);
+    EXPECT_EQ(h.game.bRunning, 0);
+}
+
+// Restart level says what it costs, and on the last life that it ends the game.
+TEST(PauseMenuText, RestartSaysWhatItCosts) {
+    Headless h;
+    h.game.nLives = START_LIVES;
+    EXPECT_EQ(PauseEntryText(1, h.game), "Restart level (costs a life)");
+    h.game.nLives = 0;
+    EXPECT_EQ(PauseEntryText(1, h.game), "Restart (last life: game over)");
+    int w = 0, hh = 0;
+    NDX_Surface::MeasureText(PauseEntryText(1, h.game).c_str(), &w, &hh);
+    EXPECT_LT(w, PauseEntryRect(1).right - PauseEntryRect(1).left - 6);
 }

@@ -224,7 +224,7 @@ TEST(PauseMenu, EachEntryDoesItsPartByKeysPadOrPointer) {
     enum How { Keys, Pad, Pointer };
     for (How how : {Keys, Pad, Pointer})
         for (int entry = 0; entry < PAUSE_ENTRY_COUNT; ++entry) {
-            SCOPED_TRACE(testing::Message() << PauseEntryText(entry) << " by " << how);
+            SCOPED_TRACE(testing::Message() << "entry " << entry << " by " << how);
             Headless h;
             h.Play(Busy());
             TForm1 form;
@@ -317,6 +317,8 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
     EXPECT_EQ(rows[int(Action::WalkLeft)].keys, "Left / D-pad left");
     EXPECT_EQ(rows[int(Action::Click)].keys, "left mouse button");
     EXPECT_EQ(rows[int(Action::Quit)].keys, "Escape / hold Back");
+    EXPECT_EQ(rows[int(Action::Pause)].keys, "P / pad Start");
+    EXPECT_EQ(rows[int(Action::Confirm)].keys, "Return / pad A") << "the pad's A, not the keyboard's";
     // Drawn: a dark panel over the whole view, gold keys, white words, all
     // rows inside the view.
     int panel = 0, gold = 0, white = 0;
