@@ -28,6 +28,7 @@ LevelVerdict::LevelVerdict(const std::vector<uint8_t>& bytes, const std::string&
     options_.dt = dt;
     options_.trackKeys = true;
     auditOptions_.search.dt = dt;
+    SetBounds(options_.maxSeconds, kMemoryBytes);
     // The game answers a level without a player start or without a key with
     // a message box; the verdict says it in the bar instead.
     levelfile::Level level;
@@ -88,6 +89,11 @@ void LevelVerdict::EndStart() {
     phase_ = Phase::Solve;
 }
 
+void LevelVerdict::SetBounds(double searchSeconds, long long memoryBytes) {
+    options_.maxSeconds = searchSeconds;
+    options_.maxMemoryBytes = auditOptions_.search.maxMemoryBytes = memoryBytes;
+}
+
 void LevelVerdict::EndSolve() {
     const solver::Result r = solver_->TakeResult();
     // Its states are freed a piece in each step that follows: a large
@@ -104,6 +110,14 @@ void LevelVerdict::EndSolve() {
     }
     if (r.outcome != solver::Outcome::Exhausted) {
         answer_ = Answer::Undecided;
+        char text[120];
+        if (r.outcome == solver::Outcome::OutOfMemory)
+            std::snprintf(text, sizeof text, "its states passed %lld MB after %lld states", options_.maxMemoryBytes >> 20, r.states);
+        else if (r.states >= options_.maxStates)
+            std::snprintf(text, sizeof text, "%lld states tried", r.states);
+        else
+            std::snprintf(text, sizeof text, "no way found in %g s of search (%lld states)", options_.maxSeconds, r.states);
+        cutBy_ = text;
     } else {
         answer_ = Answer::NotFinishable;
         // A key no state found ever took; else one still there when the most
@@ -190,6 +204,13 @@ bool LevelVerdict::Step(long long frames) {
                     };
                 }
                 if (audit_->Step(left)) {
+                    const audit::Tally& t = audit_->Counts();
+                    if (t.stop != audit::Stop::None || t.samplesCut) {
+                        char text[120];
+                        std::snprintf(text, sizeof text, "; dead ends looked for in %d of %zu states (%s bound)", t.asked,
+                                      t.chosen, t.stop == audit::Stop::Time ? "time" : "memory");
+                        auditCut_ = text;
+                    }
                     audited_ = true;
                     phase_ = Phase::Free;
                 }
@@ -223,6 +244,11 @@ bool LevelVerdict::Release(size_t count) {
 }
 
 std::string LevelVerdict::Text() const {
+    std::string text = VerdictText();
+    return answer_ == Answer::Working ? text : text + auditCut_;
+}
+
+std::string LevelVerdict::VerdictText() const {
     char text[160];
     switch (answer_) {
         case Answer::Working: return "checking...";
@@ -234,8 +260,7 @@ std::string LevelVerdict::Text() const {
             std::snprintf(text, sizeof text, "cannot be finished: key at %d,%d unreachable", keyX_, keyY_);
             return text;
         case Answer::Undecided:
-            std::snprintf(text, sizeof text, "has no verdict: no way found in %g s of search", options_.maxSeconds);
-            return text;
+            return "has no verdict: " + cutBy_;
     }
     return "";
 }

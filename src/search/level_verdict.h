@@ -43,7 +43,15 @@ public:
     // searches keep; true when the rest can go at once.
     bool Release(size_t count);
 
-    // What the bar says.
+    // The bounds its searches share, the solver's and then the audit's
+    // (never both at once: the solver's states are freed first): processor
+    // time for the search, and the memory their states may hold, which a
+    // desktop program keeps well under what the tools may take. Before the
+    // first Step.
+    static constexpr long long kMemoryBytes = 384LL << 20;
+    void SetBounds(double searchSeconds, long long memoryBytes);
+
+    // What the bar says; a verdict a bound cut short says which.
     std::string Text() const;
     Answer Verdict() const { return answer_; }
     // Finishable: the seconds of play of the way found (its frames after the
@@ -72,6 +80,7 @@ private:
     void EndSolve();
     long long PlayRoute(long long frames);
     void Refuse(std::string why);
+    std::string VerdictText() const;
 
     std::string path_;
     double dt_;
@@ -97,6 +106,8 @@ private:
     size_t routeStep_ = 0;  // where PlayRoute is in the way found
     int routeFrame_ = 0;
     std::vector<Box> deadEnds_;
+    std::string cutBy_;      // Undecided: the bound that ran out
+    std::string auditCut_;   // the audit stopped by a bound: how far it got
     bool audited_ = false;
     bool done_ = false;
 };

@@ -270,3 +270,41 @@ TEST(EditorVerdict, ThePlayersKeysWorkTheEditorWhileVerdictsComeAndGo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A verdict cut short by a bound says which, in the bar: the search's
+// memory, shared with the audit, or its time. A field of ladders sealed off
+// from its key is a search that never ends within them.
+TEST(VerdictBounds, ABoundThatCutsTheVerdictShortIsNamed) {
+    Headless media;
+    constexpr int kSide = LEVEL_MAX_MAP_TILES;
+    TinyLevel t;
+    std::string inside = "#" + std::string(kSide - 2, 'H') + "#";
+    t.rows.assign(kSide, inside);
+    t.rows.front() = t.rows.back() = std::string(kSide, '#');
+    for (int r = 3; r <= 5; ++r) t.rows[size_t(r)].replace(kSide - 5, 3, r == 4 ? "#.#" : "###");
+    t.Add(OBJ_PLAYER, 20, 16 * (kSide - 1) - 15).Add(OBJ_KEY, 16 * (kSide - 4) + 5, 16 * 4 + 4);
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ndx_file::Read(t.Write(), ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
+    const struct {
+        double seconds;
+        long long bytes;
+        const char* says;
+    } cases[] = {
+        {60, 2LL << 20, "has no verdict: its states passed 2 MB after "},
+        {0.2, LevelVerdict::kMemoryBytes, "has no verdict: no way found in 0.2 s of search ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        TempDir dir("verdict-bounds");
+        LevelVerdict verdict(bytes, (dir.path / "verdict.lev").string());
+        verdict.SetBounds(c.seconds, c.bytes);
+        while (verdict.Verdict() == LevelVerdict::Answer::Working) verdict.Step(5000);
+        EXPECT_EQ(verdict.Verdict(), LevelVerdict::Answer::Undecided);
+        EXPECT_EQ(verdict.Text().find(c.says), 0u) << "[" << verdict.Text() << "]";
+    }
+}
+
+}  // namespace
