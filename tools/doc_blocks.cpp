@@ -1,17 +1,14 @@
 #include "doc_blocks.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
+#include "ndx_file.h"
 #include "ndx_path.h"
 
 namespace {
 
 // Docs are small; anything larger is not one of ours.
-constexpr std::uintmax_t kMaxDocBytes = 1 << 20;
+constexpr size_t kMaxDocBytes = 1u << 20;
 
 bool FormatOfFile(const std::string& path, Doc_Format* format) {
     const std::string ext = NDX_PathText(NDX_Path(path).extension());
@@ -23,47 +20,18 @@ bool FormatOfFile(const std::string& path, Doc_Format* format) {
 }
 
 bool ReadDoc(const std::string& command, const std::string& path, std::string* text) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(NDX_Path(path), ec);
-    if (ec || size > kMaxDocBytes) {
-        std::fprintf(stderr, "mirkvault-tool %s: cannot read %s%s\n", command.c_str(), path.c_str(),
-                     ec ? "" : " (larger than a doc)");
-        return false;
-    }
-    std::ifstream in(NDX_Path(path), std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    if (!in) {
-        std::fprintf(stderr, "mirkvault-tool %s: cannot read %s\n", command.c_str(), path.c_str());
-        return false;
-    }
-    *text = all.str();
-    return true;
+    std::string error;
+    if (ndx_file::ReadText(path, kMaxDocBytes, text, &error)) return true;
+    std::fprintf(stderr, "mirkvault-tool %s: cannot read %s\n", command.c_str(), error.c_str());
+    return false;
 }
 
-// Written beside the file, then renamed over it: a failed write leaves the
-// old file as it was.
-bool WriteDoc(const std::string& command, const std::string& path, const std::string& text) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(NDX_Path(temporary), std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "mirkvault-tool %s: cannot write %s\n", command.c_str(), temporary.c_str());
-            std::remove(temporary.c_str());
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(NDX_Path(temporary), NDX_Path(path), ec);
-    if (ec) {
-        std::fprintf(stderr, "mirkvault-tool %s: cannot replace %s: %s\n", command.c_str(), path.c_str(),
-                     ec.message().c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+// The one way files are written: a failed write leaves the old file as it was.
+bool WriteDoc(const std::string& command, const std::string& text, const std::string& path) {
+    std::string error;
+    if (ndx_file::WriteText(path, text, &error)) return true;
+    std::fprintf(stderr, "mirkvault-tool %s: %s\n", command.c_str(), error.c_str());
+    return false;
 }
 
 // The file's text with the part between the markers made anew; false (and
@@ -139,11 +107,53 @@ int UpdateDocBlocks(const std::string& command, const std::string& what, bool ch
                          "'mirkvault-tool %s --update %s' (make docs)\n",
                          command.c_str(), path.c_str(), what.c_str(), command.c_str(), path.c_str());
             if (status == 0) status = 1;
-        } else if (!WriteDoc(command, path, wanted)) {
+        } else if (!WriteDoc(command, wanted, path)) {
             status = 2;
         } else {
             std::printf("%s: %s rewritten\n", path.c_str(), what.c_str());
         }
     }
     return status;
+}
+
+int RunDocCommand(const Doc_Command& command, int argc, char** argv) {
+    Doc_Format format = command.byDefault;
+    std::string mode;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(command.help, stdout);
+            return 0;
+        }
+        if (command.formats && arg == "--format" && i + 1 < argc && mode.empty() &&
+            DocFormatByName(argv[i + 1], &format)) {
+            ++i;
+            mode = "print";
+        } else if ((arg == "--update" || arg == "--check") && mode.empty()) {
+            mode = arg;
+        } else if (!arg.empty() && arg[0] != '-' && (mode == "--update" || mode == "--check")) {
+            files.push_back(arg);
+        } else {
+            std::fprintf(stderr, "mirkvault-tool %s: bad argument %s\n\n%s", command.name, arg.c_str(), command.help);
+            return 2;
+        }
+    }
+    if (mode.empty() || mode == "print") {
+        std::fputs(command.render(format).c_str(), stdout);
+        return 0;
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "mirkvault-tool %s: %s needs a file\n\n%s", command.name, mode.c_str(), command.help);
+        return 2;
+    }
+    if (command.markdownOnly)
+        for (const std::string& path : files) {
+            Doc_Format of;
+            if (!FormatOfFile(path, &of) || of != Doc_Format::Markdown) {
+                std::fprintf(stderr, "mirkvault-tool %s: %s: not a .md file\n", command.name, path.c_str());
+                return 2;
+            }
+        }
+    return UpdateDocBlocks(command.name, command.name, mode == "--check", files, command.render);
 }

@@ -24,3 +24,18 @@ std::string DocEscaped(const std::string& text, Doc_Format format);
 // 2 when a file cannot be read, written or has no markers.
 int UpdateDocBlocks(const std::string& command, const std::string& what, bool check,
                     const std::vector<std::string>& files, const std::function<std::string(Doc_Format)>& render);
+
+// A doc command's whole run (controls, settings, kinds): --help; with
+// formats, --format NAME prints the list in that format (else the first
+// format); --update or --check with files rewrites or checks their copies.
+// markdownOnly refuses a file that is not Markdown (a list only Markdown can
+// carry). Returns the program's exit status.
+struct Doc_Command {
+    const char* name;      // "controls"
+    const char* help;      // the usage text
+    bool formats;          // takes --format
+    Doc_Format byDefault;  // what it prints without --format
+    bool markdownOnly;
+    std::function<std::string(Doc_Format)> render;
+};
+int RunDocCommand(const Doc_Command& command, int argc, char** argv);

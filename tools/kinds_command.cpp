@@ -72,38 +72,9 @@ std::string Table() {
 }
 
 int RunKinds(int argc, char** argv) {
-    std::string mode;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if ((arg == "--update" || arg == "--check") && mode.empty()) {
-            mode = arg;
-        } else if (!arg.empty() && arg[0] != '-' && !mode.empty()) {
-            files.push_back(arg);
-        } else {
-            std::fprintf(stderr, "mirkvault-tool kinds: bad argument %s\n\n%s", arg.c_str(), kHelp);
-            return 2;
-        }
-    }
-    if (mode.empty()) {
-        std::fputs(Table().c_str(), stdout);
-        return 0;
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "mirkvault-tool kinds: %s needs a file\n\n%s", mode.c_str(), kHelp);
-        return 2;
-    }
     // The table is Markdown: only a Markdown file can carry it.
-    for (const std::string& path : files)
-        if (path.size() < 3 || path.compare(path.size() - 3, 3, ".md") != 0) {
-            std::fprintf(stderr, "mirkvault-tool kinds: %s: not a .md file\n", path.c_str());
-            return 2;
-        }
-    return UpdateDocBlocks("kinds", "kinds", mode == "--check", files, [](Doc_Format) { return Table(); });
+    return RunDocCommand({"kinds", kHelp, false, Doc_Format::Markdown, true, [](Doc_Format) { return Table(); }}, argc,
+                         argv);
 }
 
 const bool registered = RegisterToolCommand(

@@ -83,36 +83,7 @@ std::string Render(Doc_Format format) {
 }
 
 int RunSettings(int argc, char** argv) {
-    Doc_Format format = Doc_Format::Text;
-    std::string mode;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (arg == "--format" && i + 1 < argc && mode.empty() && DocFormatByName(argv[i + 1], &format)) {
-            ++i;
-            mode = "print";
-        } else if ((arg == "--update" || arg == "--check") && mode.empty()) {
-            mode = arg;
-        } else if (arg[0] != '-' && (mode == "--update" || mode == "--check")) {
-            files.push_back(arg);
-        } else {
-            std::fprintf(stderr, "mirkvault-tool settings: bad argument %s\n\n%s", arg.c_str(), kHelp);
-            return 2;
-        }
-    }
-    if (mode.empty() || mode == "print") {
-        std::fputs(Render(format).c_str(), stdout);
-        return 0;
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "mirkvault-tool settings: %s needs a file\n\n%s", mode.c_str(), kHelp);
-        return 2;
-    }
-    return UpdateDocBlocks("settings", "settings", mode == "--check", files, Render);
+    return RunDocCommand({"settings", kHelp, true, Doc_Format::Text, false, Render}, argc, argv);
 }
 
 const bool registered = RegisterToolCommand(
