@@ -107,6 +107,15 @@ void Level_Document::End() {
     redo_.clear();
 }
 
+void Level_Document::Cancel() {
+    if (!inStep_) return;
+    inStep_ = false;
+    const bool changed = levelfile::EncodeLevel(undo_.back()) != Bytes();
+    level_ = std::move(undo_.back());
+    undo_.pop_back();
+    if (changed) Changed();
+}
+
 bool Level_Document::Undo() {
     End();
     if (undo_.empty()) return false;

@@ -44,7 +44,13 @@ public:
     // are one step, or none when they changed nothing.
     void Begin();
     void End();
+    // Ends the step with the level put back as it was at Begin(): a change
+    // refused, with no step to undo or redo.
+    void Cancel();
     bool InStep() const { return inStep_; }
+    // The level as it was when the step under way began (the level itself
+    // outside a step).
+    const levelfile::Level& StepStart() const { return inStep_ ? undo_.back() : level_; }
     bool Undo();
     bool Redo();
     size_t UndoSteps() const { return undo_.size(); }

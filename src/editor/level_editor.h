@@ -148,6 +148,12 @@ private:
     void PlayTestKey(int virtualKey);
     void PaintAt(int x, int y, bool erase);
     void DragTo(int x, int y);
+    // The lift of a type under the pointer: itself, or the one whose end
+    // point is there; -1 for none.
+    int LiftAt(int x, int y, int type) const;
+    // A button let go: the gesture's changes become one step, unless they
+    // would give the level a fault check refuses (then none is made).
+    void EndGesture();
     void KeepAutosave();
     void DrawView();
     void DrawHelp(NDX_Surface& view) const;
@@ -175,6 +181,7 @@ private:
     int stripX_ = 0, stripY_ = 0;
     int lastColumn_ = -1, lastRow_ = -1;
     int travellerDrag_ = -1;          // the lift whose end point follows the pointer
+    bool newTraveller_ = false;       // that lift placed by this press
     bool grid_ = false, boxes_ = false, help_ = false;
     bool editingTitle_ = false;
     Level_Open_List openList_;

@@ -1,8 +1,23 @@
 #include "level_editor.h"
 
+#include <algorithm>
 #include <cstdlib>
 
+#include "level_check.h"
 #include "object_kinds.h"
+
+namespace {
+
+// What check refuses in a level, but for what only finishes it (a player,
+// a key): those are the verdict's to tell, a level is drawn without them.
+std::vector<std::string> Faults(const levelfile::Level& level) {
+    std::vector<std::string> faults;
+    for (const levelfile::Finding& f : levelfile::CheckLevel(level))
+        if (f.fatal && f.message != "no player" && f.message.rfind("no key", 0) != 0) faults.push_back(f.message);
+    return faults;
+}
+
+}  // namespace
 
 // The editor's pointer: painting tiles, placing and removing objects, a
 // lift's end point dragged to where it goes, the wheel through the palette,
@@ -39,11 +54,7 @@ void Level_Editor::OnMouseButton(int button, bool down, int x, int y) {
         return;
     }
     if (!down) {
-        if (button == button_) {
-            button_ = 0;
-            travellerDrag_ = -1;
-            doc_.End();
-        }
+        if (button == button_) EndGesture();
         return;
     }
     if (button_) return;  // one button at a time
@@ -57,13 +68,14 @@ void Level_Editor::OnMouseButton(int button, bool down, int x, int y) {
     if (button == NDX_MOUSE_LEFT && !tool.tile) {
         const ObjectKind* kind = FindObjectKind(tool.code);
         if (kind && kind->endPointType) {
-            // On a lift of this kind: its end point follows; else a new lift.
-            const int at = doc_.ObjectAt(x, y);
-            travellerDrag_ = at >= 0 && doc_.Level().objects[size_t(at)].type == tool.code
-                                 ? at
-                                 : doc_.PlaceObject(tool.code, column, row);
-            if (at < 0 || doc_.Level().objects[size_t(at)].type != tool.code)
+            // On a lift of this kind, or on its end point: that lift's end
+            // point follows; else a new lift, its end following from here.
+            travellerDrag_ = LiftAt(x, y, tool.code);
+            newTraveller_ = travellerDrag_ < 0;
+            if (newTraveller_) {
+                travellerDrag_ = doc_.PlaceObject(tool.code, column, row);
                 doc_.SetEndPoint(travellerDrag_, column, row);
+            }
         } else {
             doc_.PlaceObject(tool.code, column, row);
         }
@@ -83,11 +95,7 @@ void Level_Editor::OnStripPointer(int button, bool down, int x, int y) {
     if (!button) return;  // a drag over the map stops at its edge
     if (!down) {
         // A press over the map let go over the bar ends there.
-        if (button == button_) {
-            button_ = 0;
-            travellerDrag_ = -1;
-            doc_.End();
-        }
+        if (button == button_) EndGesture();
         return;
     }
     if (button_ || editingTitle_ || openList_.Shown()) return;
@@ -108,6 +116,55 @@ void Level_Editor::JumpPaletteGroup() {
             SelectTool(int(i));
             return;
         }
+}
+
+int Level_Editor::LiftAt(int x, int y, int type) const {
+    const std::vector<LevelObjectRecord>& objects = doc_.Level().objects;
+    const int at = doc_.ObjectAt(x, y);
+    if (at < 0) return -1;
+    const LevelObjectRecord& o = objects[size_t(at)];
+    if (o.type == type) return at;
+    const ObjectKind* traveller = FindTravellerTo(o.type);
+    if (!traveller || traveller->type != type) return -1;
+    for (size_t i = 0; i < objects.size(); ++i)
+        if (objects[i].type == type && objects[i].linkId == o.linkId) return int(i);
+    return -1;
+}
+
+void Level_Editor::EndGesture() {
+    button_ = 0;
+    const int lift = travellerDrag_;
+    travellerDrag_ = -1;
+    const std::vector<std::string> before = Faults(doc_.StepStart());
+    std::vector<std::string> after = Faults(doc_.Level());
+    // A lift only clicked, not dragged, goes a tile: up, else down.
+    if (lift >= 0 && newTraveller_) {
+        const LevelObjectRecord start = doc_.Level().objects[size_t(lift)];
+        const ObjectKind* kind = FindObjectKind(start.type);
+        const int column = start.x / doc_.Level().tileWidth;
+        const int row = (start.y + (kind ? kind->height : 1) - 1) / doc_.Level().tileHeight;
+        bool onStart = false;
+        for (const LevelObjectRecord& o : doc_.Level().objects)
+            onStart = onStart || (FindTravellerTo(o.type) && o.linkId == start.linkId && o.x == start.x && o.y == start.y);
+        for (int step : {-1, 1}) {
+            if (!onStart) break;
+            doc_.SetEndPoint(lift, column, row + step);
+            after = Faults(doc_.Level());
+            onStart = after.size() > before.size();
+        }
+    }
+    newTraveller_ = false;
+    // A change that would give the level a fault check refuses is not made.
+    if (after.size() > before.size()) {
+        for (const std::string& f : after)
+            if (std::find(before.begin(), before.end(), f) == before.end()) {
+                Say("not done: " + f);
+                break;
+            }
+        doc_.Cancel();
+        return;
+    }
+    doc_.End();
 }
 
 void Level_Editor::OnMouseWheel(int steps) {

@@ -5,12 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "command_line.h"
 #include "editor_script.h"
 #include "game_control.h"
 #include "level.h"
+#include "level_check.h"
 #include "level_editor.h"
 #include "ndx_file.h"
 #include "main_window.h"
@@ -323,7 +325,7 @@ TEST(Editor, CtrlOOpensALevelOfTheFilesFolder) {
 
     // Unsaved: the first Ctrl+O asks, the second lists; Escape closes only
     // the list, and a click on no name paints nothing.
-    RunScript(rig.editor, "tool tile 1 \nmove 40 20\ndown left\nup left\nkey Ctrl+O");
+    RunScript(rig.editor, "tool tile 2 \nmove 40 20\ndown left\nup left\nkey Ctrl+O");
     ASSERT_TRUE(rig.editor.Document().Unsaved());
     EXPECT_TRUE(rig.editor.OpenList().empty());
     EXPECT_NE(rig.editor.Message().find("Ctrl+O again"), std::string::npos) << rig.editor.Message();
@@ -630,4 +632,99 @@ TEST(EditorBar, AClickOnThePalettePicksItAndLeavesTheMapAlone) {
     EXPECT_EQ(rig.editor.Document().Level().Tile(2, 14), rig.editor.Palette()[size_t(rig.editor.ToolIndex())].code);
     RunScript(rig.editor, "key Tab");
     EXPECT_FALSE(rig.editor.Palette()[size_t(rig.editor.ToolIndex())].tile);
+}
+
+// The lift: a click places it with its end a tile away, never on its start;
+// pressing on a lift or on its end point and dragging moves that lift's end
+// (no second lift); what the editor makes, check accepts.
+TEST(EditorGestures, ALiftIsPlacedWithItsEndAwayAndDraggedFromItself) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    RunScript(rig.editor, "tool lift\nmove 56 216\ndown left\nup left");
+    auto lifts = [&] {
+        std::vector<LevelObjectRecord> found;
+        for (const LevelObjectRecord& o : rig.editor.Document().Level().objects)
+            if (o.type == OBJ_LIFT || o.type == OBJ_LIFT_TARGET) found.push_back(o);
+        return found;
+    };
+    ASSERT_EQ(lifts().size(), 2u) << rig.editor.Message();
+    EXPECT_EQ(lifts()[0].x, lifts()[1].x);
+    EXPECT_EQ(lifts()[1].y, lifts()[0].y - 16) << "the end a tile up";
+    // From the lift itself, then from its end point: the one lift's end.
+    RunScript(rig.editor, "move 60 222\ndown left\nmove 60 120\nup left");
+    ASSERT_EQ(lifts().size(), 2u) << "no second lift";
+    EXPECT_EQ(lifts()[1].y, 7 * 16 + 13);
+    RunScript(rig.editor, "move 60 126\ndown left\nmove 60 72\nup left");
+    ASSERT_EQ(lifts().size(), 2u);
+    EXPECT_EQ(lifts()[1].y, 4 * 16 + 13);
+    // Dragged into the wall: refused, the end stays where it was.
+    RunScript(rig.editor, "move 60 78\ndown left\nmove 8 78\nup left");
+    EXPECT_EQ(lifts()[1].x, lifts()[0].x);
+    EXPECT_NE(rig.editor.Message().find("not done:"), std::string::npos) << rig.editor.Message();
+    for (const levelfile::Finding& f : levelfile::CheckLevel(rig.editor.Document().Level()))
+        EXPECT_FALSE(f.fatal && f.message.rfind("no key", 0) != 0) << f.message;
+}
+
+// Random gestures of the editor's own script on small random levels: after
+// each, the level as it would be saved has nothing check refuses but what
+// only finishes a level (a key, a player).
+TEST(EditorGestures, RandomGesturesNeverMakeALevelCheckRefuses) {
+    Headless media;
+    TempDir dir{"editor-random"};
+    std::mt19937 random(20270102);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int gestures = 0;
+    size_t placed = 0;
+    for (int round = 0; round < 12; ++round) {
+        TinyLevel t;
+        const int columns = pick(4, 20), rows = pick(3, 15);
+        const std::string codes = "##..H=-";
+        for (int r = 0; r < rows; ++r) {
+            std::string line;
+            for (int c = 0; c < columns; ++c)
+                line += r == 0 || c == 0 || r == rows - 1 || c == columns - 1 ? '#' : codes[size_t(pick(0, 6))];
+            t.rows.push_back(line);
+        }
+        Level_Editor editor(&media.game);
+        editor.workFolder = (dir.path / "work").string();
+        const std::string path = (dir.path / ("r" + std::to_string(round) + ".lev")).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(t.Bytes().data()), std::streamsize(t.Bytes().size()));
+        editor.Open(path);
+        const int w = columns * 16 + 8, h = rows * 16 + 8;
+        for (int g = 0; g < 250; ++g, ++gestures) {
+            std::ostringstream script;
+            switch (pick(0, 9)) {
+                case 0: script << "key " << (pick(0, 1) ? "]" : "[") << "\nkey " << (pick(0, 1) ? "]" : "Tab"); break;
+                case 1: script << "strip " << pick(0, 319) << " " << pick(0, 60) << "\ndown left\nup left"; break;
+                case 2: script << "key " << (pick(0, 1) ? "Ctrl+Z" : "Ctrl+Y"); break;
+                case 3:
+                case 4:
+                    // A click, or a drag: over the map or a little past it.
+                    script << "move " << pick(0, std::min(w, 319)) << " " << pick(0, std::min(h, 239)) << "\ndown "
+                           << (pick(0, 4) ? "left" : "right");
+                    for (int m = pick(0, 3); m > 0; --m)
+                        script << "\nmove " << pick(0, std::min(w, 319)) << " " << pick(0, std::min(h, 239));
+                    script << "\nup " << "left\nup right";
+                    break;
+                default:
+                    script << "move " << pick(0, std::min(w, 319)) << " " << pick(0, std::min(h, 239))
+                           << "\ndown left\nup left";
+            }
+            std::string error;
+            ASSERT_TRUE(RunEditorScript(editor, script.str(), &error)) << error;
+            levelfile::Level saved;
+            std::string why;
+            ASSERT_TRUE(levelfile::DecodeLevel(editor.Document().Bytes(), saved, why)) << why;
+            for (const levelfile::Finding& f : levelfile::CheckLevel(saved))
+                ASSERT_FALSE(f.fatal && f.message != "no player" && f.message.rfind("no key", 0) != 0)
+                    << "round " << round << ", gesture " << g << ": " << f.message << "\n" << script.str();
+        }
+        placed += editor.Document().Level().objects.size();
+        // And the file the editor writes is that level.
+        RunScript(editor, "key Ctrl+S");
+        EXPECT_EQ(FileBytes(path), editor.Document().Bytes());
+    }
+    EXPECT_EQ(gestures, 3000);
+    EXPECT_GT(placed, 12u) << "the gestures placed objects, not only tiles";
 }
