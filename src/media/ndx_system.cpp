@@ -10,6 +10,11 @@
 #include <unistd.h>
 #endif
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -89,6 +94,12 @@ bool NDX_StartVideo() {
     NoSignalHandlers();
     CatchStopSignals();
     NDX_AskForDevicePixels();
+#ifdef _WIN32
+    // Held until the program ends: the installer and the uninstaller look
+    // for it and ask for the game to be closed before they touch its files
+    // (packaging/windows/mirkvault.nsi).
+    CreateMutexW(nullptr, FALSE, L"Local\\Mirkvault.Running");
+#endif
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "cannot start the video system: %s\n", SDL_GetError());
         return false;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installer: /S installs silently for the current user; the game starts
-# from the Start-menu shortcut's target and ends with Escape; the system's
+# from the Start-menu shortcut's target (and while it runs, a silent setup
+# fails and changes nothing) and ends with Escape; the system's
 # list of installed programs names it; the uninstaller, silent too, removes
 # every file the installer put down, the shortcut and that entry.
 # usage: test_installer.sh WINDOWS_BUILD OUT   (run.sh gives the X and Wine servers)
@@ -48,6 +49,16 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 import -window root -crop "640x480+$X+$Y" +repage "$OUT/installed-menu.png"
 lit=$(brightness "$OUT/installed-menu.png")
 awk -v m="$lit" 'BEGIN { exit !(m > 0.02) }' || fail "the installed game's window is dark"
+
+# While the game runs, a silent setup does not touch it: it fails, and
+# every installed file is as it was.
+find "$installed" -type f -printf '%P %s %T@\n' | sort >"$OUT/while-running-before.txt"
+status=0; wine_ "$setup" /S || status=$?
+[ "$status" != 0 ] || fail "setup /S went ahead while the game ran"
+find "$installed" -type f -printf '%P %s %T@\n' | sort >"$OUT/while-running-after.txt"
+cmp -s "$OUT/while-running-before.txt" "$OUT/while-running-after.txt" ||
+  fail "the installed files changed while the game ran: $(diff "$OUT/while-running-before.txt" "$OUT/while-running-after.txt" | head -n5)"
+wine_ reg query "$key" >/dev/null 2>&1 || fail "the installed-programs entry went while the game ran"
 xdotool key Escape
 wait_exit $pid 20
 [ "$EXIT_STATUS" = 0 ] || fail "the installed game ended with status $EXIT_STATUS"
