@@ -37,7 +37,7 @@ const std::vector<Control> kControls = {
     {Action::Fullscreen, "fullscreen", "switch fullscreen and window", "", S::Anywhere, R::Pressed,
      {NDX_VK_F11, NDX_VK_RETURN | NDX_VK_ALT}, {}, ""},
     {Action::Log, "log", "hide and show the message log", "", S::Anywhere, R::Pressed, {'L'}, {}, ""},
-    {Action::Timer, "timer", "show and hide the speedrun timer", "in the log strip's corner", S::Play,
+    {Action::Timer, "timer", "show and hide the speedrun timer", "in the log strip's corner, or the view's with the log hidden", S::Play,
      R::Pressed, {'T'}, {}, ""},
     {Action::Mute, "mute", "mute and unmute the sound", "", S::Anywhere, R::Pressed, {'M'}, {}, ""},
     {Action::VolumeDown, "volume_down", "turn the sound down", "", S::Anywhere, R::Pressed,

@@ -45,6 +45,18 @@ void TForm1::ShowLog() {
     const int width = layout.StripPictureWidth(), height = layout.StripPictureHeight();
     if (width <= 0 || height <= 0) {
         if (!notice_.empty() && pScreen) DrawNotice(*pScreen->GetBack(), NDX_VIEW_WIDTH - 2, NDX_VIEW_HEIGHT - 16);
+        // The timer goes with the strip's corner into the view's, bottom
+        // left, where the notice is not.
+        const std::string timer = pMode ? std::string() : TimerText();
+        if (!timer.empty() && pScreen) {
+            NDX_Surface& view = *pScreen->GetBack();
+            int w = 0, h = 0;
+            NDX_Surface::MeasureText(timer.c_str(), &w, &h);
+            const int top = NDX_VIEW_HEIGHT - h - 5;
+            for (int y = top; y < top + h + 2; ++y)
+                for (int x = 2; x < w + 8; ++x) view.SetPixel(x, y, 0x3A4450);
+            view.DrawText(5, top + 1, 0xFFFFFF, "%s", timer.c_str());
+        }
         return;
     }
     const bool resized = logStrip_.Width() != width || logStrip_.Height() != height;
