@@ -65,7 +65,9 @@ void TForm1::ShowLog() {
     timerShown_ = timer;
     if (resized) logStrip_.Create(nullptr, width, height);
     if (pMode) {
-        if (pMode->DrawStrip(logStrip_, resized) || resized || noticeChanged_) {
+        // A notice come or gone asks for the mode's strip anew: the old
+        // picture may carry the notice that is over.
+        if (pMode->DrawStrip(logStrip_, resized || noticeChanged_) || resized || noticeChanged_) {
             if (!notice_.empty()) DrawNotice(logStrip_, width - 2, 3);
             window.SetPicture(NDX_PICTURE_STRIP, logStrip_);
             noticeChanged_ = false;

@@ -24,7 +24,8 @@ public:
     // mode ends the program by dropping the session's running flag.
     virtual void Frame() = 0;
     // Draws the strip (its picture follows the window's size). Returns
-    // false when it still shows what it showed last time.
+    // false when it still shows what it showed last time; with resized it
+    // draws it all anyway (a new size, or a notice to draw over or take off).
     virtual bool DrawStrip(NDX_Surface& strip, bool resized) = 0;
 };
 
