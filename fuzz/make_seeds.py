@@ -44,3 +44,12 @@ w('fuzz_wav/ogg-magic-only.ogg',b'OggS')
 w('fuzz_sim_script/walk.txt',b"# walk right, then climb\n30 right\n10 right+up dt=0.02\n5 - mouse=10,20 button\n1 escape\n")
 w('fuzz_sim_script/broken.txt',b"0 -\n1000000001 left\n3 left+left\n2 - dt=nan mouse=400,1\n")
 w('fuzz_sim_script/blanks.txt',b"\x0b\n\x0c\r\n  # only a comment\n7\t-\tdt=1e-3\n")
+# Replays: the start of a good one cut short, a wrong version, a run count
+# that lies about the bytes left (the good ones are the checked-in fixtures).
+import os
+os.makedirs('corpus/fuzz_replay',exist_ok=True)
+w('fuzz_replay/magic-only.mvr',b'MVRP')
+w('fuzz_replay/version-9.mvr',b'MVRP\x09')
+hdr=b'MVRP\x01\x00\x00\x0alevel1.lev'+bytes(8)+b'\x01\x06\x00\x01'+bytes(8)+b'\x01\x00\x01'+bytes(8)
+w('fuzz_replay/lying-runs.mvr',hdr+b'\x80\x80\x80\x40\x80\x80\x80\x40\x01\x03')
+w('fuzz_replay/one-frame.mvr',hdr+b'\x01\x01\x01\x80\x06'+bytes.fromhex('7b14ae47e17a843f')+b'\x00\x00')

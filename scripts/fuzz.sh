@@ -12,7 +12,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=$(readlink -f "${1:?build dir}"); seconds=${2:?seconds}; shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_level fuzz_level_source fuzz_picture fuzz_wav fuzz_sim_script fuzz_settings fuzz_progress fuzz_level_agreement)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_level fuzz_level_source fuzz_picture fuzz_wav fuzz_sim_script fuzz_settings fuzz_progress fuzz_level_agreement fuzz_replay)
 
 shipped() {
     case "$1" in
@@ -21,6 +21,7 @@ shipped() {
         fuzz_picture) ls "$build"/data/pics/*.bmp ;;
         fuzz_wav) ls "$build"/data/sounds/*.wav ;;
         fuzz_sim_script) ls "$PWD"/assets/levels/*.solution ;;
+        fuzz_replay) ls "$PWD"/tests/fixtures/replays/*.mvr ;;
     esac
 }
 

@@ -221,6 +221,7 @@ int LoadLevel(Game_Session& s, int level) {
     }
     UpdateStatus(s, list);
     s.fLevelTime = 0;
+    ++s.nLevelLoads;
     NoteLevelReached(s, level);
     return 1;
 }

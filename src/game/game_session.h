@@ -72,6 +72,9 @@ public:
     // A level pack (mirkvault --levels DIR): its files, played in this
     // order as the game's levels; empty for the game's own nineteen.
     std::vector<std::string> levelPack;
+    // Levels loaded in this session (a level's start, after a death too):
+    // how a replay's recorder sees a run begin. Not a value of play.
+    long long nLevelLoads = 0;
     int nMouseX = 0;  // the mouse over the game view, in game pixels
     int nMouseY = 0;
     // The card over the menu after the last level, for a player whose

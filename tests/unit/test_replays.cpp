@@ -1,0 +1,416 @@
+// Replays: the file refuses what is not a replay whole; a run recorded as it
+// is played plays back to the very same trace, frame for frame, on every
+// level; its script gives that trace again in `sim`; and the replays this
+// version recorded still verify.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game_commands.h"
+#include "game_control.h"
+#include "game_frame.h"
+#include "headless.h"
+#include "ndx_window.h"
+#include "ndx_file.h"
+#include "replay_file.h"
+#include "replay_player.h"
+#include "replay_recorder.h"
+#include "script_player.h"
+#include "sim_script.h"
+#include "sim_trace.h"
+#include "test_support.h"
+
+namespace {
+
+// Headless games read their pictures from the current folder.
+struct InDataFolder {
+    InDataFolder() : before(std::filesystem::current_path()) { std::filesystem::current_path(MIRKVAULT_DATA_DIR); }
+    ~InDataFolder() { std::filesystem::current_path(before); }
+    std::filesystem::path before;
+};
+
+std::string LevelPath(int n) { return std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(n) + ".lev"; }
+
+uint64_t Bits(double v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+Replay SampleReplay() {
+    Replay r;
+    r.header.gameVersion = "1.0";
+    r.header.levelName = "level4.lev";
+    r.header.levelDigest = 0x0123456789abcdefull;
+    r.header.level = 4;
+    r.header.lives = 2;
+    r.header.score = 150;
+    r.header.randomState = 0xdeadbeef;
+    r.header.gameTimeBits = Bits(61.25);
+    r.header.logLine = 12;
+    r.header.outcome = Replay_Outcome::Died;
+    r.header.levelTimeBits = Bits(3.5);
+    Replay_Frame f;
+    f.dtBits = Bits(0.01);
+    for (int i = 0; i < 40; ++i) r.Append(f);
+    f.bits = kReplayWalkRight | kReplayClimbUp;
+    for (int i = 0; i < 7; ++i) r.Append(f);
+    f.dtBits = Bits(1.0 / 60);
+    f.mouseX = 319;
+    f.mouseY = 239;
+    f.bits = kReplayButton | kReplayGiveUp;
+    r.Append(f);
+    return r;
+}
+
+bool SameReplay(const Replay& a, const Replay& b) {
+    if (a.runs.size() != b.runs.size()) return false;
+    for (size_t i = 0; i < a.runs.size(); ++i)
+        if (a.runs[i].count != b.runs[i].count || !(a.runs[i].frame == b.runs[i].frame)) return false;
+    const Replay_Header &x = a.header, &y = b.header;
+    return x.gameVersion == y.gameVersion && x.campaign == y.campaign && x.levelName == y.levelName &&
+           x.levelDigest == y.levelDigest && x.level == y.level && x.lives == y.lives && x.score == y.score &&
+           x.randomState == y.randomState && x.gameTimeBits == y.gameTimeBits && x.gameFromStart == y.gameFromStart &&
+           x.logLine == y.logLine && x.outcome == y.outcome && x.levelTimeBits == y.levelTimeBits;
+}
+
+TEST(ReplayFile, ReadsBackWhatItWrote) {
+    const Replay r = SampleReplay();
+    const std::vector<uint8_t> bytes = EncodeReplay(r);
+    Replay back;
+    std::string error;
+    ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), &back, &error)) << error;
+    EXPECT_TRUE(SameReplay(r, back));
+    EXPECT_EQ(back.FrameCount(), 48u);
+    EXPECT_EQ(back.runs.size(), 3u);
+}
+
+TEST(ReplayFile, EveryCutOfAFileIsRefused) {
+    const std::vector<uint8_t> bytes = EncodeReplay(SampleReplay());
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        Replay r;
+        std::string error;
+        EXPECT_FALSE(DecodeReplay(bytes.data(), n, &r, &error)) << "cut at " << n;
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(ReplayFile, DamageAndLiesAreRefusedWithAReason) {
+    const std::vector<uint8_t> good = EncodeReplay(SampleReplay());
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<Case> cases;
+    {
+        std::vector<uint8_t> b = good;
+        b[0] = 'X';
+        cases.push_back({"magic", b, "not a replay"});
+    }
+    {
+        std::vector<uint8_t> b = good;
+        b[4] = 2;
+        cases.push_back({"version", b, "format 2"});
+    }
+    {
+        std::vector<uint8_t> b = good;
+        b.push_back(0);
+        cases.push_back({"bytes after", b, "after its last frame"});
+    }
+    {
+        // A run count of a billion in a short file: refused before anything
+        // is allocated for it.
+        Replay r = SampleReplay();
+        std::vector<uint8_t> b = EncodeReplay(r);
+        Replay empty = r;
+        empty.runs.clear();
+        std::vector<uint8_t> head = EncodeReplay(empty);
+        head.pop_back();  // the run count 0
+        head.pop_back();  // the frame count 0
+        for (int x : {0x80, 0x80, 0x80, 0x40}) head.push_back(uint8_t(x));  // frames 2^27
+        for (int x : {0x80, 0x80, 0x80, 0x40}) head.push_back(uint8_t(x));  // runs 2^27
+        head.insert(head.end(), b.end() - 10, b.end());
+        cases.push_back({"lying run count", head, "runs in"});
+    }
+    {
+        Replay r = SampleReplay();
+        r.runs[0].frame.dtBits = Bits(-0.01);
+        cases.push_back({"negative dt", EncodeReplay(r), "frame time"});
+    }
+    {
+        Replay r = SampleReplay();
+        r.runs[0].frame.mouseX = 320;
+        cases.push_back({"pointer off the view", EncodeReplay(r), "pointer"});
+    }
+    for (const Case& c : cases) {
+        Replay r;
+        std::string error;
+        EXPECT_FALSE(DecodeReplay(c.bytes.data(), c.bytes.size(), &r, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+TEST(ReplayFile, TheReaderNamesTheFileAndRefusesTheOversized) {
+    const std::string dir = std::filesystem::temp_directory_path() / "mirkvault-replay-test";
+    std::filesystem::create_directories(dir);
+    const std::string path = dir + "/a.mvr";
+    std::string error;
+    ASSERT_TRUE(WriteReplay(path, SampleReplay(), &error)) << error;
+    Replay r;
+    ASSERT_TRUE(ReadReplay(path, &r, &error)) << error;
+    EXPECT_TRUE(SameReplay(r, SampleReplay()));
+    std::vector<uint8_t> big(kMaxReplayBytes + 1, 0);
+    ASSERT_TRUE(ndx_file::Write(path, big.data(), big.size(), &error));
+    EXPECT_FALSE(ReadReplay(path, &r, &error));
+    EXPECT_NE(error.find("too large"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+// What a live session gave: every frame's trace line, and each run the
+// recorder kept with the index of its first frame in that trace.
+struct RecordedRun {
+    Replay replay;
+    size_t first = 0;
+};
+struct LiveRun {
+    std::vector<std::string> trace;
+    std::vector<RecordedRun> runs;
+    Replay replay;  // the first run
+    bool ended = false;
+};
+
+// A frame's trace line; the frame's number is left 0, so that the lines of
+// a run compare wherever the run began.
+std::string TraceLine(const Game_Session& g, double dt) {
+    std::string line;
+    sim::AppendTraceLine(line, g, sim::FrameNews{}, 0, dt);
+    return line;
+}
+
+// Random input drawn from a seed, a segment at a time, as the soak's.
+class RandomInput {
+public:
+    RandomInput(unsigned seed, bool escapes) : rng_(seed), escapes_(escapes) {}
+    const sim::ScriptSegment& Next() {
+        if (left_ == 0) {
+            s_ = sim::ScriptSegment();
+            s_.count = left_ = 1 + long(rng_() % 40);
+            for (const char* k : {"left", "right", "up", "down"})
+                if (rng_() % 3 == 0) s_.keys.push_back(NDX_Input::ScanCodeByName(k));
+            s_.hasDt = true;
+            const auto pick = rng_() % 3;
+            s_.dt = pick == 0 ? 0.01 : pick == 1 ? 1.0 / 60 : 0.004 + double(rng_() % 10000) * 4e-6;
+            if (rng_() % 4 == 0) {
+                s_.hasMouse = true;
+                s_.mouseX = int(rng_() % 320);
+                s_.mouseY = int(rng_() % 240);
+                s_.button = rng_() % 2 == 0;
+            }
+            if (escapes_ && rng_() % 200 == 0) s_.keys.push_back(sim::kScanEscape);
+        }
+        --left_;
+        return s_;
+    }
+    bool GiveUpNow() { return rng_() % 500 == 0; }
+
+private:
+    std::mt19937 rng_;
+    bool escapes_;
+    sim::ScriptSegment s_;
+    long long left_ = 0;
+};
+
+// Plays the session on `script` first (when given), then on the random
+// input, for at most `frames` frames or until `stopAfterRun` runs ended, the
+// recorder attached as the window attaches it: each frame, then the presses
+// after it (sim::PlayFrame in two halves).
+LiveRun Drive(Game_Session& game, const sim::Script* script, unsigned seed, bool mayGiveUp, long long frames,
+              size_t stopAfterRun) {
+    LiveRun live;
+    // Escape ends the program: a game of many runs goes without it.
+    RandomInput random(seed, stopAfterRun == 1);
+    sim::ScriptCursor cursor(script);
+    Replay_Recorder recorder;
+    size_t first = 0;
+    recorder.onRunEnd = [&](const Replay& r) { live.runs.push_back({r, first}); };
+    const int giveUpKey = Control_Bindings().Keys(Action::GiveUp)[0];
+    for (long long n = 0; n < frames && live.runs.size() < stopAfterRun; ++n) {
+        const sim::ScriptSegment* scripted = cursor.Current();
+        const sim::ScriptSegment& s = scripted ? *scripted : random.Next();
+        cursor.Advance();
+        const double dt = sim::HoldInput(game, &s, 0.01);
+        DoFrameUndrawn(game);
+        const bool was = recorder.Recording();
+        recorder.AfterFrame(game, dt);
+        if (!was && recorder.Recording()) first = live.trace.size() + 1;
+        if (s.Holds(sim::kScanEscape)) {
+            if (auto a = GameKeyDown(game, NDX_VK_ESCAPE)) recorder.Pressed(game, *a);
+        }
+        if (!scripted && mayGiveUp && random.GiveUpNow()) {
+            if (auto a = GameKeyDown(game, giveUpKey)) recorder.Pressed(game, *a);
+        }
+        live.trace.push_back(TraceLine(game, dt));
+        if (game.bRunning != 1) break;
+    }
+    recorder.Stop(game);
+    if (!live.runs.empty()) {
+        live.replay = live.runs[0].replay;
+        live.ended = true;
+    }
+    return live;
+}
+
+LiveRun PlayLive(int level, unsigned seed, bool mayGiveUp) {
+    Headless_Session game = StartLevelTest(LevelPath(level), 0.01);
+    if (!game) {
+        ADD_FAILURE() << "no game";
+        return {};
+    }
+    return Drive(*game, nullptr, seed, mayGiveUp, 6000, 1);
+}
+
+std::vector<std::string> PlayBack(const Replay& replay, int level) {
+    std::vector<std::string> trace;
+    std::string error;
+    Headless_Session game = sim::StartReplay(replay, LevelPath(level), &error);
+    if (!game) {
+        ADD_FAILURE() << error;
+        return trace;
+    }
+    sim::PlayReplay(*game, replay,
+                    [&](unsigned long long, double dt) { trace.push_back(TraceLine(*game, dt)); });
+    return trace;
+}
+
+TEST(ReplayRuns, ARecordedRunPlaysBackFrameForFrameOnEveryLevel) {
+    InDataFolder here;
+    for (int level = FIRST_LEVEL; level <= LAST_LEVEL; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const LiveRun live = PlayLive(level, 1000u + unsigned(level), level % 2 == 0);
+        ASSERT_TRUE(live.ended);
+        const std::vector<std::string> back = PlayBack(live.replay, level);
+        ASSERT_EQ(live.replay.FrameCount(), back.size());
+        // The live trace may hold frames after the run's end (none here: it
+        // stops there) but never fewer.
+        ASSERT_GE(live.trace.size(), back.size() + 1);
+        for (size_t i = 0; i < back.size(); ++i) ASSERT_EQ(live.trace[i + 1], back[i]) << "frame " << i;
+        // The file says it as well as memory does, and it plays to its claim.
+        const std::vector<uint8_t> bytes = EncodeReplay(live.replay);
+        Replay read;
+        std::string error;
+        ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), &read, &error)) << error;
+        ASSERT_TRUE(SameReplay(read, live.replay));
+        const sim::Replay_Check c = sim::CheckReplay(read, LevelPath(level));
+        EXPECT_EQ(c.outcome, read.header.outcome);
+        EXPECT_EQ(c.frames, read.FrameCount());
+        EXPECT_EQ(Bits(c.levelTime), read.header.levelTimeBits);
+    }
+}
+
+// Runs that start in a game under way (level 2 after level 1, lives lost,
+// the game's time running) play back from their header alone.
+TEST(ReplayRuns, RunsOfAWholeGamePlayBackFromTheirStart) {
+    InDataFolder here;
+    Headless_Session game = StartWholeGame(0.01);
+    ASSERT_TRUE(game);
+    sim::Script script;
+    std::string error;
+    const std::string solution = std::string(MIRKVAULT_SOURCE_DIR) + "/assets/levels/level1.solution";
+    ASSERT_TRUE(sim::ParseScript("5 -\n5 return\n" + testing_support::Slurp(solution), solution, &script, &error))
+        << error;
+    const LiveRun live = Drive(*game, &script, 9, true, 20000, 6);
+    ASSERT_GE(live.runs.size(), 3u);
+    EXPECT_EQ(live.runs[0].replay.header.outcome, Replay_Outcome::Finished);
+    EXPECT_EQ(live.runs[1].replay.header.level, 2);
+    EXPECT_NE(live.runs[1].replay.header.gameTimeBits, 0u);
+    for (const RecordedRun& run : live.runs) {
+        const int level = run.replay.header.level;
+        SCOPED_TRACE("run from frame " + std::to_string(run.first) + " on level " + std::to_string(level));
+        const std::vector<std::string> back = PlayBack(run.replay, level);
+        ASSERT_EQ(back.size(), run.replay.FrameCount());
+        ASSERT_LE(run.first + back.size(), live.trace.size());
+        for (size_t i = 0; i < back.size(); ++i) ASSERT_EQ(live.trace[run.first + i], back[i]) << "frame " << i;
+        const sim::Replay_Check c = sim::CheckReplay(run.replay, LevelPath(level));
+        EXPECT_EQ(c.outcome, run.replay.header.outcome);
+        EXPECT_EQ(c.frames, run.replay.FrameCount());
+    }
+}
+
+TEST(ReplayRuns, ItsScriptGivesTheSameTraceInTheScriptPlayer) {
+    InDataFolder here;
+    for (int level : {1, 7, 13, 19}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const LiveRun live = PlayLive(level, 77u + unsigned(level), false);
+        ASSERT_TRUE(live.ended);
+        std::vector<std::string> warnings;
+        const std::string text = sim::ReplayScript(live.replay, &warnings);
+        EXPECT_TRUE(warnings.empty());
+        sim::Script script;
+        std::string error;
+        ASSERT_TRUE(sim::ParseScript(text, "replay", &script, &error)) << error;
+        // As `sim --script` plays it: the level alone, from its start.
+        Headless_Session game = StartLevelTest(LevelPath(level), 0.01);
+        ASSERT_TRUE(game);
+        std::vector<std::string> scripted;
+        sim::ScriptCursor cursor(&script);
+        for (long long n = 0; n < script.TotalFrames(); ++n) {
+            const double dt = sim::PlayFrame(*game, cursor.Current(), 0.01, false);
+            cursor.Advance();
+            if (n > 0) scripted.push_back(TraceLine(*game, dt));
+            if (game->bRunning != 1) break;
+        }
+        EXPECT_EQ(scripted, PlayBack(live.replay, level));
+    }
+}
+
+TEST(ReplayRuns, AReplayOnAnotherLevelOrClaimingMoreIsNotVerified) {
+    InDataFolder here;
+    const LiveRun live = PlayLive(3, 5, false);
+    ASSERT_TRUE(live.ended);
+    Replay longer = live.replay;
+    longer.runs.push_back({10, longer.runs.back().frame});
+    const sim::Replay_Check c = sim::CheckReplay(longer, LevelPath(3));
+    EXPECT_NE(c.frames, longer.FrameCount());
+    const sim::Replay_Check other = sim::CheckReplay(live.replay, LevelPath(4));
+    EXPECT_FALSE(other.outcome == live.replay.header.outcome && other.frames == live.replay.FrameCount() &&
+                 Bits(other.levelTime) == live.replay.header.levelTimeBits);
+}
+
+}  // namespace
+
+namespace {
+
+// The replays this version recorded (tests/fixtures/replays, made with
+// `mirkvault-tool record`): every later build plays each to the run it
+// claims, on the level file it was recorded on. One that no longer does is
+// a change to the rules of play.
+TEST(ReplayFixtures, EveryCheckedInReplayStillVerifies) {
+    InDataFolder here;
+    const std::filesystem::path dir = std::filesystem::path(MIRKVAULT_SOURCE_DIR) / "tests/fixtures/replays";
+    int seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".mvr") continue;
+        ++seen;
+        SCOPED_TRACE(entry.path().filename().string());
+        Replay replay;
+        std::string error;
+        ASSERT_TRUE(ReadReplay(entry.path().string(), &replay, &error)) << error;
+        const std::string level = std::string(MIRKVAULT_DATA_DIR) + "/levels/" + replay.header.levelName;
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ndx_file::Read(level, ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
+        EXPECT_EQ(LevelDigest(bytes), replay.header.levelDigest) << "the level file changed";
+        const sim::Replay_Check c = sim::CheckReplay(replay, level);
+        ASSERT_TRUE(c.started) << c.error;
+        EXPECT_EQ(OutcomeName(c.outcome), std::string(OutcomeName(replay.header.outcome)));
+        EXPECT_EQ(c.frames, replay.FrameCount());
+        EXPECT_EQ(Bits(c.levelTime), replay.header.levelTimeBits);
+    }
+    EXPECT_GE(seen, 19);
+}
+
+}  // namespace
