@@ -253,6 +253,23 @@ TEST(Editor, PlayTestPlaysACopyAndComesBackWhereItWas) {
     EXPECT_FALSE(std::filesystem::exists(rig.level)) << "the play-test never wrote the designer's file";
 }
 
+TEST(Editor, HelpFitsTheViewEveryLineWhole) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    RunScript(rig.editor, "key F1\nframes 1");
+    ASSERT_TRUE(rig.editor.HelpShown());
+    // Words running off the view's right edge are cut there: none of the
+    // help's gold or white may reach its last columns.
+    const NDX_Surface& view = *rig.media.game.pTarget;
+    int reaching = 0;
+    for (int y = 0; y < view.Height(); ++y)
+        for (int x = view.Width() - 3; x < view.Width(); ++x) {
+            const NDX_Color c = view.GetPixel(x, y);
+            reaching += c == 0xB8C4CC || c == 0xFFE080;
+        }
+    EXPECT_EQ(reaching, 0);
+}
+
 TEST(Editor, PaletteHoldsEveryTileClassAndEveryKindOfTheTable) {
     const std::vector<Level_Editor::Tool> palette = Level_Editor::MakePalette();
     for (int code = 0; code <= levelfile::kLastDrawnTile; ++code)
