@@ -1,4 +1,5 @@
-// Mirkvault: starts the main window and runs the game inside its first paint.
+// Mirkvault: reads the command line, finds the data and starts the video,
+// then hands the window's start and its frame loop to the form (TForm1::Start).
 #include <cstdio>
 #include <exception>
 #include <memory>

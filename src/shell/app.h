@@ -7,7 +7,7 @@
 #include "game_session.h"
 #include "pause_menu.h"
 
-// Set once the media started at the first paint (one window per program).
+// Set once the window's media have started (TForm1::StartPiece; one window per program).
 extern int bStarted;
 
 // Resets the session (ResetGame) and connects it to the shell's About box:

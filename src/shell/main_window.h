@@ -96,7 +96,7 @@ public:
     // The game the window shows and steers; the one who makes the form sets it.
     Game_Session* pGame = nullptr;
     // When set, the mode that has the window instead of the game (set
-    // before the first paint; the game's session still lends it the
+    // before the first frame; the game's session still lends it the
     // screen, the input and the running flag).
     Window_Mode* pMode = nullptr;
     // The log lines of that game, for the strip under the view.
