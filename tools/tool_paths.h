@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "data_folder.h"
 #include "ndx_path.h"
 #include "ndx_platform.h"
 
@@ -19,10 +20,16 @@ inline std::string Absolute(const std::string& path) {
     return NDX_PathText((ec ? std::filesystem::path(".") : current) / NDX_Path(path));
 }
 
-// The built data folder sits next to the tool in the build tree.
+// The data the game would find beside the tool: its data/ in the build
+// tree, else the tool's own folder where that holds the data (the Windows
+// zip and installation, data beside the programs); data/ when neither does,
+// for the message that names it.
 inline std::string DefaultDataDir() {
     const std::string folder = NDX_ProgramFolder();
-    return folder.empty() ? "data" : NDX_PathText(NDX_Path(folder) / "data");
+    if (folder.empty()) return "data";
+    const std::string built = NDX_PathText(NDX_Path(folder) / "data");
+    if (data_folder::MissingFile(built).empty() || !data_folder::MissingFile(folder).empty()) return built;
+    return folder;
 }
 
 // Makes the folder the current one; false, with the system's reason in

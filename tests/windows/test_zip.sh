@@ -132,4 +132,11 @@ for f in settings progress; do
     fail "the $f file under $USER's profile was not read back (or its name garbled): $(tr -d '\r' <"$OUT/wine-level.err")"
 done
 grep -qx 'volume=35' "$appdata/mirkvault/settings" || fail "the settings read back were not saved again: $(cat "$appdata/mirkvault/settings")"
+# The tool beside the game finds the same data without being told where,
+# and its trace under a non-ASCII name is the native tool's.
+script="$PWD/assets/levels/level1.solution"
+"$NATIVE/mirkvault-tool" sim --script "$script" --trace "$OUT/native-level1.jsonl" "$NATIVE/data/levels/level1.lev" >/dev/null
+"$HERE/wine-run.sh" "$game_dir/mirkvault-tool.exe" sim --script "$script" --trace "$levels/Spur Ω.jsonl" \
+  "$game_dir/levels/level1.lev" >"$OUT/tool.out" 2>"$OUT/tool.err" || fail "the tool beside the game: $(cat "$OUT/tool.err")"
+cmp -s "$OUT/native-level1.jsonl" "$levels/Spur Ω.jsonl" || fail "the tool beside the game wrote another trace"
 echo "ok: menu identical to the native one, New game started, Escape ended with 0, settings and progress under C:\\users\\$USER read back; a level from $(basename "$levels") played"
