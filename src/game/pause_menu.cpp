@@ -249,7 +249,9 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
         for (Help_Row& r : rows)
             for (size_t at; (at = r.keys.find(" / ")) != std::string::npos;) r.keys.replace(at, 3, "/");
         kLeft = 4;
-        kGap = 3;
+        // The gap only as narrow as the room asks: at 3 a long key name
+        // reads as one word with its action.
+        kGap = std::clamp(kRight - kLeft - widest(&Help_Row::keys) - widest(&Help_Row::does), 3, 6);
     }
     const int keysWidth = widest(&Help_Row::keys);
     // Rows closer together when the table has grown past the view.

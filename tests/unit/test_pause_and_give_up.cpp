@@ -346,6 +346,19 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
             if (c == 0xF5CD4F || c == 0xFFFFFF) rightmostInk = std::max(rightmostInk, px);
         }
     EXPECT_LT(rightmostInk, view->Width() - 5);
+    // The keys and their words apart on every row, by a letter's room at
+    // least (joined closer, "left mouse buttonchoose a menu entry").
+    int narrowest = view->Width();
+    for (int y = 0; y < view->Height(); ++y) {
+        int lastKeyInk = -1, firstWordInk = -1;
+        for (int px = 0; px < view->Width(); ++px) {
+            const NDX_Color c = view->GetPixel(px, y);
+            if (c == 0xF5CD4F) lastKeyInk = px;
+            if (c == 0xFFFFFF && firstWordInk < 0 && lastKeyInk >= 0) firstWordInk = px;
+        }
+        if (lastKeyInk >= 0 && firstWordInk > lastKeyInk) narrowest = std::min(narrowest, firstWordInk - lastKeyInk - 1);
+    }
+    EXPECT_GE(narrowest, 5);
     // The window's commands still work over it (the music's keys too),
     // and leave it shown.
     for (const Control& c : Controls()) {
