@@ -156,7 +156,7 @@ TEST(ReplayFile, DamageAndLiesAreRefusedWithAReason) {
 }
 
 TEST(ReplayFile, TheReaderNamesTheFileAndRefusesTheOversized) {
-    const std::string dir = std::filesystem::temp_directory_path() / "mirkvault-replay-test";
+    const std::string dir = (std::filesystem::temp_directory_path() / "mirkvault-replay-test").u8string();
     std::filesystem::create_directories(dir);
     const std::string path = dir + "/a.mvr";
     std::string error;
