@@ -30,6 +30,7 @@ namespace {
 // the level audit run millions of frames nobody looks at).
 void RunFrame(Game_Session& s, bool draw) {
     const double dt = s.timer.GetElapsed(1.0);
+    s.fFrameDt = dt;
     NDX_Surface* back = s.pTarget;
     if (!back) draw = false;
     if (s.pInput) s.pInput->Poll();

@@ -75,6 +75,9 @@ public:
     // Levels loaded in this session (a level's start, after a death too):
     // how a replay's recorder sees a run begin. Not a value of play.
     long long nLevelLoads = 0;
+    // The frame time the last frame of the game or the menu took (what a
+    // replay keeps of it). Not a value of play.
+    double fFrameDt = 0;
     int nMouseX = 0;  // the mouse over the game view, in game pixels
     int nMouseY = 0;
     // The card over the menu after the last level, for a player whose

@@ -68,7 +68,11 @@ void Replay_Recorder::End(const Game_Session& s, Replay_Outcome outcome) {
 }
 
 void Replay_Recorder::AfterFrame(const Game_Session& s, double dt, bool ran) {
-    if (!ran) return;
+    if (!ran) {
+        // The pause menu's pointer may have restarted the level.
+        Pressed(s, Action::Click);
+        return;
+    }
     Commit();
     if (s.nLevelLoads != seenLoads_) {
         seenLoads_ = s.nLevelLoads;
@@ -96,11 +100,17 @@ void Replay_Recorder::AfterFrame(const Game_Session& s, double dt, bool ran) {
 
 void Replay_Recorder::Pressed(const Game_Session& s, Action action) {
     if (!active_ || !hasPending_) return;
-    if (action == Action::Quit) pending_.bits |= kReplayEscape;
-    else if (action == Action::GiveUp) pending_.bits |= kReplayGiveUp;
-    else return;
-    if (action == Action::GiveUp && s.fPauseTime != 0) End(s, Replay_Outcome::GaveUp);
-    else if (s.bRunning != 1 || s.nGameMode != MODE_GAME) End(s, Replay_Outcome::Quit);
+    if (action == Action::Quit && s.bRunning != 1) {
+        pending_.bits |= kReplayEscape;
+        End(s, Replay_Outcome::Quit);
+        return;
+    }
+    // A life gone between frames is a give up, by its key or by the pause
+    // menu's restart: either plays back as the give-up key after the frame.
+    if (s.fPauseTime != 0 && s.nLevel == replay_.header.level) {
+        pending_.bits |= kReplayGiveUp;
+        End(s, Replay_Outcome::GaveUp);
+    }
 }
 
 void Replay_Recorder::Stop(const Game_Session& s) { End(s, Replay_Outcome::Left); }

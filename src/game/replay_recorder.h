@@ -20,8 +20,10 @@ public:
     // After a frame of the session: `ran` when the game's frame ran (not
     // while paused or the controls show), with the frame time it took.
     void AfterFrame(const Game_Session& s, double dt, bool ran = true);
-    // A command pressed after the last frame (give up, quit, which the
-    // replay keeps; others change nothing of a run).
+    // A key or button pressed after the last frame, with the command it ran
+    // (any, when none ran): Escape's quit and a life given up (by its key
+    // or the pause menu's restart) are kept; nothing else between frames
+    // changes a run.
     void Pressed(const Game_Session& s, Action action);
     // The session goes (the window closes): a run still going ends as
     // left, as does one left through the pause menu.

@@ -3,6 +3,7 @@
 // events that start the game, stop it and carry the mouse position.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "message_log.h"
 #include "ndx_surface.h"
 #include "ndx_window.h"
+#include "replay_recorder.h"
+#include "replay_store.h"
 #include "settings.h"
 
 class TForm1;
@@ -169,6 +172,9 @@ private:
     bool settingsWritable_ = true;
     std::string progressFile_;
     bool progressWritable_ = true;
+    // Every run of the window's game recorded and kept (replay_store.h).
+    Replay_Recorder recorder_;
+    std::unique_ptr<Replay_Store> replays_;
 };
 
 // The program's one main window, while it runs (the browser page asks it

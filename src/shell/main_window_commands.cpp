@@ -14,7 +14,9 @@ void TForm1::FormKeyDown(int key) {
         pMode->OnKeyDown(key);
         return;
     }
-    if (const std::optional<Action> action = GameKeyDown(*pGame, key)) RunWindowCommand(*action);
+    const std::optional<Action> action = GameKeyDown(*pGame, key);
+    if (pGame) recorder_.Pressed(*pGame, action.value_or(Action::Reacquire));
+    if (action) RunWindowCommand(*action);
 }
 
 void TForm1::FormPadButton(int button) {
@@ -22,11 +24,16 @@ void TForm1::FormPadButton(int button) {
         pMode->OnPadButton(button);
         return;
     }
-    if (const std::optional<Action> action = GamePadButton(*pGame, button)) RunWindowCommand(*action);
+    const std::optional<Action> action = GamePadButton(*pGame, button);
+    if (pGame) recorder_.Pressed(*pGame, action.value_or(Action::Reacquire));
+    if (action) RunWindowCommand(*action);
 }
 
 void TForm1::Perform(Action action) {
-    if (!RunWindowCommand(action)) RunGameCommand(*pGame, action);
+    if (!RunWindowCommand(action)) {
+        RunGameCommand(*pGame, action);
+        recorder_.Pressed(*pGame, action);
+    }
 }
 
 bool TForm1::RunWindowCommand(Action action) {

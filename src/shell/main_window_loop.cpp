@@ -22,10 +22,14 @@ bool TForm1::RunFrame(void* self) {
     // What came in during the pause since the last frame is this frame's: a
     // key pressed then is read now, not after one more frame and pause.
     if (form->frames_ > 1) form->window.ProcessMessages(form);
-    if (form->pMode)
+    if (form->pMode) {
         form->pMode->Frame();
-    else
+    } else {
+        // The recorder only looks: after the frame, at what it took.
+        const bool ran = !game.bPaused && !game.bHelpShown;
         PlayFrame(game);
+        form->recorder_.AfterFrame(game, game.fFrameDt, ran);
+    }
     form->FollowMusic();
     // The log strip first: with the strip hidden, a notice is drawn over
     // the view, and the flip shows it.
@@ -54,6 +58,7 @@ bool TForm1::RunFrame(void* self) {
 
 void TForm1::AfterLastFrame(void* self) {
     TForm1* form = static_cast<TForm1*>(self);
+    form->recorder_.Stop(*form->pGame);
     form->Close();
     if (form->afterClose_) form->afterClose_();
 }

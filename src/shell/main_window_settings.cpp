@@ -5,6 +5,7 @@
 
 #include "game_control.h"
 #include "ndx_sound.h"
+#include "command_line.h"
 #include "progress.h"
 
 NDX_WindowSetup TForm1::ReadSettings() {
@@ -48,5 +49,13 @@ void TForm1::KeepProgress(const std::string& file) {
     // Saved as it is made: a quit by Escape or a closed window loses nothing.
     game.pOnProgress = [this] {
         if (progressWritable_) SaveProgress(progressFile_, pGame->progress);
+    };
+    // The runs, beside the progress, kept by the same campaign.
+    const std::string campaign = game.levelPack.empty() ? "" : PackDigest(game.levelPack);
+    replays_ = std::make_unique<Replay_Store>(SettingsFolder(), campaign);
+    recorder_.campaign = campaign;
+    recorder_.gameVersion = MirkvaultVersion();
+    recorder_.onRunEnd = [this](const Replay& run) {
+        if (replays_) replays_->Keep(run, !pGame->bLevelTest);
     };
 }

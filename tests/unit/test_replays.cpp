@@ -4,6 +4,9 @@
 // version recorded still verify.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -411,6 +414,78 @@ TEST(ReplayFixtures, EveryCheckedInReplayStillVerifies) {
         EXPECT_EQ(Bits(c.levelTime), replay.header.levelTimeBits);
     }
     EXPECT_GE(seen, 19);
+}
+
+}  // namespace
+
+#include "replay_store.h"
+
+namespace {
+
+Replay RunOf(int level, Replay_Outcome outcome, double time) {
+    Replay r = SampleReplay();
+    r.header.level = level;
+    r.header.outcome = outcome;
+    r.header.levelTimeBits = Bits(time);
+    return r;
+}
+
+struct TempFolder {
+    TempFolder() : path(std::filesystem::temp_directory_path() / ("mirkvault-store-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+double TimeIn(const std::string& file) {
+    Replay r;
+    std::string error;
+    EXPECT_TRUE(ReadReplay(file, &r, &error)) << error;
+    return r.LevelTime();
+}
+
+TEST(ReplayStore, KeepsTheLastRunsNewestFirstAcrossSessions) {
+    TempFolder dir;
+    {
+        Replay_Store store(dir.path.string(), "");
+        for (int i = 1; i <= 3; ++i) EXPECT_TRUE(store.Keep(RunOf(2, Replay_Outcome::Died, i)));
+    }
+    // A later session's runs push the earlier ones down, the oldest out.
+    Replay_Store store(dir.path.string(), "");
+    for (int i = 4; i <= 7; ++i) EXPECT_TRUE(store.Keep(RunOf(2, Replay_Outcome::Died, i)));
+    for (int n = 1; n <= Replay_Store::kLastRuns; ++n) EXPECT_EQ(TimeIn(store.LastFile(n)), 8 - n);
+    EXPECT_FALSE(std::filesystem::exists(store.LastFile(Replay_Store::kLastRuns + 1)));
+}
+
+TEST(ReplayStore, TheBestIsTheFastestFinishOfEachLevelOfEachCampaign) {
+    TempFolder dir;
+    Replay_Store game(dir.path.string(), ""), pack(dir.path.string(), "0123456789abcdef");
+    game.Keep(RunOf(3, Replay_Outcome::Finished, 20));
+    game.Keep(RunOf(3, Replay_Outcome::Finished, 25));  // slower: not the best
+    game.Keep(RunOf(3, Replay_Outcome::Died, 5));       // no finish: not the best
+    pack.Keep(RunOf(3, Replay_Outcome::Finished, 30));  // another campaign's level 3
+    game.Keep(RunOf(4, Replay_Outcome::Finished, 9), false);  // a level file alone: no campaign's best
+    EXPECT_EQ(TimeIn(game.BestFile(3)), 20);
+    EXPECT_EQ(TimeIn(pack.BestFile(3)), 30);
+    EXPECT_NE(game.BestFile(3), pack.BestFile(3));
+    EXPECT_FALSE(std::filesystem::exists(game.BestFile(4)));
+    game.Keep(RunOf(3, Replay_Outcome::Finished, 19.5));
+    EXPECT_EQ(TimeIn(game.BestFile(3)), 19.5);
+}
+
+TEST(ReplayStore, AFailedWriteIsSaidOnceAndTheGameGoesOn) {
+    TempFolder dir;
+    // A file where the folder of replays would be: nothing can be written.
+    { std::FILE* f = std::fopen((dir.path / "replays").string().c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
+    Replay_Store store(dir.path.string(), "");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(store.Keep(RunOf(1, Replay_Outcome::Finished, 3)));
+    EXPECT_FALSE(store.Keep(RunOf(1, Replay_Outcome::Finished, 2)));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("cannot keep the replay"), std::string::npos);
+    EXPECT_EQ(said.find("cannot keep the replay"), said.rfind("cannot keep the replay"));
 }
 
 }  // namespace
