@@ -13,7 +13,7 @@ const DrawnStrip kDrawnStrips[] = {
     {DrawnPicture::LiftChain, "lift chain", 148, 48, 3, 6, 1, 0},
     {DrawnPicture::LiftAnchor, "lift anchor", 152, 48, 5, 3, 1, 0},
     {DrawnPicture::KeySparkle, "key sparkle", 60, 64, 9, 9, 4, 0.09},
-    {DrawnPicture::DeathBurst, "death burst", 100, 64, 24, 24, 4, 0.12},
+    {DrawnPicture::DeathBurst, "death burst", 100, 64, 24, 24, 4, 0.2},
 };
 const int kDrawnStripCount = int(sizeof kDrawnStrips / sizeof kDrawnStrips[0]);
 

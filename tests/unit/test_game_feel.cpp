@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
 
 #include "drawn_pictures.h"
 #include "drips.h"
@@ -107,6 +108,39 @@ TEST(GameFeel, TheDeathBurstShowsOnlyInTheFirstMomentsAfterADeath) {
     EXPECT_FALSE(burstDraws(DEATH_PAUSE - 1.0, true));
     EXPECT_FALSE(burstDraws(LEVEL_DONE_PAUSE, false));
     EXPECT_FALSE(burstDraws(0, true));
+}
+
+// A death must read at a glance on the darkest wall: every spark the burst
+// draws is bright (a strong red or green channel), there are enough of them
+// to see, and the burst lasts a good part of a second of the pause.
+TEST(GameFeel, TheDeathBurstIsBrightAndLastsLongEnoughToSee) {
+    Headless h;
+    // The shipped art: the sparks compared are the ones a player sees.
+    ASSERT_EQ(pArtSheet->LoadBitmap(pScreen, 1, (std::string(MIRKVAULT_DATA_DIR) + "/pics/art.bmp").c_str(), 0), 0);
+    auto level = WideRoom();
+    level.Add(OBJ_PLAYER, 100, 113).Add(OBJ_KEY, 300, 120);
+    h.Play(level);
+    h.game.bDeathBlink = 1;
+    const DrawnStrip& burst = StripOf(DrawnPicture::DeathBurst);
+    EXPECT_GE(burst.step * burst.count, 0.6) << "gone before a player has seen it";
+    for (int frame = 0; frame < burst.count; ++frame) {
+        h.game.fPauseTime = DEATH_PAUSE - (frame + 0.5) * burst.step;
+        NDX_Surface target;
+        target.Create(nullptr, 320, 240);
+        h.game.pTarget = &target;
+        DrawDeathBurst(h.game);
+        int sparks = 0, dim = 0;
+        for (int y = 0; y < target.Height(); ++y)
+            for (int x = 0; x < target.Width(); ++x) {
+                const NDX_Color c = target.GetPixel(x, y);
+                if ((c & 0xFFFFFF) == 0) continue;
+                ++sparks;
+                const unsigned r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF;
+                if (r < 0xC0 && g < 0xC0) ++dim;
+            }
+        EXPECT_GE(sparks, 6) << "frame " << frame;
+        EXPECT_EQ(dim, 0) << "frame " << frame << ": dark sparks vanish on a dark wall";
+    }
 }
 
 TEST(GameFeel, EveryDrawnStripLiesOnTheSheetAndNoTwoShareSpace) {
