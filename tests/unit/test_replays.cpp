@@ -489,3 +489,37 @@ TEST(ReplayStore, AFailedWriteIsSaidOnceAndTheGameGoesOn) {
 }
 
 }  // namespace
+
+#include "replay_seeker.h"
+
+namespace {
+
+// Seeking to random frames, back and forward, then playing on gives the
+// trace of playing straight through, on random runs with clicks.
+TEST(ReplaySeeking, SeekingAnywhereThenPlayingOnIsTheStraightTrace) {
+    InDataFolder here;
+    for (int level : {2, 9, 16}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const LiveRun live = PlayLive(level, 300u + unsigned(level), false);
+        ASSERT_TRUE(live.ended);
+        const std::vector<std::string> straight = PlayBack(live.replay, level);
+        std::string error;
+        Headless_Session game = sim::StartReplay(live.replay, LevelPath(level), &error);
+        ASSERT_TRUE(game) << error;
+        sim::Replay_Seeker seeker(live.replay, *game, 50);
+        std::mt19937 rng{static_cast<unsigned>(level)};
+        for (int seek = 0; seek < 12; ++seek) {
+            const uint64_t to = rng() % (seeker.Frames() + 1);
+            seeker.SeekTo(to);
+            ASSERT_EQ(seeker.Frame(), to);
+            // Playing on a little from there.
+            for (int i = 0; i < 30 && seeker.Frame() < seeker.Frames(); ++i) {
+                const uint64_t n = seeker.Frame();
+                ASSERT_TRUE(seeker.Step());
+                ASSERT_EQ(TraceLine(*game, game->fFrameDt), straight[n]) << "frame " << n << " after a seek to " << to;
+            }
+        }
+    }
+}
+
+}  // namespace
