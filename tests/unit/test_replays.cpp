@@ -449,11 +449,11 @@ double TimeIn(const std::string& file) {
 TEST(ReplayStore, KeepsTheLastRunsNewestFirstAcrossSessions) {
     TempFolder dir;
     {
-        Replay_Store store(dir.path.string(), "");
+        Replay_Store store(dir.path.u8string(), "");
         for (int i = 1; i <= 3; ++i) EXPECT_TRUE(store.Keep(RunOf(2, Replay_Outcome::Died, i)));
     }
     // A later session's runs push the earlier ones down, the oldest out.
-    Replay_Store store(dir.path.string(), "");
+    Replay_Store store(dir.path.u8string(), "");
     for (int i = 4; i <= 7; ++i) EXPECT_TRUE(store.Keep(RunOf(2, Replay_Outcome::Died, i)));
     for (int n = 1; n <= Replay_Store::kLastRuns; ++n) EXPECT_EQ(TimeIn(store.LastFile(n)), 8 - n);
     EXPECT_FALSE(std::filesystem::exists(store.LastFile(Replay_Store::kLastRuns + 1)));
@@ -461,7 +461,7 @@ TEST(ReplayStore, KeepsTheLastRunsNewestFirstAcrossSessions) {
 
 TEST(ReplayStore, TheBestIsTheFastestFinishOfEachLevelOfEachCampaign) {
     TempFolder dir;
-    Replay_Store game(dir.path.string(), ""), pack(dir.path.string(), "0123456789abcdef");
+    Replay_Store game(dir.path.u8string(), ""), pack(dir.path.u8string(), "0123456789abcdef");
     game.Keep(RunOf(3, Replay_Outcome::Finished, 20));
     game.Keep(RunOf(3, Replay_Outcome::Finished, 25));  // slower: not the best
     game.Keep(RunOf(3, Replay_Outcome::Died, 5));       // no finish: not the best
@@ -479,7 +479,7 @@ TEST(ReplayStore, AFailedWriteIsSaidOnceAndTheGameGoesOn) {
     TempFolder dir;
     // A file where the folder of replays would be: nothing can be written.
     { std::FILE* f = std::fopen((dir.path / "replays").string().c_str(), "w"); ASSERT_TRUE(f); std::fclose(f); }
-    Replay_Store store(dir.path.string(), "");
+    Replay_Store store(dir.path.u8string(), "");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(store.Keep(RunOf(1, Replay_Outcome::Finished, 3)));
     EXPECT_FALSE(store.Keep(RunOf(1, Replay_Outcome::Finished, 2)));
