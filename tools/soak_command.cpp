@@ -58,15 +58,16 @@ constexpr long long kMaxFrames = 1000000000000LL;
 constexpr long long kMaxGrowthKb = 1LL << 40;
 
 // Over the menu's Exit entry, or a pixel past its reacting area on the right
-// and at the bottom: pressing there would end the program, and so would
-// Return once the pointer has moved the menu's light there, so the soak's
-// pointer never goes there.
+// and at the bottom, in either layout (with Continue listed or not): pressing
+// there would end the program, and so would Return once the pointer has moved
+// the menu's light there, so the soak's pointer never goes there.
 bool OverExit(int x, int y) {
     for (int i = 0; i < kMenuEntryCount; ++i) {
-        const MenuEntry& e = kMenuEntries[i];
-        if (e.onClick == OnExit && x >= e.screen.left && x <= e.screen.right + 1 && y >= e.screen.top &&
-            y <= e.screen.bottom + 1)
-            return true;
+        if (kMenuEntries[i].onClick != OnExit) continue;
+        for (bool withContinue : {false, true}) {
+            const NDX_Rect r = MenuEntryScreen(i, withContinue);
+            if (x >= r.left && x <= r.right + 1 && y >= r.top && y <= r.bottom + 1) return true;
+        }
     }
     return false;
 }

@@ -28,8 +28,10 @@ void FillRect(NDX_Surface* target, int left, int top, int right, int bottom, uns
         for (int x = left; x < right; ++x) target->SetPixel(x, y, color);
 }
 
-// The highlight rests on New game until a key or the pointer moves it.
 bool ContinueListed(const Game_Session& s) { return CanContinue(s); }
+
+// The first of the four rows when Continue is listed.
+constexpr int kFourRowsTop = 84;
 }  // namespace
 
 void DrawMenuButton(NDX_Surface* target, const NDX_Rect& r, const std::string& text, bool lit) {
@@ -64,11 +66,25 @@ Menu_Option::Menu_Option(Game_Session& s, const NDX_Rect& screen, const NDX_Rect
                          int (*onClick)(Game_Session&), int index)
     : session(s), rcScreen(screen), rcSource(source), OnClick(onClick), nIndex(index) {}
 
-Menu_Continue::Menu_Continue(Game_Session& s, int index) : Menu_Option(s, kScreen, {}, OnContinue, index) {}
+Menu_Continue::Menu_Continue(Game_Session& s, int index) : Menu_Option(s, kScreen, kSource, OnContinue, index) {}
 
 void Menu_Continue::Draw() {
-    DrawMenuButton(session.pTarget, rcScreen, "Continue " + std::to_string(session.progress.nFurthestLevel),
-                   session.nMenuFocus == nIndex);
+    Menu_Option::Draw();
+    if (session.pTarget)
+        session.pTarget->DrawTextOutlined(rcScreen.left + kNumberX, rcScreen.top + kNumberY, kBone, kInk, "%d",
+                                          session.progress.nFurthestLevel);
+}
+
+NDX_Rect MenuEntryScreen(int entry, bool withContinue) {
+    NDX_Rect r = kMenuEntries[entry].screen;
+    if (!withContinue) return r;
+    // Four rows under the title, Continue's the second: the light round one
+    // stays clear of the next.
+    const int slot = entry == 0 ? 0 : entry + 1;
+    const int top = Menu_Continue::kScreen.top + (slot - 1) * (Menu_Continue::kScreen.top - kFourRowsTop);
+    r.bottom = top + (r.bottom - r.top);
+    r.top = top;
+    return r;
 }
 
 void Menu_Option::Update(double) {
@@ -122,10 +138,13 @@ int MenuInit(Game_Session& s) {
         s.pMenuSprites->DestroyAll();
     else
         s.pMenuSprites = new NDX_SpriteControl;
-    int index = 0;
-    for (const MenuEntry& o : kMenuEntries)
-        s.pMenuSprites->Add(new Menu_Option(s, o.screen, o.source, o.onClick, index++));
-    if (ContinueListed(s)) s.pMenuSprites->Add(new Menu_Continue(s, index++));
+    // Listed as before (the classic three, then Continue); the highlight
+    // walks them in the order they are drawn, top to bottom.
+    const bool withContinue = ContinueListed(s);
+    for (int i = 0; i < kMenuEntryCount; ++i)
+        s.pMenuSprites->Add(new Menu_Option(s, MenuEntryScreen(i, withContinue), kMenuEntries[i].source, kMenuEntries[i].onClick,
+                                            withContinue && i > 0 ? i + 1 : i));
+    if (withContinue) s.pMenuSprites->Add(new Menu_Continue(s, 1));
     s.pMenuSprites->Add(new Menu_Header(s));
     s.pMenuSprites->Add(new Menu_Cursor(s));
     s.bMouseDown = 0;
@@ -150,8 +169,12 @@ int MenuConfirmTarget(const Game_Session& s) { return s.bMenuLitByKeys ? s.nMenu
 
 int MenuActivateFocus(Game_Session& s) {
     const int entry = MenuConfirmTarget(s);
-    if (entry == kMenuEntryCount && ContinueListed(s)) return OnContinue(s);
-    if (entry >= 0 && entry < kMenuEntryCount) return kMenuEntries[entry].onClick(s);
+    if (ContinueListed(s)) {
+        if (entry == 1) return OnContinue(s);
+        if (entry > 1 && entry <= kMenuEntryCount) return kMenuEntries[entry - 1].onClick(s);
+    } else if (entry >= 0 && entry < kMenuEntryCount) {
+        return kMenuEntries[entry].onClick(s);
+    }
     return NewGame(s);
 }
 

@@ -27,17 +27,26 @@ public:
     int nIndex = 0;
 };
 
-// The entry that continues from the furthest level reached: drawn from
-// text, under the classic three, and listed only when there is progress.
+// The entry that continues from the furthest level reached, listed only when
+// there is progress, right after New game. Its word is a picture on the menu
+// sheet; the level number after it is written in the game's font, its digits
+// as tall as the picture's letters and on the same rows.
 class Menu_Continue : public Menu_Option {
 public:
-    static constexpr NDX_Rect kScreen{120, 211, 196, 237};
+    static constexpr NDX_Rect kScreen{110, 120, 206, 148};
+    static constexpr NDX_Rect kSource{0, 150, 96, 178};
+    // Where the number starts, from the picture's top-left corner.
+    static constexpr int kNumberX = 62, kNumberY = 9;
     Menu_Continue(Game_Session& session, int index);
     void Draw() override;
 };
 
+// Where entry i of kMenuEntries is drawn: its classic place, or with
+// Continue listed one row of four (New game, Continue, Exit, About).
+NDX_Rect MenuEntryScreen(int entry, bool withContinue);
+
 // A button drawn from text in the look of the menu's pictures: for entries
-// that have no picture (Continue, the pause menu's).
+// that have no picture (the pause menu's).
 void DrawMenuButton(NDX_Surface* target, const NDX_Rect& where, const std::string& text, bool lit);
 // The light round a highlighted entry.
 void DrawMenuLight(NDX_Surface* target, const NDX_Rect& where);
@@ -73,7 +82,7 @@ extern const int kMenuEntryCount;
 int MenuSpriteCount();
 
 // The entries the highlight walks over: the classic three, and Continue
-// when it is listed.
+// (second, after New game) when it is listed.
 int MenuEntryCount(const Game_Session& s);
 // Moves the highlight by delta entries, round at the ends (arrows, Tab, the
 // d-pad).

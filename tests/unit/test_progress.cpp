@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "game_control.h"
 #include "main_window.h"
+#include "media_globals.h"
 #include "menu.h"
 #include "ndx_platform.h"
 #include "progress.h"
@@ -131,16 +132,24 @@ TEST(Progress, AGameOverKeepsTheFurthestLevelAndContinueStartsThere) {
     ASSERT_EQ(MenuEntryCount(h.game), kMenuEntryCount + 1);
     auto* entry = dynamic_cast<Menu_Continue*>(h.game.pMenuSprites->At(kMenuEntryCount));
     ASSERT_NE(entry, nullptr);
-    // Nothing of the classic menu moved: the entries, the title, the pointer.
-    for (int i = 0; i < kMenuEntryCount; ++i)
-        EXPECT_EQ(static_cast<Menu_Option*>(h.game.pMenuSprites->At(i))->rcScreen.top, kMenuEntries[i].screen.top);
-    EXPECT_GT(entry->rcScreen.top, kMenuEntries[kMenuEntryCount - 1].screen.bottom);
-    EXPECT_LE(entry->rcScreen.bottom, 240);
+    // Four rows top to bottom in the order the light walks them, Continue
+    // right after New game, each clear of the next's light and of the view's
+    // bottom edge.
+    const Menu_Option* rows[4] = {static_cast<Menu_Option*>(h.game.pMenuSprites->At(0)), entry,
+                                  static_cast<Menu_Option*>(h.game.pMenuSprites->At(1)),
+                                  static_cast<Menu_Option*>(h.game.pMenuSprites->At(2))};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows[i]->nIndex, i);
+        if (i > 0) {
+            EXPECT_GE(rows[i]->rcScreen.top - rows[i - 1]->rcScreen.bottom, 7) << i;
+        }
+    }
+    EXPECT_LE(rows[3]->rcScreen.bottom, 240 - 10);
     EXPECT_EQ(h.game.nMenuFocus, 0);  // the light rests on New game
 
-    // Up from New game goes round to Continue; Return continues at level 2.
-    form.FormKeyDown(NDX_VK_UP);
-    EXPECT_EQ(h.game.nMenuFocus, kMenuEntryCount);
+    // Down from New game lights Continue; Return continues at level 2.
+    form.FormKeyDown(NDX_VK_DOWN);
+    EXPECT_EQ(h.game.nMenuFocus, 1);
     h.Hold(MENU_RETURN_KEY);
     h.Frames(1);
     h.Hold(MENU_RETURN_KEY, false);
@@ -400,4 +409,48 @@ TEST(Ending, TheLastLevelShowsACardOverTheMenuUntilAKey) {
         h.Frames(1);
         EXPECT_EQ(h.game.nGameMode, MODE_GAME);
     }
+}
+
+// Continue as a player sees it: at the place the menu gives it, drawn from the
+// menu sheet like New game (its letters in the sheet's gold and bone, in the
+// same ink frame), and its level number after the word in the game's font,
+// on the letters' rows.
+TEST(Progress, ContinueIsDrawnFromTheMenuSheetWithItsNumberBesideTheWord) {
+    Headless h;
+    const std::string data = MIRKVAULT_DATA_DIR;
+    ASSERT_EQ(pMenuSheet->LoadBitmap(pScreen, 1, (data + "/pics/menu.bmp").c_str(), 0), 0);
+    h.game.bKeepProgress = 1;
+    h.game.progress.nFurthestLevel = 7;
+    ASSERT_TRUE(CanContinue(h.game));
+    MenuInit(h.game);
+    NDX_Surface view;
+    view.Create(nullptr, 320, 240);
+    h.game.pTarget = &view;
+    h.game.bPointerAway = 1;
+    MenuDraw(h.game);
+    auto* entry = dynamic_cast<Menu_Continue*>(h.game.pMenuSprites->At(kMenuEntryCount));
+    ASSERT_NE(entry, nullptr);
+    const NDX_Rect r = entry->rcScreen;
+    int gold = 0, bone = 0, other = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.left + Menu_Continue::kNumberX - 2; ++x) {
+            const NDX_Color c = view.GetPixel(x, y) & 0xFFFFFF;
+            if (c == 0xF5CD4F || c == 0xB5832A) ++gold;
+            else if (c == 0xE6E1D3) ++bone;
+            else if (c != 0x16121E && c != 0x4D475C && c != 0x3B3547 && c != 0x9C97AB && c != 0x2B2636 &&
+                     c != 0xC9955B)
+                ++other;
+        }
+    EXPECT_GT(gold, 30) << "the word's letters";
+    EXPECT_GT(bone, 20);
+    EXPECT_EQ(other, 0) << "only the sheet's colours where the word is";
+    EXPECT_EQ(view.GetPixel(r.left, r.top) & 0xFFFFFF, 0x16121Eu) << "the ink frame's corner";
+    // The number: bone strokes on the letters' rows (the picture's 10..16)
+    // right of the word, none above or below them.
+    int on = 0, off = 0;
+    for (int y = r.top + 3; y < r.bottom - 3; ++y)
+        for (int x = r.left + Menu_Continue::kNumberX; x < r.right - 3; ++x)
+            if ((view.GetPixel(x, y) & 0xFFFFFF) == 0xE6E1D3) (y >= r.top + 10 && y <= r.top + 16 ? on : off)++;
+    EXPECT_GT(on, 5);
+    EXPECT_EQ(off, 0);
 }
