@@ -21,7 +21,11 @@ void BoxOf(int type, int* width, int* height) {
 std::string SourcePathFor(const std::string& levelPath) {
     const size_t slash = levelPath.find_last_of("/\\");
     const size_t dot = levelPath.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) return levelPath.substr(0, dot) + ".txt";
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        // The source never takes the level's own name.
+        if (levelPath.compare(dot, std::string::npos, ".txt") == 0) return levelPath.substr(0, dot) + ".source.txt";
+        return levelPath.substr(0, dot) + ".txt";
+    }
     return levelPath + ".txt";
 }
 
@@ -46,6 +50,7 @@ void Level_Document::NewLevel() {
 
 bool Level_Document::Open(const std::string& path, bool* missing, std::string* error) {
     *missing = false;
+    diskBytes_.clear();
     if (ndx_file::WhatIs(path) == "missing") {
         NewLevel();
         path_ = path;
@@ -54,6 +59,7 @@ bool Level_Document::Open(const std::string& path, bool* missing, std::string* e
     }
     std::vector<uint8_t> bytes;
     if (!ndx_file::Read(path, ndx_file::kMaxLevelBytes, &bytes, error)) return false;
+    diskBytes_ = bytes;
     levelfile::Level level;
     std::string why;
     if (!levelfile::DecodeLevel(bytes, level, why)) {
@@ -78,10 +84,28 @@ bool Level_Document::Open(const std::string& path, bool* missing, std::string* e
     return true;
 }
 
+bool Level_Document::ChangedOnDisk() const {
+    if (path_.empty()) return false;
+    if (ndx_file::WhatIs(path_) == "missing") return false;
+    std::vector<uint8_t> bytes;
+    std::string ignored;
+    if (!ndx_file::Read(path_, ndx_file::kMaxLevelBytes, &bytes, &ignored)) return true;
+    return bytes != diskBytes_;
+}
+
 bool Level_Document::Save(bool withSource, std::string* error) {
+    if (path_.empty()) {
+        *error = "the level has no file name yet";
+        return false;
+    }
+    const std::string source = SourcePathFor(path_);
+    if (withSource && source == path_) {
+        *error = source + ": the source would replace the level itself";
+        return false;
+    }
     const std::vector<uint8_t> bytes = Bytes();
     if (!ndx_file::Write(path_, bytes.data(), bytes.size(), error)) return false;
-    savedBytes_ = bytes;
+    savedBytes_ = diskBytes_ = bytes;
     if (withSource &&
         !ndx_file::WriteText(SourcePathFor(path_), levelfile::WriteLevelSource(level_, "made with mirkvault --edit"),
                              error))

@@ -28,7 +28,15 @@ public:
     // Writes the level to its file (a temporary file renamed over it), and
     // with withSource its level source beside it (the same name ending in
     // .txt). False, with the reason, when either fails: the old files stay.
+    // An untitled level (no path) is never written; the source is refused
+    // where its name would be the level's own.
     bool Save(bool withSource, std::string* error);
+    // Whether the file on the disk is no longer what was opened or last
+    // saved here (another program wrote it, or made it since).
+    bool ChangedOnDisk() const;
+    // The bytes the file held when opened or last saved (none for a level
+    // not yet on the disk).
+    const std::vector<uint8_t>& SavedBytes() const { return savedBytes_; }
 
     const std::string& Path() const { return path_; }
     void SetPath(const std::string& path) { path_ = path; }
@@ -87,10 +95,14 @@ private:
     levelfile::Level level_;
     std::string path_;
     std::vector<uint8_t> savedBytes_;
+    // What the file held when last read or written here, even one the game
+    // refused (that the designer was told a save replaces).
+    std::vector<uint8_t> diskBytes_;
     std::vector<levelfile::Level> undo_, redo_;
     bool inStep_ = false;
     long version_ = 0;
 };
 
-// The level source's file name beside a level file: "a/b.lev" -> "a/b.txt".
+// The level source's file name beside a level file: "a/b.lev" -> "a/b.txt",
+// and for a level whose own name ends in .txt, "a/b.txt" -> "a/b.source.txt".
 std::string SourcePathFor(const std::string& levelPath);

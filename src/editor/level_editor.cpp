@@ -1,5 +1,6 @@
 #include "level_editor.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -24,8 +25,8 @@ using editor_look::TileWords;
 
 namespace {
 
-constexpr const char* kAutosaveName = "editor-autosave.lev";
-constexpr const char* kAutosaveForName = "editor-autosave.for";
+// One autosave for each file edited, named by the file's path.
+constexpr const char* kAutosaveName = "editor-autosave-";
 constexpr const char* kPlayTestName = "editor-play-test.lev";
 // The verdict's copies of the level, one per verdict under way.
 constexpr const char* kVerdictName = "editor-verdict-";
@@ -88,11 +89,35 @@ std::string Level_Editor::FolderForWork() const {
     return folder;
 }
 
-std::string Level_Editor::AutosavePath() const { return FolderForWork() + "/" + kAutosaveName; }
+namespace {
 
-std::string Level_Editor::AutosaveForPath() const { return FolderForWork() + "/" + kAutosaveForName; }
+// 64-bit FNV-1a, as hex: a name for a path, a mark for a file's bytes.
+template <class Bytes>
+std::string HashText(const Bytes& bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (auto b : bytes) {
+        h ^= uint64_t(static_cast<unsigned char>(b));
+        h *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+}  // namespace
+
+std::string Level_Editor::AutosavePath() const {
+    return FolderForWork() + "/" + kAutosaveName + (doc_.Path().empty() ? "untitled" : HashText(doc_.Path())) + ".lev";
+}
+
+std::string Level_Editor::AutosaveForPath() const {
+    std::string path = AutosavePath();
+    return path.substr(0, path.size() - 4) + ".for";
+}
 
 void Level_Editor::Open(const std::string& path) {
+    naming_ = editingTitle_ = false;
+    asking_.reset();
     bool missing = false;
     std::string error;
     if (!doc_.Open(path, &missing, &error)) {
@@ -104,17 +129,27 @@ void Level_Editor::Open(const std::string& path) {
     } else {
         Say(missing ? "new level: " + NameOf(path) + " is made when saved" : "opened " + NameOf(path));
     }
-    // Work left unsaved for this very file by a run that ended badly.
+    folder_ = NDX_PathText(NDX_Path(path).parent_path());
+    // Work left unsaved for this very file by a run that ended badly; only
+    // when the file is still as it was when that work began (one changed
+    // since is newer than the autosave, and wins).
     const std::string autosave = AutosavePath();
-    std::string forPath, ignored;
+    std::string forText, ignored;
     std::vector<uint8_t> bytes;
-    if (ndx_file::ReadText(AutosaveForPath(), 4096, &forPath, &ignored) && forPath == path &&
+    if (ndx_file::ReadText(AutosaveForPath(), 4096, &forText, &ignored) &&
         ndx_file::Read(autosave, ndx_file::kMaxLevelBytes, &bytes, &ignored)) {
+        const std::string mark = "\n" + HashText(doc_.SavedBytes());
+        const bool forThis = forText.compare(0, path.size(), path) == 0 && forText.size() > path.size() &&
+                             forText[path.size()] == '\n';
         levelfile::Level level;
         CLevel check;
-        if (levelfile::DecodeLevel(bytes, level, ignored) && check.LoadFrom(level) && bytes != doc_.Bytes()) {
+        if (forThis && forText.substr(path.size()) == mark && levelfile::DecodeLevel(bytes, level, ignored) &&
+            check.LoadFrom(level) && bytes != doc_.Bytes()) {
             doc_.Replace(level);
             Say("unsaved changes of the last session brought back: Ctrl+Z undoes them, Ctrl+S keeps them");
+        } else if (forThis && bytes != doc_.Bytes()) {
+            Say("opened " + NameOf(path) + "; unsaved changes of an older session, made before the file last changed, "
+                "are left in " + autosave);
         }
     }
     autosavedVersion_ = doc_.Version();
@@ -149,6 +184,11 @@ void Level_Editor::OnKeyDown(int virtualKey) {
     }
     if (openList_.Shown()) {
         OpenListKey(virtualKey);
+        return;
+    }
+    if (naming_) {
+        NameKey(virtualKey & ~NDX_VK_MODIFIERS);
+        stripChanged_ = true;
         return;
     }
     if (editingTitle_) {
@@ -193,17 +233,20 @@ void Level_Editor::RunAction(Action action) {
         case Action::Quit:
             if (Confirmed(action, "leaves")) Leave();
             break;
-        case Action::EditSave: Save(false); break;
-        case Action::EditSaveWithSource: Save(true); break;
+        case Action::EditSave: Save(false, action); break;
+        case Action::EditSaveWithSource: Save(true, action); break;
+        case Action::EditSaveAs: AskName(false); break;
         case Action::EditOpen:
             if (Confirmed(action, "opens another level")) ShowOpenList();
             break;
         case Action::EditNew:
             if (Confirmed(action, "starts a new level")) {
-                const std::string path = doc_.Path();
+                // Untitled: the next save asks for a name, never the file
+                // that was open.
                 doc_.NewLevel();
-                doc_.SetPath(path);
-                Say("new level");
+                doc_.SetPath("");
+                autosavedVersion_ = -1;
+                Say("new level, untitled: Ctrl+S asks for its name");
             }
             break;
         case Action::EditUndo: Say(doc_.Undo() ? "undone" : "nothing to undo"); break;
@@ -248,7 +291,82 @@ void Level_Editor::RunAction(Action action) {
     }
 }
 
-void Level_Editor::Save(bool withSource) {
+void Level_Editor::AskName(bool withSource) {
+    naming_ = true;
+    namingWithSource_ = withSource;
+    nameDraft_ = doc_.Path().empty() ? std::string() : NameOf(doc_.Path());
+    nameToReplace_.clear();
+    Say("save as: type the file's name, Return saves, Escape gives up");
+}
+
+std::string Level_Editor::PathForName(const std::string& name) const {
+    std::filesystem::path path = NDX_Path(name);
+    if (!path.has_extension()) path += ".lev";
+    if (path.is_relative() && !folder_.empty()) path = NDX_Path(folder_) / path;
+    return NDX_PathText(path);
+}
+
+void Level_Editor::NameKey(int bare) {
+    if (bare == NDX_VK_ESCAPE) {
+        naming_ = false;
+        Say("not saved: no name given");
+    } else if (bare == NDX_VK_BACK && !nameDraft_.empty()) {
+        nameDraft_.pop_back();
+        nameToReplace_.clear();
+    } else if (bare == NDX_VK_RETURN && !nameDraft_.empty()) {
+        const std::string path = PathForName(nameDraft_);
+        // Another file there: Return again replaces it.
+        if (path != doc_.Path() && ndx_file::WhatIs(path) != "missing" && nameToReplace_ != path) {
+            nameToReplace_ = path;
+            Say(NameOf(path) + " exists: Return again replaces it, Escape gives up");
+            return;
+        }
+        naming_ = false;
+        const std::string old = doc_.Path();
+        doc_.SetPath(path);
+        folder_ = NDX_PathText(NDX_Path(path).parent_path());
+        std::string error;
+        // A file of that name found there was answered for just now.
+        if (!doc_.Save(namingWithSource_, &error)) {
+            doc_.SetPath(old);
+            NDX_MessageBox(MainWindowHandle(), error.c_str(), "Save");
+            Say("NOT saved: " + error);
+            return;
+        }
+        // The autosave of the untitled work goes; the file's own follows it.
+        std::error_code ec;
+        if (old.empty()) {
+            doc_.SetPath("");
+            std::filesystem::remove(NDX_Path(AutosavePath()), ec);
+            std::filesystem::remove(NDX_Path(AutosaveForPath()), ec);
+            doc_.SetPath(path);
+        }
+        Saved(namingWithSource_);
+    }
+    stripChanged_ = true;
+}
+
+void Level_Editor::Saved(bool withSource) {
+    Say("saved " + NameOf(doc_.Path()) + (withSource ? " and " + NameOf(SourcePathFor(doc_.Path())) : std::string()));
+    ndx_file::HandOver(doc_.Path());
+    if (withSource) ndx_file::HandOver(SourcePathFor(doc_.Path()));
+    autosavedVersion_ = -1;
+    KeepAutosave();
+}
+
+void Level_Editor::Save(bool withSource, Action action) {
+    if (doc_.Path().empty()) {
+        AskName(withSource);
+        return;
+    }
+    // Another program wrote the file since: ask first.
+    if (asking_ != action && doc_.ChangedOnDisk()) {
+        asking_ = action;
+        Say(NameOf(doc_.Path()) + " changed on the disk since it was opened: " + KeysText(ControlOf(action)) +
+            " again replaces it");
+        return;
+    }
+    asking_.reset();
     std::string error;
     if (!doc_.Save(withSource, &error)) {
         // A save that failed is never taken for one that worked.
@@ -256,10 +374,7 @@ void Level_Editor::Save(bool withSource) {
         Say("NOT saved: " + error);
         return;
     }
-    Say("saved " + NameOf(doc_.Path()) + (withSource ? " and " + NameOf(SourcePathFor(doc_.Path())) : std::string()));
-    ndx_file::HandOver(doc_.Path());
-    if (withSource) ndx_file::HandOver(SourcePathFor(doc_.Path()));
-    KeepAutosave();
+    Saved(withSource);
 }
 
 void Level_Editor::Leave() {
@@ -288,14 +403,22 @@ void Level_Editor::KeepAutosave() {
         std::filesystem::remove(NDX_Path(AutosavePath()), ec);
         return;
     }
+    // The file it is for, and what that file held when this work began.
     const std::vector<uint8_t> bytes = doc_.Bytes();
     if (!ndx_file::Write(AutosavePath(), bytes.data(), bytes.size(), &error) ||
-        !ndx_file::WriteText(AutosaveForPath(), doc_.Path(), &error))
+        !ndx_file::WriteText(AutosaveForPath(), doc_.Path() + "\n" + HashText(doc_.SavedBytes()), &error))
         Say("autosave failed: " + error);
 }
 
 
 void Level_Editor::OnTextInput(const char* text) {
+    if (naming_ && !playTest_.Running()) {
+        for (const char* c = text; *c; ++c)
+            if (*c >= 32 && *c <= 126 && nameDraft_.size() < 200) nameDraft_ += *c;
+        nameToReplace_.clear();
+        stripChanged_ = true;
+        return;
+    }
     if (!editingTitle_ || playTest_.Running()) return;
     for (const char* c = text; *c; ++c)
         if (*c >= 32 && *c <= 126 && int(titleDraft_.size()) < Level_Document::kMaxTitle) titleDraft_ += *c;

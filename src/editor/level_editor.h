@@ -87,6 +87,9 @@ public:
     Game_Session* PlayTestSession() { return playTest_.Session(); }
     bool HelpShown() const { return help_; }
     bool EditingTitle() const { return editingTitle_; }
+    // A file name being typed in the bar (an untitled level saved, or save
+    // under another name), and what is typed so far.
+    bool Naming() const { return naming_; }
     // The list Ctrl+O shows: the .lev files of the edited file's folder, in
     // name order, and the one lit; empty when no list is shown.
     const std::vector<std::string>& OpenList() const { return openList_.Files(); }
@@ -141,7 +144,15 @@ private:
     const Control_Bindings& Keys() const;
     // A change that forgets unsaved work asks first: the same key again does it.
     bool Confirmed(Action action, const char* what);
-    void Save(bool withSource);
+    // Saves to the level's file: an untitled level asks for a name first, a
+    // file changed on the disk since it was opened asks before it is
+    // replaced (the same key again).
+    void Save(bool withSource, Action action);
+    void AskName(bool withSource);
+    void Saved(bool withSource);
+    void NameKey(int bare);
+    // A typed name as a path: beside the last file, .lev added.
+    std::string PathForName(const std::string& name) const;
     void Leave();
     void StartPlayTest();
     void EndPlayTest(const std::string& why);
@@ -186,6 +197,10 @@ private:
     bool editingTitle_ = false;
     Level_Open_List openList_;
     std::string titleDraft_;
+    bool naming_ = false, namingWithSource_ = false;
+    std::string nameDraft_;
+    std::string nameToReplace_;       // an existing file Return again replaces
+    std::string folder_;              // the last file's folder, for names typed
     std::optional<Action> asking_;    // the command waiting to be confirmed
     std::string message_;
     bool stripChanged_ = true;

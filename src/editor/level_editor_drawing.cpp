@@ -133,7 +133,11 @@ std::vector<std::string> Level_Editor::BarLines() const {
     }
     lines.push_back(here);
     lines.push_back("Title: " + (editingTitle_ ? titleDraft_ + "_" : doc_.Title()));
-    lines.push_back("File: " + NameOf(doc_.Path()) + (doc_.Unsaved() ? "  (unsaved)" : ""));
+    if (naming_)
+        lines.push_back("Save as: " + nameDraft_ + "_");
+    else
+        lines.push_back("File: " + (doc_.Path().empty() ? std::string("untitled") : NameOf(doc_.Path())) +
+                        (doc_.Unsaved() ? "  (unsaved)" : ""));
     if (!verdictView_.text.empty() && verdictVersion_ == doc_.Version()) {
         if (verdictView_.answer == LevelVerdict::Answer::Working) {
             lines.push_back("Verdict: " + verdictView_.text);
@@ -304,9 +308,11 @@ bool Level_Editor::DrawStrip(NDX_Surface& strip, bool resized) {
 }
 
 void Level_Editor::DrawPrompt(NDX_Surface& view) const {
-    if (!asking_ || message_.empty()) return;
+    if ((!asking_ && !naming_) || message_.empty()) return;
     const int lh = NDX_Font::LineHeight();
-    const std::vector<std::string> lines = Wrapped(message_, view.Width() - 24);
+    std::vector<std::string> lines;
+    if (naming_) lines = Wrapped("Save as: " + nameDraft_ + "_", view.Width() - 24);
+    for (const std::string& l : Wrapped(message_, view.Width() - 24)) lines.push_back(l);
     const int boxHeight = int(lines.size()) * lh + 10;
     const int top = view.Height() - boxHeight - 8, left = 6, right = view.Width() - 6;
     for (int y = top; y < top + boxHeight; ++y)

@@ -56,6 +56,7 @@ void RunGameCommand(Game_Session& s, Action action) {
         case Action::EditRedo:
         case Action::EditSave:
         case Action::EditSaveWithSource:
+        case Action::EditSaveAs:
         case Action::EditOpen:
         case Action::EditNew:
         case Action::EditTitle:

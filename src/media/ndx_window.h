@@ -35,6 +35,7 @@ enum NDX_VirtualKey {
     NDX_VK_F1 = 0x70,
     NDX_VK_F2 = 0x71,
     NDX_VK_F11 = 0x7A,
+    NDX_VK_F12 = 0x7B,
     NDX_VK_LEFT_ALT = 0xA4,
     NDX_VK_RIGHT_ALT = 0xA5,
     NDX_VK_PLUS = 0xBB,   // the = / + key

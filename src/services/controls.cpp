@@ -73,6 +73,8 @@ const std::vector<Control> kControls = {
     {Action::EditSave, "edit_save", "editor: save the level", "", S::Editor, R::Pressed, {'S' | NDX_VK_CTRL}, {}, ""},
     {Action::EditSaveWithSource, "edit_save_with_source", "editor: save, the level source too",
      "a .txt beside the .lev", S::Editor, R::Pressed, {'S' | NDX_VK_CTRL | NDX_VK_SHIFT}, {}, ""},
+    {Action::EditSaveAs, "edit_save_as", "editor: save under another name", "typed in the bar, Return saves",
+     S::Editor, R::Pressed, {NDX_VK_F12}, {}, ""},
     {Action::EditOpen, "edit_open", "editor: open a level of the folder",
      "a list: Up, Down, Return opens, Escape goes back", S::Editor, R::Pressed,
      {'O' | NDX_VK_CTRL}, {}, ""},
@@ -237,6 +239,7 @@ Control_Reach ReachOf(Action action) {
         case Action::EditRedo:
         case Action::EditSave:
         case Action::EditSaveWithSource:
+        case Action::EditSaveAs:
         case Action::EditOpen:
         case Action::EditNew:
         case Action::EditTitle:

@@ -50,6 +50,7 @@ enum class Action {
     EditRedo,
     EditSave,
     EditSaveWithSource,
+    EditSaveAs,
     EditOpen,
     EditNew,
     EditTitle,

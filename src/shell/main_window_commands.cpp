@@ -91,6 +91,7 @@ bool TForm1::RunWindowCommand(Action action) {
         case Action::EditRedo:
         case Action::EditSave:
         case Action::EditSaveWithSource:
+        case Action::EditSaveAs:
         case Action::EditOpen:
         case Action::EditNew:
         case Action::EditTitle:

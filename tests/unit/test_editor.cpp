@@ -745,3 +745,131 @@ TEST(EditorGestures, RandomGesturesNeverMakeALevelCheckRefuses) {
     EXPECT_EQ(gestures, 3000);
     EXPECT_GT(placed, 12u) << "the gestures placed objects, not only tiles";
 }
+
+namespace {
+
+// A level file written as another program would.
+void WriteLevel(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+const char kPaintScript[] = "tool tile 2 \nmove 100 100\ndown left\nup left\nframes 1";
+
+}  // namespace
+
+// Ctrl+N starts an untitled level: the next Ctrl+S asks for a name and never
+// touches the file that was open; a name already taken asks before it is
+// replaced; F12 saves under another name.
+TEST(EditorFiles, ANewLevelIsUntitledAndItsSaveAsksForAName) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    RunScript(rig.editor, "key Ctrl+S");
+    const std::vector<uint8_t> open = FileBytes(rig.level);
+    RunScript(rig.editor, std::string(kPaintScript) + "\nkey Ctrl+N\nkey Ctrl+N\nkey Ctrl+S");
+    EXPECT_TRUE(rig.editor.Document().Path().empty());
+    EXPECT_TRUE(rig.editor.Naming());
+    EXPECT_EQ(rig.editor.BarLines()[3], "Save as: _");
+    RunScript(rig.editor, "text small\nkey Return");
+    EXPECT_TRUE(rig.editor.Naming()) << "small.lev exists: Return again replaces it";
+    EXPECT_NE(rig.editor.Message().find("small.lev exists"), std::string::npos) << rig.editor.Message();
+    EXPECT_EQ(FileBytes(rig.level), open);
+    RunScript(rig.editor, "key Backspace\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntext fresh\nkey Return");
+    EXPECT_FALSE(rig.editor.Naming());
+    EXPECT_EQ(FileBytes(rig.level), open) << "the file that was open is never touched";
+    EXPECT_EQ(FileBytes(rig.dir.path / "fresh.lev"), rig.editor.Document().Bytes());
+    EXPECT_EQ(rig.editor.Document().Path(), (rig.dir.path / "fresh.lev").string());
+    // Save as: F12, a name, Return.
+    RunScript(rig.editor, "key F12\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\ntext -copy.lev\nkey Return");
+    EXPECT_EQ(FileBytes(rig.dir.path / "fresh-copy.lev"), rig.editor.Document().Bytes());
+    // Escape gives up the name: nothing written.
+    RunScript(rig.editor, "key Ctrl+N\nkey F12\ntext never\nkey Escape");
+    EXPECT_FALSE(std::filesystem::exists(rig.dir.path / "never.lev"));
+}
+
+// A file another program changed since it was opened is replaced only when
+// asked twice; a read-only one never.
+TEST(EditorFiles, AFileChangedOnTheDiskOrReadOnlyIsNotSilentlyReplaced) {
+    EditorRig rig;
+    rig.editor.Open(rig.level.string());
+    RunScript(rig.editor, "key Ctrl+S");
+    RunScript(rig.editor, kPaintScript);
+    const std::vector<uint8_t> theirs = FixtureBytes();
+    WriteLevel(rig.level, theirs);
+    RunScript(rig.editor, "key Ctrl+S");
+    EXPECT_EQ(FileBytes(rig.level), theirs);
+    EXPECT_NE(rig.editor.Message().find("changed on the disk"), std::string::npos) << rig.editor.Message();
+    RunScript(rig.editor, "key Ctrl+S");
+    EXPECT_EQ(FileBytes(rig.level), rig.editor.Document().Bytes());
+    // Read-only: refused with the reason in the bar.
+    RunScript(rig.editor, "tool tile 1 \nmove 120 100\ndown left\nup left");
+    std::filesystem::permissions(rig.level, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+    const std::vector<uint8_t> kept = FileBytes(rig.level);
+    RunScript(rig.editor, "key Ctrl+S");
+    std::filesystem::permissions(rig.level, std::filesystem::perms::owner_all);
+    EXPECT_EQ(FileBytes(rig.level), kept);
+    EXPECT_NE(rig.editor.Message().find("NOT saved"), std::string::npos) << rig.editor.Message();
+    EXPECT_NE(rig.editor.Message().find("read-only"), std::string::npos) << rig.editor.Message();
+    EXPECT_TRUE(rig.editor.Document().Unsaved());
+}
+
+// One autosave per file: another file opened and left never deletes it;
+// an autosave made before its file last changed is not offered over it.
+TEST(EditorFiles, EachFileHasItsOwnAutosaveAndAStaleOneNeverWins) {
+    TempDir work("editor-autosaves");
+    Headless media;
+    const std::filesystem::path a = work.path / "a.lev", b = work.path / "b.lev";
+    WriteLevel(a, FixtureBytes());
+    WriteLevel(b, FixtureBytes());
+    auto editor = [&] {
+        auto e = std::make_unique<Level_Editor>(&media.game);
+        e->workFolder = (work.path / "work").string();
+        return e;
+    };
+    std::vector<uint8_t> unsavedA;
+    {
+        auto e = editor();
+        e->Open(a.string());
+        RunScript(*e, kPaintScript);
+        unsavedA = e->Document().Bytes();
+    }  // a crash: the autosave of a.lev stays
+    {
+        auto e = editor();
+        e->Open(b.string());
+        RunScript(*e, std::string(kPaintScript) + "\nkey Escape\nkey Escape");
+        EXPECT_EQ(media.game.bRunning, 0);
+    }
+    {
+        auto e = editor();
+        e->Open(a.string());
+        EXPECT_EQ(e->Document().Bytes(), unsavedA) << e->Message();
+    }  // a crash again
+    // Another program changes a.lev: its file is newer than the autosave.
+    levelfile::Level changed;
+    std::string why;
+    ASSERT_TRUE(levelfile::DecodeLevel(FixtureBytes(), changed, why));
+    changed.tiles[21] = int8_t(TILE_SOLID);
+    WriteLevel(a, levelfile::EncodeLevel(changed));
+    auto e = editor();
+    e->Open(a.string());
+    EXPECT_EQ(e->Document().Bytes(), levelfile::EncodeLevel(changed));
+    EXPECT_FALSE(e->Document().Unsaved());
+    EXPECT_NE(e->Message().find("older session"), std::string::npos) << e->Message();
+}
+
+// The source beside a level named NAME.txt gets a name of its own.
+TEST(EditorFiles, TheSourceNeverTakesTheLevelsName) {
+    EXPECT_EQ(SourcePathFor("/x/mylevel.lev"), "/x/mylevel.txt");
+    EXPECT_EQ(SourcePathFor("/x/mylevel.txt"), "/x/mylevel.source.txt");
+    EditorRig rig;
+    const std::filesystem::path level = rig.dir.path / "mylevel.txt";
+    rig.editor.Open(level.string());
+    RunScript(rig.editor, std::string(kPaintScript) + "\nkey Ctrl+Shift+S");
+    EXPECT_EQ(FileBytes(level), rig.editor.Document().Bytes()) << rig.editor.Message();
+    std::string text, error;
+    ASSERT_TRUE(ndx_file::ReadText((rig.dir.path / "mylevel.source.txt").string(), 1 << 20, &text, &error)) << error;
+    levelfile::Level parsed;
+    levelfile::SourceError bad;
+    EXPECT_TRUE(levelfile::ParseLevelSource(text, parsed, bad)) << bad.message;
+    EXPECT_EQ(levelfile::EncodeLevel(parsed), rig.editor.Document().Bytes());
+}
