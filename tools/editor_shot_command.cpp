@@ -14,6 +14,7 @@
 #include "level_editor.h"
 #include "main_window.h"
 #include "ndx_file.h"
+#include "ndx_layout.h"
 #include "tool_paths.h"
 
 static int RunEditorShot(int argc, char** argv);
@@ -27,7 +28,7 @@ const char kHelp[] =
     "Opens LEVEL in the level editor (a new level when it does not exist), runs\n"
     "the script's events (src/editor/editor_script.h: move, down, up, key, text,\n"
     "tool, frames) and writes the window as the editor shows it, the view over\n"
-    "its bar, 320 x 371 pixels. LEVEL is written only when the script saves.\n";
+    "its bar as a 3x window on a 1920 x 1080 desktop shows it, 320 x 324 pixels. LEVEL is written only when the script saves.\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "mirkvault-tool editor-shot: %s\n%s", why.c_str(), kHelp);
@@ -81,10 +82,18 @@ static int RunEditorShot(int argc, char** argv) {
             status = 2;
         } else {
             editor.Frame();
+            // The bar as the editor opens on a 1920 x 1080 desktop (less its
+            // panel and the window's frame): at 3x, its strip as short as that
+            // leaves it, so the pictures show what a designer first sees.
+            NDX_LayoutRules rules;
+            rules.minStripHeight = TForm1::MinLogHeight();
+            int width = 0, height = 0;
+            NDX_StartSize(1920, 972, rules, TForm1::kClientHeight - TForm1::kLogTop, &width, &height);
+            const int stripHeight = NDX_LayoutFor(width, height, rules).StripPictureHeight();
             NDX_Surface strip, window;
-            strip.Create(nullptr, TForm1::kClientWidth, TForm1::kClientHeight - TForm1::kLogTop);
+            strip.Create(nullptr, TForm1::kClientWidth, stripHeight);
             editor.DrawStrip(strip, true);
-            window.Create(nullptr, TForm1::kClientWidth, TForm1::kClientHeight);
+            window.Create(nullptr, TForm1::kClientWidth, TForm1::kLogTop + stripHeight);
             // Pixel by pixel: the surfaces' copies clip to the game view.
             for (int y = 0; y < window.Height(); ++y)
                 for (int x = 0; x < window.Width(); ++x)
