@@ -303,8 +303,8 @@ try {
     { timeout: 60000, polling: 50 });
   s = await state();
   check(s.continueAt === 2, 'after a reload the menu offers Continue at level 2', `continue at ${s.continueAt}`);
-  // "Continue" spans (120,211)-(196,237) of the view.
-  await clickView(158, 224);
+  // "Continue" spans (110,120)-(206,148) of the view, the second of four rows.
+  await clickView(158, 134);
   await page.waitForFunction(() => window.mirkvault.state().mode === 10, { timeout: 15000, polling: 20 }).catch(() => {});
   s = await state();
   check(s.mode === 10 && s.level === 2, 'a click on Continue starts level 2', `mode ${s.mode}, level ${s.level}`);

@@ -38,12 +38,13 @@ fi
 # change the scale and so where the entries are: the view is centred across
 # the window's width at the top, at the largest whole scale that fits, so a
 # point is kept away from where the two entries are at any scale from 1 to 4
-# (view 110..206 x 130..217, the entries with a margin).
+# (view 110..206 x 130..223, the entries with a margin, with Continue listed
+# or not).
 on_exit_or_about() {
     local x=$1 y=$2 s vx vy
     for s in 1 2 3 4; do
         vx=$(( (x - (w - 320 * s) / 2) / s )); vy=$(( y / s ))
-        if [ $vx -ge 110 ] && [ $vx -le 206 ] && [ $vy -ge 130 ] && [ $vy -le 217 ]; then return 0; fi
+        if [ $vx -ge 110 ] && [ $vx -le 206 ] && [ $vy -ge 130 ] && [ $vy -le 223 ]; then return 0; fi
     done
     return 1
 }
