@@ -46,6 +46,15 @@ bool ScopesMeet(Control_Scope a, Control_Scope b) {
     return a == b || a == Control_Scope::Anywhere || b == Control_Scope::Anywhere;
 }
 
+// From play, as a player gets there: P pauses, the pause menu's Controls
+// entry is picked by keys.
+void OpenControlsScreen(TForm1& form) {
+    form.FormKeyDown('P');
+    for (int i = 0; i < PAUSE_CONTROLS; ++i) form.FormKeyDown(NDX_VK_DOWN);
+    form.FormKeyDown(NDX_VK_RETURN);
+    EXPECT_EQ(form.pGame->bHelpShown, 1) << "the Controls screen is open";
+}
+
 TEST(ControlsTable, NamesKeysAndButtonsFollowTheRules) {
     const std::vector<Control>& table = Controls();
     ASSERT_EQ(int(table.size()), kActionCount);
@@ -366,9 +375,7 @@ TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
     h.Play(Room());
     TForm1 form;
     form.pGame = &h.game;
-    form.FormKeyDown('P');
-    for (int i = 0; i < PAUSE_CONTROLS; ++i) form.FormKeyDown(NDX_VK_DOWN);
-    form.FormKeyDown(NDX_VK_RETURN);
+    OpenControlsScreen(form);
     ASSERT_EQ(h.game.bHelpShown, 1);
     ASSERT_EQ(h.game.nHelpRow, 0);
     // The music's keys work on the screen as everywhere, and leave it be.
@@ -419,9 +426,7 @@ TEST(Remapping, AKeyPickedOnTheControlsScreenMovesThePlayer) {
     h.Frames(10);
     EXPECT_LT(h.game.pPlayer->x, 60.0f);
     // "defaults" puts them back.
-    form.FormKeyDown('P');
-    for (int i = 0; i < PAUSE_CONTROLS; ++i) form.FormKeyDown(NDX_VK_DOWN);
-    form.FormKeyDown(NDX_VK_RETURN);
+    OpenControlsScreen(form);
     form.FormKeyDown(NDX_VK_UP);
     form.FormKeyDown(NDX_VK_UP);  // round to "defaults"
     form.FormKeyDown(NDX_VK_RETURN);
@@ -675,9 +680,7 @@ TEST(Remapping, AClashIsResolvedAsItIsMadeAndEscapeCancelsTheWait) {
     h.Play(Room());
     TForm1 form;
     form.pGame = &h.game;
-    form.FormKeyDown('P');
-    for (int i = 0; i < PAUSE_CONTROLS; ++i) form.FormKeyDown(NDX_VK_DOWN);
-    form.FormKeyDown(NDX_VK_RETURN);
+    OpenControlsScreen(form);
     ASSERT_EQ(HelpRows(h.game, true)[0].action, int(Action::WalkLeft));
     form.FormKeyDown(NDX_VK_RETURN);
     form.FormKeyDown('A');
