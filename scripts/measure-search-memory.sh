@@ -8,7 +8,10 @@
 # Each is searched for SECONDS of processor time (and --max-memory 1024, the
 # default, where the tool knows it); prints the peak resident memory
 # (/usr/bin/time -v), the states found and states a second, and the tool's
-# last line on standard error (why it stopped).
+# last line on standard error (why it stopped). Then the level editor's
+# verdict on keys-1000 as the window runs it (on its thread, to its end,
+# mirkvault-tool editor-shot --memory): the peak resident memory, what is
+# still resident once the verdict is in, and the verdict the bar shows.
 #   usage: scripts/measure-search-memory.sh [TOOL] [SECONDS]
 #   TOOL defaults to build/mirkvault-tool; give an older build's to compare
 #   (MIRKVAULT_DATA names the data folder when build/data is not made yet).
@@ -69,4 +72,22 @@ for level in ladders-1024 keys-1000; do
   rate=$(awk -v n="${states:-0}" -v s="${secs:-0}" 'BEGIN { printf "%.0f", (s > 0 ? n / s : 0) }')
   last=$(grep -v -e '^\s' -e '^Command' -e '^searched' "$work/err" | tail -n1 || true)
   printf '%-14s %10s %10s %12s  exit %d: %s\n' "$level" "$peak" "${states:-?}" "$rate" "$status" "$last"
+done
+
+# The editor's verdict. An older tool without --memory: the peak only.
+printf '\n%-14s %10s %10s  %s\n' "editor on" "peak MB" "after MB" "the verdict"
+printf 'verdict\n' >"$work/verdict.script"
+for level in keys-1000; do
+  if "$tool" editor-shot --help | grep -q -- --memory; then
+    /usr/bin/time -v "$tool" editor-shot --memory --data "$data" --script "$work/verdict.script" \
+      "$work/$level.lev" "$work/shot.bmp" 2>"$work/err" || true
+    read -r after peak < <(awk '/^memory:/ { print $2, $5 }' "$work/err")
+    said=$(sed -n 's/^verdict: //p' "$work/err")
+  else
+    /usr/bin/time -v "$tool" editor-shot --data "$data" --script "$work/verdict.script" \
+      "$work/$level.lev" "$work/shot.bmp" 2>"$work/err" || true
+    peak=$(awk '/Maximum resident set size/ { printf "%.0f", $NF / 1024 }' "$work/err")
+    after='?' said='?'
+  fi
+  printf '%-14s %10s %10s  %s\n' "$level" "${peak:-?}" "${after:-?}" "$said"
 done

@@ -15,6 +15,7 @@
 #include "main_window.h"
 #include "ndx_file.h"
 #include "ndx_layout.h"
+#include "ndx_platform.h"
 #include "tool_paths.h"
 
 static int RunEditorShot(int argc, char** argv);
@@ -24,11 +25,14 @@ static const bool registeredEditorShot = RegisterToolCommand(
 namespace {
 
 const char kHelp[] =
-    "usage: mirkvault-tool editor-shot [--data DIR] [--script FILE] LEVEL OUT.bmp\n"
+    "usage: mirkvault-tool editor-shot [--data DIR] [--script FILE] [--memory] LEVEL OUT.bmp\n"
     "Opens LEVEL in the level editor (a new level when it does not exist), runs\n"
     "the script's events (src/editor/editor_script.h: move, down, up, key, text,\n"
     "tool, frames) and writes the window as the editor shows it, the view over\n"
-    "its bar as a 3x window on a 1920 x 1080 desktop shows it, 320 x 324 pixels. LEVEL is written only when the script saves.\n";
+    "its bar as a 3x window on a 1920 x 1080 desktop shows it, 320 x 324 pixels. LEVEL is written only when the script saves.\n"
+    "  --memory  the verdict on a thread of its own, as in the window, and after\n"
+    "            the script the memory held then and at the peak on standard\n"
+    "            error ('memory: N MB resident, M MB at the peak')\n";
 
 int Usage(const std::string& why) {
     std::fprintf(stderr, "mirkvault-tool editor-shot: %s\n%s", why.c_str(), kHelp);
@@ -40,13 +44,16 @@ int Usage(const std::string& why) {
 static int RunEditorShot(int argc, char** argv) {
     std::string data = tool_paths::DefaultDataDir(), scriptPath;
     std::vector<std::string> files;
+    bool memory = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, stdout);
             return 0;
         }
-        if (arg == "--data" || arg == "--script") {
+        if (arg == "--memory") {
+            memory = true;
+        } else if (arg == "--data" || arg == "--script") {
             if (i + 1 >= argc || !*argv[i + 1]) return Usage(arg + " needs a value");
             (arg == "--data" ? data : scriptPath) = tool_paths::Absolute(argv[++i]);
         } else if (!arg.empty() && arg[0] == '-') {
@@ -76,11 +83,15 @@ static int RunEditorShot(int argc, char** argv) {
         Level_Editor editor(host.get());
         editor.workFolder = NDX_PathText(work);
         editor.fixedStep = 0.01;
+        editor.verdictInBackground = memory;
         editor.Open(files[0]);
         if (!RunEditorScript(editor, script, &error)) {
             std::fprintf(stderr, "%s: %s\n", scriptPath.c_str(), error.c_str());
             status = 2;
         } else {
+            if (memory)
+                std::fprintf(stderr, "verdict: %s\nmemory: %ld MB resident, %ld MB at the peak\n", editor.Verdict().text.c_str(), NDX_ResidentMemoryKb() / 1024,
+                             NDX_PeakMemoryKb() / 1024);
             editor.Frame();
             // The bar as the editor opens on a 1920 x 1080 desktop (less its
             // panel and the window's frame): at 3x, its strip as short as that

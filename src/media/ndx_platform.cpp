@@ -18,6 +18,10 @@
 #include <emscripten.h>
 #endif
 
+#if defined(__GLIBC__) || defined(_WIN32)
+#include <malloc.h>  // malloc_trim, _heapmin
+#endif
+
 namespace {
 
 std::string Owned(char* sdlText) {
@@ -64,6 +68,21 @@ bool NDX_SetEnv(const char* name, const char* value) {
 #endif
 }
 
+namespace {
+
+// A line of the process's status on Linux, in kilobytes; -1 where that
+// file is missing (other systems, the browser).
+long StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string name = std::string(field) + ":";
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name, 0) == 0) return std::atol(line.c_str() + name.size());
+    return -1;
+}
+
+}  // namespace
+
 long NDX_PeakMemoryKb() {
 #ifdef _WIN32
     PROCESS_MEMORY_COUNTERS counters{};
@@ -71,13 +90,27 @@ long NDX_PeakMemoryKb() {
     if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
     return long(counters.PeakWorkingSetSize / 1024);
 #else
-    // Linux keeps it in the process's status; where that file is missing
-    // (other systems, the browser) nothing is known.
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
+    return StatusKb("VmHWM");
+#endif
+}
+
+long NDX_ResidentMemoryKb() {
+#ifdef _WIN32
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) return -1;
+    return long(counters.WorkingSetSize / 1024);
+#else
+    return StatusKb("VmRSS");
+#endif
+}
+
+void NDX_GiveBackMemory() {
+#if defined(__GLIBC__)
+    // Every arena's, the verdict thread's too.
+    malloc_trim(0);
+#elif defined(_WIN32)
+    _heapmin();
 #endif
 }
 

@@ -26,6 +26,15 @@ bool NDX_SetEnv(const char* name, const char* value);
 // The most memory this process has held at once, in kilobytes (the peak of
 // its resident set); -1 when the platform does not tell.
 long NDX_PeakMemoryKb();
+// The memory it holds now, likewise (its resident set).
+long NDX_ResidentMemoryKb();
+// Hands the heap's free pages back to the system, where the allocator
+// keeps them otherwise (glibc keeps what a large search freed for the
+// process's own later use: a program that stays open after a search looks
+// as big as the search for ever). Takes some milliseconds on a large heap;
+// nothing where the platform has no such call (a browser's memory never
+// shrinks).
+void NDX_GiveBackMemory();
 
 // Whether the machine shows a GPU before any renderer is made: false only
 // where the system itself says there is none (Linux: no DRM or NVIDIA device

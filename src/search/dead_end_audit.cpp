@@ -39,6 +39,11 @@ bool DeadEndAudit::Release(size_t count) {
     return candidates_.empty();
 }
 
+long long DeadEndAudit::HeldBytes() const {
+    return bytes_ + (solver_ ? solver_->Current().memoryBytes : 0) +
+           static_cast<long long>(knownGood_.size() * sizeof(uint64_t));
+}
+
 bool DeadEndAudit::Step(long long frames) {
     long long left = std::max(1LL, frames);
     while (left > 0 && phase_ != Phase::Done) {

@@ -91,6 +91,8 @@ public:
     // Frees up to `count` of the states kept; true when none is left.
     bool Release(size_t count);
     const Tally& Counts() const { return tally_; }
+    // The memory its kept states and its question's search hold.
+    long long HeldBytes() const;
 
 private:
     enum class Phase { Play, Ask, Done };

@@ -8,6 +8,7 @@
 #include "game_session.h"
 #include "ndx_file.h"
 #include "ndx_path.h"
+#include "ndx_platform.h"
 #include "ndx_timer.h"
 #include "player.h"
 
@@ -49,6 +50,7 @@ LevelVerdict::LevelVerdict(const std::vector<uint8_t>& bytes, const std::string&
 
 LevelVerdict::~LevelVerdict() {
     // The searches' games first, then the file they were started from.
+    const bool searching = audit_ || solver_ || spent_ || game_;
     audit_.reset();
     solver_.reset();
     spent_.reset();
@@ -58,6 +60,27 @@ LevelVerdict::~LevelVerdict() {
         std::error_code ec;
         std::filesystem::remove(NDX_Path(path_), ec);
     }
+    // A verdict given up while its searches were under way.
+    if (searching) NDX_GiveBackMemory();
+}
+
+// The verdict is in: what it worked on goes, and the heap's free pages
+// with it (a search of a large level leaves hundreds of megabytes free in
+// the heap, which the allocator would keep for ever).
+void LevelVerdict::LetGo() {
+    std::vector<uint8_t>().swap(bytes_);
+    solver::Steps().swap(steps_);
+    NDX_GiveBackMemory();
+}
+
+long long LevelVerdict::HeldBytes() const {
+    long long held = static_cast<long long>(bytes_.capacity() + steps_.capacity() * sizeof(solver::Step));
+    if (solver_) held += solver_->Current().memoryBytes;
+    if (spent_) held += spent_->Current().memoryBytes;
+    if (audit_) held += audit_->HeldBytes();
+    if (start_) held += static_cast<long long>(start_->Bytes());
+    if (game_ || starting_) held += static_cast<long long>(sizeof(Game_Session));
+    return held;
 }
 
 void LevelVerdict::Refuse(std::string why) {
@@ -229,6 +252,7 @@ bool LevelVerdict::Step(long long frames) {
             case Phase::Done: break;
         }
     }
+    if (phase_ == Phase::Done && !done_) LetGo();
     done_ = phase_ == Phase::Done;
     return done_;
 }

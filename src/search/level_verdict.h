@@ -71,6 +71,12 @@ public:
     const std::vector<Box>& DeadEnds() const { return deadEnds_; }
     bool Audited() const { return audited_; }
 
+    // The memory its searches and what they work on still hold, as their
+    // bounds count it (the states kept, the audit's samples, the game they
+    // play, the level's bytes, the way's steps): 0 once the verdict is in,
+    // all of it freed and given back to the system, what the bar shows kept.
+    long long HeldBytes() const;
+
 private:
     // Each phase runs in pieces of a millisecond or two, so that a frame
     // that runs a slice of the verdict never waits long for one to end.
@@ -81,6 +87,7 @@ private:
     long long PlayRoute(long long frames);
     void Refuse(std::string why);
     std::string VerdictText() const;
+    void LetGo();
 
     std::string path_;
     double dt_;

@@ -308,3 +308,24 @@ TEST(VerdictBounds, ABoundThatCutsTheVerdictShortIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the verdict is in, nothing of its searches is held: the states, the
+// audit's samples, the game they played and the level's bytes are freed
+// (and the heap's free pages given back), only what the bar shows kept.
+// What that leaves resident is measured by scripts/measure-search-memory.sh.
+TEST(VerdictMemory, TheVerdictInHoldsNothingOfItsSearches) {
+    Headless media;
+    TempDir dir("verdict-memory");
+    LevelVerdict verdict(BadLevels()[2].level.Bytes(), (dir.path / "verdict.lev").string());
+    long long most = 0;
+    while (!verdict.Step(500)) most = std::max(most, verdict.HeldBytes());
+    EXPECT_GT(most, 100LL << 10) << "the searches held their states while they ran";
+    EXPECT_EQ(verdict.HeldBytes(), 0);
+    EXPECT_EQ(verdict.Verdict(), LevelVerdict::Answer::Finishable);
+    EXPECT_FALSE(verdict.Route().empty());
+    EXPECT_FALSE(verdict.DeadEnds().empty());
+}
+
+}  // namespace
