@@ -282,6 +282,7 @@ void Level_Editor::RunAction(Action action) {
         case Action::Fullscreen:
         case Action::Log:
         case Action::Timer:
+        case Action::Ghost:
         case Action::Mute:
         case Action::VolumeDown:
         case Action::VolumeUp:

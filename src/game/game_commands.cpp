@@ -41,6 +41,7 @@ void RunGameCommand(Game_Session& s, Action action) {
         case Action::Fullscreen:
         case Action::Log:
         case Action::Timer:
+        case Action::Ghost:
         case Action::Mute:
         case Action::VolumeDown:
         case Action::VolumeUp:

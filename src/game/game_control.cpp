@@ -311,7 +311,16 @@ bool MapCoversView(const Game_Session& s) {
 
 void GameDraw(Game_Session& s) {
     if (!s.pGameControl || !s.pTarget) return;
-    s.pGameControl->DrawAll();
+    Game_Control& list = *s.pGameControl;
+    if (s.pDrawUnderObjects && list.Count() > 0) {
+        // The level's map is the list's first entry: what the window adds
+        // goes over it and under everything that lives in the level.
+        list.At(0)->Draw();
+        s.pDrawUnderObjects(*s.pTarget);
+        for (int i = 1; i < list.Count(); ++i) list.At(i)->Draw();
+    } else {
+        list.DrawAll();
+    }
     s.effects.Draw(s.pTarget);
     DrawDeathBurst(s);
     DrawStatus(s);

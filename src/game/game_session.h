@@ -146,6 +146,12 @@ public:
     std::unique_ptr<NDX_Input> ownInput;
     std::unique_ptr<NDX_Surface> ownView;
 
+    // Drawing only: what the window draws into the view over the level's
+    // map and under its objects (the ghost of the level's best run), as the
+    // frame draws the game; empty for nothing. It sees the view, never the
+    // game: nothing of play may depend on it.
+    std::function<void(NDX_Surface& view)> pDrawUnderObjects;
+
     // Every log line, numbered ("N  text"), as it is written.
     std::function<void(const std::string& line)> pLogListener;
 

@@ -16,6 +16,7 @@
 #include "ndx_path.h"
 #include "ndx_system.h"
 #include "ndx_window.h"
+#include "race_ghost.h"
 #include "settings.h"
 
 namespace {
@@ -28,6 +29,8 @@ struct Game_Run {
     Game_Session game;
     TForm1 form1;
     std::unique_ptr<Level_Editor> editor;
+    // The ghost of the level's best run, when the setting is on.
+    Race_Ghost ghost;
 };
 std::unique_ptr<Game_Run> run;
 CommandLine line;
@@ -110,6 +113,8 @@ int Run(int argc, char** argv) {
     g_ended = false;
     Form1 = &run->form1;
     run->form1.pGame = &run->game;
+    run->ghost.Attach(&run->game);
+    run->form1.pRacer = &run->ghost;
     // Natively the whole game runs inside; in a browser not even its start,
     // which goes on a piece a frame.
     auto makeForm = [] {

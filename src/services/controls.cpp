@@ -39,6 +39,9 @@ const std::vector<Control> kControls = {
     {Action::Log, "log", "hide and show the message log", "", S::Anywhere, R::Pressed, {'L'}, {}, ""},
     {Action::Timer, "timer", "show and hide the speedrun timer", "in the log strip's corner, or the view's with the log hidden", S::Play,
      R::Pressed, {'T'}, {}, ""},
+    {Action::Ghost, "ghost", "race the level's best run",
+     "your fastest finish of the level, drawn as a ghost beside you", S::Play,
+     R::Pressed, {'G'}, {}, ""},
     {Action::Mute, "mute", "mute and unmute the sound", "", S::Anywhere, R::Pressed, {'M'}, {}, ""},
     {Action::VolumeDown, "volume_down", "turn the sound down", "", S::Anywhere, R::Pressed,
      {NDX_VK_MINUS, NDX_VK_SUBTRACT}, {}, ""},
@@ -214,6 +217,7 @@ Control_Reach ReachOf(Action action) {
         case Action::Fullscreen:
         case Action::Log:
         case Action::Timer:
+        case Action::Ghost:
         case Action::Mute:
         case Action::VolumeDown:
         case Action::VolumeUp:

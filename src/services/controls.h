@@ -32,6 +32,7 @@ enum class Action {
     Fullscreen,
     Log,
     Timer,
+    Ghost,
     Mute,
     VolumeDown,
     VolumeUp,
@@ -69,7 +70,7 @@ enum class Control_Scope { Play, Menu, Anywhere, Editor };
 // menu, the pause menu, the controls shown over the view, the level editor
 // and its play-test) or only where its scope says. Quit and help every mode
 // has, each its own way (a mode leaves or explains itself); the window's
-// commands (fullscreen, the log strip, the timer, the sound and the music)
+// commands (fullscreen, the log strip, the timer, the ghost, the sound and the music)
 // and taking the input up again a mode hands to the shell, whatever mode
 // has the window. Every mode asks this instead of keeping a list.
 enum class Control_Reach { Scope, EveryMode, Window };

@@ -32,6 +32,23 @@ public:
     virtual bool DrawStrip(NDX_Surface& strip, bool resized) = 0;
 };
 
+// Something that races beside the window's game without being any of its
+// play: the ghost of the level's best run (src/race). The window tells it
+// the frames of its game and the setting; it reads the game and draws only
+// into its view (Game_Session::pDrawUnderObjects).
+class Window_Racer {
+public:
+    virtual ~Window_Racer() = default;
+    // Where the best runs are kept (null: nowhere).
+    virtual void UseStore(const Replay_Store* store) = 0;
+    // The setting: raced and drawn, or not.
+    virtual void SetShown(bool shown) = 0;
+    // Around each frame of the window's game; `ran` when the game's frame
+    // runs (not paused, the controls not shown), as the recorder has it.
+    virtual void BeforeFrame(bool ran) = 0;
+    virtual void AfterFrame(bool ran) = 0;
+};
+
 class TForm1 : public NDX_WindowListener {
 public:
     static constexpr int kClientWidth = 320;
@@ -102,6 +119,8 @@ public:
     // before the first frame; the game's session still lends it the
     // screen, the input and the running flag).
     Window_Mode* pMode = nullptr;
+    // When set, what races beside the game (set before the start).
+    Window_Racer* pRacer = nullptr;
     // The log lines of that game, for the strip under the view.
     TMessageMemo MessageMemo;
 

@@ -46,6 +46,11 @@ bool TForm1::RunWindowCommand(Action action) {
             settings.timerShown = !settings.timerShown;
             ShowNotice(settings.timerShown ? "Timer on" : "Timer off");
             return true;
+        case Action::Ghost:
+            settings.ghostShown = !settings.ghostShown;
+            if (pRacer) pRacer->SetShown(settings.ghostShown);
+            ShowNotice(settings.ghostShown ? "Ghost on" : "Ghost off");
+            return true;
         case Action::Mute:
             settings.muted = !settings.muted;
             ApplySound();

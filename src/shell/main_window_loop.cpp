@@ -27,8 +27,12 @@ bool TForm1::RunFrame(void* self) {
     } else {
         // The recorder only looks: after the frame, at what it took.
         const bool ran = !game.bPaused && !game.bHelpShown;
+        // A ghost takes its frame first, so that the frame draws it where
+        // its run was at this very frame.
+        if (form->pRacer) form->pRacer->BeforeFrame(ran);
         PlayFrame(game);
         form->recorder_.AfterFrame(game, game.fFrameDt, ran);
+        if (form->pRacer) form->pRacer->AfterFrame(ran);
     }
     form->FollowMusic();
     // The log strip first: with the strip hidden, a notice is drawn over
@@ -75,6 +79,8 @@ void TForm1::FollowMusic() {
 
 void TForm1::FormDestroy() {
     SaveWindowSettings();
+    // A ghost's session shares the media: it goes first.
+    if (pRacer) pRacer->SetShown(false);
     Game_Session& game = *pGame;
     FreeGame(game);
     FreeMenu(game);

@@ -25,6 +25,7 @@ NDX_WindowSetup TForm1::ReadSettings() {
     setup.rules.stripShown = settings.logShown;
     NDX_Sound::SetVolume(settings.volume, settings.muted);
     NDX_Sound::SetMusicVolume(settings.music);
+    if (pRacer) pRacer->SetShown(settings.ghostShown);
     return setup;
 }
 
@@ -55,6 +56,7 @@ void TForm1::KeepProgress(const std::string& file) {
     replays_ = std::make_unique<Replay_Store>(SettingsFolder(), campaign);
     recorder_.campaign = campaign;
     recorder_.gameVersion = MirkvaultVersion();
+    if (pRacer) pRacer->UseStore(replays_.get());
     recorder_.onRunEnd = [this](const Replay& run) {
         if (replays_) replays_->Keep(run, !pGame->bLevelTest);
     };

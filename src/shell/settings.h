@@ -36,6 +36,8 @@ struct Settings {
     bool muted{};
     int music{};  // the music's share of that volume, in percent
     bool timerShown{};
+    // The level's best run races beside the player, drawn as a ghost.
+    bool ghostShown{};
 
     // The player's own keys and buttons for an action, where they differ
     // from the table's: "key.walk_left=Left,A", "pad.walk_left=D-pad left".

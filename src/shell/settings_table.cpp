@@ -33,6 +33,9 @@ const std::vector<Setting_Row>& Rows() {
          &Settings::music, nullptr},
         {"timer", Setting_Type::Flag, "0", 0, 1, true, "whether the speedrun timer shows in the log strip's corner",
          &Settings::timerShown, nullptr, nullptr},
+        {"ghost", Setting_Type::Flag, "0", 0, 1, true,
+         "whether the campaign's fastest finish of the level races beside the player, drawn as a ghost",
+         &Settings::ghostShown, nullptr, nullptr},
     };
     return rows;
 }

@@ -543,7 +543,7 @@ TEST(WayOut, EveryActionOfPlayKeepsAKeyOrAButton) {
     } cases[] = {
         {everything,
          {Action::WalkLeft, Action::WalkRight, Action::ClimbUp, Action::ClimbDown, Action::Confirm, Action::MenuUp,
-          Action::MenuDown, Action::Pause, Action::GiveUp, Action::Timer}},
+          Action::MenuDown, Action::Pause, Action::GiveUp, Action::Timer, Action::Ghost}},
         {"key.walk_left=\n", {}},  // the pad still walks
         {"key.walk_left=\npad.walk_left=\n", {Action::WalkLeft}},
         {"pad.walk_left=\nkey.walk_left=\nkey.walk_left=A\n", {}},  // the last line wins
