@@ -27,12 +27,17 @@ namespace {
 const GO_Level* LevelOf(const Game_Object* o) { return o->world ? o->world->pLevel : nullptr; }
 }  // namespace
 
+bool BoxBlockedAt(const CLevel* map, int px, int py, int width, int height) {
+    if (!map) return true;
+    const int right = Clamp(static_cast<long long>(px) + width);
+    const int bottom = Clamp(static_cast<long long>(py) + height - 1);
+    return !map->PassableAt(px, py) || !map->PassableAt(right, py) || !map->PassableAt(px, bottom) ||
+           !map->PassableAt(right, bottom);
+}
+
 bool IsBlockedAt(const Game_Object* o, int px, int py) {
     const GO_Level* level = LevelOf(o);
-    const int right = Clamp(static_cast<long long>(px) + o->width);
-    const int bottom = Clamp(static_cast<long long>(py) + o->height - 1);
-    return !IsPassable(level, px, py) || !IsPassable(level, right, py) || !IsPassable(level, px, bottom) ||
-           !IsPassable(level, right, bottom);
+    return BoxBlockedAt(level ? &level->level() : nullptr, px, py, o->width, o->height);
 }
 
 bool IsInsideSolid(const Game_Object* o) { return IsBlockedAt(o, Trunc(o->x), Trunc(o->y)); }
@@ -43,4 +48,8 @@ bool HasNoGround(const Game_Object* o) {
     if (IsStandable(level, feet.leftX, feet.y)) return false;
     if (IsStandable(level, feet.rightX, feet.y)) return false;
     return true;
+}
+
+bool LadderAcross(const CLevel* map, const LadderProbes& probe, int row) {
+    return map && map->TileAt(probe.leftX, row) == TILE_LADDER && map->TileAt(probe.rightX, row) == TILE_LADDER;
 }

@@ -30,13 +30,8 @@ void GO_Player::SnapToLadder() {
     const GO_Level* level = world ? world->pLevel : nullptr;
     const int W = level ? level->level().tileWidth : 0;
     if (W < 1) return;
-    const int r = Trunc(x) % W;
-    const int h = W / 2;
     // Only the whole pixels move; the fraction of x stays.
-    if (r > h)
-        x = float(double(x) + (W - r));
-    else
-        x = float(double(x) - r);
+    x = float(double(x) + LadderSnapOf(Trunc(x), W));
 }
 
 void GO_Player::StartClimb(double speed) {
@@ -113,12 +108,10 @@ void GO_Player::Fall() {
 // down while one is below; with both keys the way down wins. Without an
 // accepted key a walk or a climb comes back to standing.
 void GO_Player::Climb() {
-    const int probeLeft = Trunc(double(x) + 2), probeRight = Trunc(double(x) + width - 2);
-    const int bottomRow = Trunc(double(y) + height - 1), belowRow = Trunc(double(y) + height);
+    const LadderProbes probe = LadderProbesOf(x, y, width, height);
     const CLevel* map = world && world->pLevel ? &world->pLevel->level() : nullptr;
-    auto ladder = [map](int px, int py) { return map && map->TileAt(px, py) == TILE_LADDER; };
-    bOnLadder = ladder(probeLeft, bottomRow) && ladder(probeRight, bottomRow);
-    bLadderBelow = ladder(probeLeft, belowRow) && ladder(probeRight, belowRow);
+    bOnLadder = LadderAcross(map, probe, probe.bottomRow);
+    bLadderBelow = LadderAcross(map, probe, probe.belowRow);
 
     if (Held(Action::ClimbUp) && bOnLadder) StartClimb(-PLAYER_CLIMB_SPEED);
     if (Held(Action::ClimbDown) && bLadderBelow) StartClimb(PLAYER_CLIMB_SPEED);
