@@ -9,11 +9,12 @@
 namespace {
 
 // What check refuses in a level, but for what only finishes it (a player,
-// a key): those are the verdict's to tell, a level is drawn without them.
+// a key, a key within reach): those are the verdict's to tell, a level is
+// drawn without them.
 std::vector<std::string> Faults(const levelfile::Level& level) {
     std::vector<std::string> faults;
-    for (const levelfile::Finding& f : levelfile::CheckLevel(level))
-        if (f.fatal && f.message != "no player" && f.message.rfind("no key", 0) != 0) faults.push_back(f.message);
+    for (const levelfile::Finding& f : levelfile::CheckLevel(level, false))
+        if (f.fatal && !f.finishing) faults.push_back(f.message);
     return faults;
 }
 

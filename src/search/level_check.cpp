@@ -14,6 +14,7 @@
 #include "level.h"
 #include "ndx_types.h"
 #include "object_kinds.h"
+#include "reach_flood.h"
 
 namespace levelfile {
 
@@ -81,6 +82,10 @@ struct Report {
     std::vector<Finding> found;
     void Fatal(const std::string& m) { found.push_back({true, m}); }
     void Note(const std::string& m) { found.push_back({false, m}); }
+    void Unfinishable(const std::string& m) { found.push_back({true, m, true}); }
+    bool AnyFatal() const {
+        return std::any_of(found.begin(), found.end(), [](const Finding& f) { return f.fatal; });
+    }
 };
 
 // What the game refuses outright: false when the level goes no further.
@@ -166,8 +171,8 @@ void CheckPlaces(const Level& level, const Map& map, int64_t viewW, int64_t view
         else if (kind->place == KindPlace::UnderCeiling && !map.HasCeiling(b))
             r.Note(Describe(i, o) + " hangs under no ceiling");
     }
-    if (playerRecord < 0) r.Fatal("no player");
-    if (KeyCountOf(level.objects) == 0) r.Fatal("no key: the level could never be finished");
+    if (playerRecord < 0) r.Unfinishable("no player");
+    if (KeyCountOf(level.objects) == 0) r.Unfinishable("no key: the level could never be finished");
 }
 
 // A traveller (a lift) needs an end point with its link id, somewhere else,
@@ -215,9 +220,20 @@ void CheckTravellers(const Level& level, const Map& map, int64_t viewW, int64_t 
     }
 }
 
+// Keys no way can reach, on a level otherwise in order (its objects where
+// they may be, so that the player starts clear of solids).
+void CheckReach(const Level& level, const CLevel& game, Report& r) {
+    reach::ReachFlood flood(game, level.objects);
+    while (!flood.Step(reach::ReachFlood::kMostWork)) {
+    }
+    if (!flood.Decides()) return;
+    for (size_t i : flood.KeysOutOfReach())
+        r.Unfinishable(Describe(i, level.objects[i]) + " cannot be reached from the player's start");
+}
+
 }  // namespace
 
-std::vector<Finding> CheckLevel(const Level& level) {
+std::vector<Finding> CheckLevel(const Level& level, bool reach) {
     Report r;
     if (!CheckReadable(level, r)) return r.found;
     NoteOddities(level, r);
@@ -231,6 +247,7 @@ std::vector<Finding> CheckLevel(const Level& level) {
     const int64_t viewW = std::min<int64_t>(mapW, NDX_VIEW_WIDTH), viewH = std::min<int64_t>(mapH, NDX_VIEW_HEIGHT);
     CheckPlaces(level, map, viewW, viewH, r);
     CheckTravellers(level, map, viewW, viewH, r);
+    if (reach && !r.AnyFatal()) CheckReach(level, game, r);
     return r.found;
 }
 

@@ -679,12 +679,12 @@ TEST(EditorGestures, ALiftIsPlacedWithItsEndAwayAndDraggedFromItself) {
     EXPECT_EQ(lifts()[1].x, lifts()[0].x);
     EXPECT_NE(rig.editor.Message().find("not done:"), std::string::npos) << rig.editor.Message();
     for (const levelfile::Finding& f : levelfile::CheckLevel(rig.editor.Document().Level()))
-        EXPECT_FALSE(f.fatal && f.message.rfind("no key", 0) != 0) << f.message;
+        EXPECT_FALSE(f.fatal && !f.finishing) << f.message;
 }
 
 // Random gestures of the editor's own script on small random levels: after
 // each, the level as it would be saved has nothing check refuses but what
-// only finishes a level (a key, a player).
+// only finishes a level (a key, a player, a key within reach).
 TEST(EditorGestures, RandomGesturesNeverMakeALevelCheckRefuses) {
     Headless media;
     TempDir dir{"editor-random"};
@@ -734,7 +734,7 @@ TEST(EditorGestures, RandomGesturesNeverMakeALevelCheckRefuses) {
             std::string why;
             ASSERT_TRUE(levelfile::DecodeLevel(editor.Document().Bytes(), saved, why)) << why;
             for (const levelfile::Finding& f : levelfile::CheckLevel(saved))
-                ASSERT_FALSE(f.fatal && f.message != "no player" && f.message.rfind("no key", 0) != 0)
+                ASSERT_FALSE(f.fatal && !f.finishing)
                     << "round " << round << ", gesture " << g << ": " << f.message << "\n" << script.str();
         }
         placed += editor.Document().Level().objects.size();

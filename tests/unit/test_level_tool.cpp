@@ -98,7 +98,8 @@ std::vector<int8_t> Room() {
 }
 
 const Obj kPlayer{OBJ_PLAYER, 0, 20, 209};
-const Obj kKey{OBJ_KEY, 0, 100, 200};
+// The key lies on the floor, where the player walking by touches it.
+const Obj kKey{OBJ_KEY, 0, 100, 212};
 
 // The room with a player and a key, changed by `edit`.
 template <class Edit>
@@ -135,6 +136,19 @@ TEST(LevelTool, EveryShippedLevelPassesCheck) {
         EXPECT_EQ(r.exitCode, 0) << r.out;
         EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
     }
+}
+
+// Level 4 with its upper key walled in by two tiles painted solid: the key
+// is named as out of reach, and the level is refused.
+TEST(LevelTool, CheckNamesAKeyWalledInOnAShippedLevel) {
+    Bytes level4 = ReadFile(fs::path(MIRKVAULT_DATA_DIR) / "levels" / "level4.lev");
+    ASSERT_GT(level4.size(), size_t(296 + 20 * 15));
+    for (int row : {3, 4}) level4[size_t(296 + row * 20 + 12)] = uint8_t(TILE_SOLID);
+    const fs::path lev = TempDir() / "level4-walled.lev";
+    WriteFile(lev, level4);
+    const RunResult r = RunTool("check \"" + lev.string() + "\"");
+    EXPECT_EQ(r.exitCode, 1) << r.out;
+    EXPECT_EQ(r.out, lev.string() + ": object 2 (key at x=213 y=70) cannot be reached from the player's start\n");
 }
 
 TEST(LevelTool, OddFilesSurviveDecompileAndCompile) {
@@ -253,7 +267,12 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
     std::vector<int8_t> ladderFloor = Room();
     ladderFloor[14 * 20 + 1] = 2;  // a ladder top carries the player
     std::vector<int8_t> outsideCode = Room();
-    outsideCode[12 * 20 + 6] = TILE_OUTSIDE;  // under the key: the game blocks there as off the map
+    outsideCode[13 * 20 + 6] = TILE_OUTSIDE;  // the key's tile: the game blocks there as off the map
+    std::vector<int8_t> ladderToShelf = Room();
+    for (int r = 8; r <= 13; ++r) ladderToShelf[r * 20 + 4] = 2;  // up beside the shelf, onto it
+    std::vector<int8_t> wallBeforeKey = Room();
+    for (int r = 1; r <= 13; ++r) wallBeforeKey[r * 20 + 12] = 1;  // from the ceiling to the floor, left of the key
+    const Obj keyOnShelf{OBJ_KEY, 0, 100, 120}, keyBehindWall{OBJ_KEY, 0, 250, 200};
     struct Case {
         const char* name;
         Bytes file;
@@ -278,6 +297,13 @@ TEST(LevelTool, CheckExplainsBrokenLevels) {
         {"key under the status line", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 300, 10}}), 1, "status line"},
         {"key on a tile coded as the outside", MakeLevel(20, 15, outsideCode, {kPlayer, kKey}), 1, "inside solid"},
         {"key left of the status line", MakeLevel(20, 15, Room(), {kPlayer, {OBJ_KEY, 0, 74, 0}}), 1, "inside solid"},
+        {"key on the shelf, nothing to climb", MakeLevel(20, 15, Room(), {kPlayer, keyOnShelf}), 1,
+         "object 2 (key at x=100 y=120) cannot be reached from the player's start"},
+        {"key on the shelf, a ladder up to it", MakeLevel(20, 15, ladderToShelf, {kPlayer, keyOnShelf}), 0, "ok"},
+        {"key behind a wall", MakeLevel(20, 15, wallBeforeKey, {kPlayer, kKey, keyBehindWall}), 1,
+         "object 3 (key at x=250 y=200) cannot be reached from the player's start"},
+        {"a lift up to the shelf's key",
+         MakeLevel(20, 15, Room(), {kPlayer, keyOnShelf, {OBJ_LIFT, 1, 170, 221}, {OBJ_LIFT_TARGET, 1, 170, 128}}), 0, "ok"},
         {"enemy floating", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_ENEMY, 0, 40, 100}}), 1, "does not stand"},
         {"enemy standing", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_ENEMY, 0, 40, 210}}), 0, "ok"},
         {"lift without target", MakeLevel(20, 15, Room(), {kPlayer, kKey, {OBJ_LIFT, 1, 200, 150}}), 1, "no target"},
