@@ -18,6 +18,7 @@ constexpr NDX_Color kPathColor = 0xFFC040;
 constexpr NDX_Color kCursorColor = 0xFFFFFF;
 constexpr NDX_Color kRouteColor = 0x40E0FF;
 constexpr NDX_Color kDeadEndColor = 0xFF3030;
+constexpr NDX_Color kOutOfReachColor = 0xFF40FF;
 constexpr int kCell = 16;  // a palette entry's picture
 
 // A file as the bar names it: the bar is narrow, the folder is known.

@@ -74,7 +74,9 @@ void Level_Editor::FinishVerdict() {
 
 void Level_Editor::ToggleRoute() {
     route_ = !route_;
-    if (route_ && verdictView_.route.empty())
+    if (route_ && verdictView_.route.empty() && !verdictView_.tilesReached.empty())
+        Say("no way: the ringed key is out of reach; dotted: where the player can go");
+    else if (route_ && verdictView_.route.empty())
         Say("no way to show yet: " + (verdictView_.text.empty() ? std::string("no verdict yet") : verdictView_.text));
 }
 

@@ -177,6 +177,7 @@ private:
     // The height the open list is drawn in: the host's picture.
     int OpenListHeight() const;
     void DrawVerdict(NDX_Surface& view) const;
+    void DrawReach(NDX_Surface& view) const;
     void StartVerdict();
     void ToggleRoute();
     std::string FolderForWork() const;

@@ -59,8 +59,9 @@ void Level_Editor::DrawView() {
 }
 
 // The audit's dead ends as a red hatch over the squares the player's box
-// covers there (the map still shows through), and with C the solver's way
-// as a line of the player's positions.
+// covers there (the map still shows through), with C the solver's way as a
+// line of the player's positions (or, with no way, the edge of the player's
+// reach), and a ring round each key out of reach.
 void Level_Editor::DrawVerdict(NDX_Surface& view) const {
     // Only while the verdict is on the level as drawn.
     if (verdictVersion_ != doc_.Version()) return;
@@ -89,6 +90,46 @@ void Level_Editor::DrawVerdict(NDX_Surface& view) const {
             const auto& a = verdictView_.route[i - 1];
             const auto& b = verdictView_.route[i];
             Line(view, a.first, a.second, b.first, b.second, kRouteColor);
+        }
+    if (route_ && verdictView_.route.empty()) DrawReach(view);
+    // Each key the verdict finds out of reach, ringed.
+    const ObjectKind* key = FindObjectKind(OBJ_KEY);
+    if (verdictView_.answer == LevelVerdict::Answer::NotFinishable && key)
+        for (const auto& k : verdictView_.keysOut) {
+            const int cx = k.first + key->width / 2, cy = k.second + key->height / 2;
+            const int inner = std::max(key->width, key->height) / 2 + 3, outer = inner + 2;
+            for (int y = cy - outer; y <= cy + outer; ++y)
+                for (int x = cx - outer; x <= cx + outer; ++x) {
+                    const int d = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+                    if (d >= inner * inner && d <= outer * outer && Clipped(x, y, view))
+                        view.SetPixel(x, y, kOutOfReachColor);
+                }
+        }
+}
+
+// With C and no way to draw: the edge of where the flood found the player
+// can ever be (the squares the middle of its box reaches), dotted.
+void Level_Editor::DrawReach(NDX_Surface& view) const {
+    const levelfile::Level& level = doc_.Level();
+    const std::vector<uint8_t>& reached = verdictView_.tilesReached;
+    if (reached.size() != size_t(std::max(0, level.columns * level.rows))) return;
+    const int w = level.tileWidth, h = level.tileHeight;
+    auto in = [&](int c, int r) {
+        return c >= 0 && r >= 0 && c < level.columns && r < level.rows && reached[size_t(r * level.columns + c)];
+    };
+    for (int r = 0; r < level.rows; ++r)
+        for (int c = 0; c < level.columns; ++c) {
+            if (!in(c, r)) continue;
+            for (int i = 0; i < w; i += 2) {
+                if (!in(c, r - 1) && Clipped(c * w + i, r * h, view)) view.SetPixel(c * w + i, r * h, kRouteColor);
+                if (!in(c, r + 1) && Clipped(c * w + i, r * h + h - 1, view))
+                    view.SetPixel(c * w + i, r * h + h - 1, kRouteColor);
+            }
+            for (int j = 0; j < h; j += 2) {
+                if (!in(c - 1, r) && Clipped(c * w, r * h + j, view)) view.SetPixel(c * w, r * h + j, kRouteColor);
+                if (!in(c + 1, r) && Clipped(c * w + w - 1, r * h + j, view))
+                    view.SetPixel(c * w + w - 1, r * h + j, kRouteColor);
+            }
         }
 }
 

@@ -85,6 +85,8 @@ void VerdictRunner::Publish(Job& job) {
     view_.done = v.Done();
     view_.route = v.Route();
     view_.deadEnds = v.DeadEnds();
+    view_.keysOut = v.KeysOut();
+    view_.tilesReached = v.TilesReached();
     changed_ = true;
 }
 

@@ -25,6 +25,8 @@ public:
         bool done = false;
         std::vector<std::pair<int, int>> route;
         std::vector<LevelVerdict::Box> deadEnds;
+        std::vector<std::pair<int, int>> keysOut;  // LevelVerdict::KeysOut
+        std::vector<uint8_t> tilesReached;          // LevelVerdict::TilesReached
     };
 
     explicit VerdictRunner(bool threaded);

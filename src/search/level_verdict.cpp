@@ -14,6 +14,9 @@
 
 namespace {
 
+// The flood's work for a game frame the step is asked for: a frame of the
+// search costs some microseconds, a place of the flood a few tile lookups.
+constexpr long long kFloodWorkAFrame = 200;
 // The game states of a finished search freed in a step: each is a copy of
 // every object of the game, and freeing a few thousand took longer than a
 // browser's frame.
@@ -81,6 +84,44 @@ long long LevelVerdict::HeldBytes() const {
     if (start_) held += static_cast<long long>(start_->Bytes());
     if (game_ || starting_) held += static_cast<long long>(sizeof(Game_Session));
     return held;
+}
+
+// Keys out of the flood's reach decide the verdict before the level is even
+// written for the search; where the flood gives no answer, or reaches every
+// key, the search goes on as if it had not run.
+void LevelVerdict::Reach(long long work) {
+    if (!flood_) {
+        levelfile::Level level;
+        std::string error;
+        reachMap_ = std::make_unique<CLevel>();
+        if (!refused_.empty() || !levelfile::DecodeLevel(bytes_, level, error) || !reachMap_->LoadFrom(level)) {
+            reachMap_.reset();
+            phase_ = Phase::Write;
+            return;
+        }
+        reachObjects_ = level.objects;
+        flood_ = std::make_unique<reach::ReachFlood>(*reachMap_, reachObjects_);
+    }
+    if (!flood_->Step(work)) return;
+    const std::vector<size_t>& out = flood_->KeysOutOfReach();
+    if (flood_->Decides() && !out.empty()) {
+        for (size_t i : out) keysOut_.push_back({reachObjects_[i].x, reachObjects_[i].y});
+        keyX_ = keysOut_.front().first;
+        keyY_ = keysOut_.front().second;
+        tilesReached_ = flood_->TilesReached();
+        char text[160];
+        if (out.size() == 1)
+            std::snprintf(text, sizeof text, "cannot be finished: the key at %d,%d cannot be reached", keyX_, keyY_);
+        else
+            std::snprintf(text, sizeof text, "cannot be finished: the key at %d,%d and %zu more cannot be reached", keyX_,
+                          keyY_, out.size() - 1);
+        Refuse(text);
+    } else {
+        phase_ = Phase::Write;
+    }
+    flood_.reset();
+    reachMap_.reset();
+    reachObjects_.clear();
 }
 
 void LevelVerdict::Refuse(std::string why) {
@@ -153,6 +194,7 @@ void LevelVerdict::EndSolve() {
         if (named >= 0) {
             keyX_ = r.keyPlaces[size_t(named)].first;
             keyY_ = r.keyPlaces[size_t(named)].second;
+            keysOut_.push_back({keyX_, keyY_});
         }
     }
     phase_ = Phase::Audit;
@@ -195,6 +237,10 @@ bool LevelVerdict::Step(long long frames) {
     long long left = std::max(1LL, frames);
     while (left > 0 && phase_ != Phase::Done) {
         switch (phase_) {
+            case Phase::Reach:
+                Reach(left * kFloodWorkAFrame);
+                left = 0;
+                break;
             case Phase::Write:
                 WriteLevel();
                 left = 0;

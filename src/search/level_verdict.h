@@ -14,6 +14,7 @@
 #include "dead_end_audit.h"
 #include "headless.h"
 #include "level_file.h"
+#include "reach_flood.h"
 #include "solver_script.h"
 
 class LevelVerdict {
@@ -29,7 +30,9 @@ public:
     // the headless game to read (the game plays files); the verdict owns the
     // file while it runs.
     // The level is checked first for what the game would refuse outright
-    // (no player start, no key), which then is the whole verdict.
+    // (no player start, no key), which then is the whole verdict; then the
+    // reach flood (reach_flood.h) looks for keys no way can reach, which
+    // decide it at once, before any search.
     LevelVerdict(const std::vector<uint8_t>& bytes, const std::string& path, double dt = 0.01);
     ~LevelVerdict();
     LevelVerdict(const LevelVerdict&) = delete;
@@ -61,6 +64,12 @@ public:
     // NotFinishable: the key named, its top-left pixel.
     int KeyX() const { return keyX_; }
     int KeyY() const { return keyY_; }
+    // NotFinishable: the keys to ring on the map (their top-left pixels):
+    // every key the flood found out of reach, or the one the search names.
+    const std::vector<std::pair<int, int>>& KeysOut() const { return keysOut_; }
+    // The flood's reach, once it has decided: for each tile of the map, row
+    // by row, whether the middle of the player's box can ever be in it.
+    const std::vector<uint8_t>& TilesReached() const { return tilesReached_; }
     // The player's box's centre at the end of each frame of the way found.
     const std::vector<std::pair<int, int>>& Route() const { return route_; }
     // The audit's dead ends: the player's box in each, in pixels; and
@@ -80,7 +89,8 @@ public:
 private:
     // Each phase runs in pieces of a millisecond or two, so that a frame
     // that runs a slice of the verdict never waits long for one to end.
-    enum class Phase { Write, Start, Solve, Route, Audit, Free, Done };
+    enum class Phase { Reach, Write, Start, Solve, Route, Audit, Free, Done };
+    void Reach(long long work);
     void WriteLevel();
     void EndStart();
     void EndSolve();
@@ -92,7 +102,12 @@ private:
     std::string path_;
     double dt_;
     std::string refused_;  // what the game would refuse, when it would
-    Phase phase_ = Phase::Write;
+    Phase phase_ = Phase::Reach;
+    std::unique_ptr<CLevel> reachMap_;
+    std::unique_ptr<reach::ReachFlood> flood_;
+    std::vector<LevelObjectRecord> reachObjects_;
+    std::vector<std::pair<int, int>> keysOut_;
+    std::vector<uint8_t> tilesReached_;
     Headless_Session game_;
     long long prefix_ = 0;
     solver::Options options_;

@@ -75,9 +75,18 @@ EditorSays AskTheVerdict(const std::string& level) {
 }
 
 // The two agree: a way found by both, as long; none by either; the same dead
-// ends in the same order.
+// ends in the same order. A key the reach flood finds out of reach decides
+// the editor's verdict before any search or audit: then solve finds no way
+// either, and no dead ends are marked (in a level that cannot be finished
+// every place is one).
 void ExpectTheSame(const std::string& level, const ToolSays& tool, const EditorSays& editor) {
     SCOPED_TRACE(level + "\n" + tool.solveText + tool.auditText);
+    if (editor.text.find(" cannot be reached") != std::string::npos) {
+        EXPECT_EQ(tool.solveStatus, 1);
+        EXPECT_EQ(editor.answer, LevelVerdict::Answer::NotFinishable);
+        EXPECT_TRUE(editor.deadEnds.empty());
+        return;
+    }
     if (tool.solveStatus == 0) {
         EXPECT_EQ(editor.answer, LevelVerdict::Answer::Finishable) << editor.text;
         EXPECT_EQ(editor.frames, tool.frames);
@@ -119,19 +128,26 @@ std::vector<BadLevel> BadLevels() {
         {"WalledInKey",
          Rows({"############", "#.....#....#", "#.....#....#", "############"})
              .Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 60, 40).Add(OBJ_KEY, 150, 40),
-         "cannot be finished: key at 150,40 unreachable", true},
+         "cannot be finished: the key at 150,40 cannot be reached", false},
         // The key lies on the floor below a floor with no gap and no ladder.
         {"NoWayDown",
          Rows({"############", "#..........#", "#..........#", "############", "#..........#", "#..........#",
                "############"})
              .Add(OBJ_PLAYER, 20, 33).Add(OBJ_KEY, 150, 88),
-         "cannot be finished: key at 150,88 unreachable", true},
+         "cannot be finished: the key at 150,88 cannot be reached", false},
         // Each key can be reached, not both: the drop to the lower one has no
         // way back up. Finished the other way round, and the drop strands.
         {"DropIntoADeadEnd",
          Rows({"############", "#..........#", "#..........#", "#######....#", "#..........#", "#..........#",
                "############"})
              .Add(OBJ_PLAYER, 60, 33).Add(OBJ_KEY, 20, 40).Add(OBJ_KEY, 150, 88),
+         nullptr, true},
+        // Each key lies in a pit of its own with no way out: each can be
+        // reached (the flood says no more), not both.
+        {"TwoPitsOneWayDown",
+         Rows({"############", "#..........#", "#..........#", "###.####.###", "#...#..#...#", "#...#..#...#",
+               "############"})
+             .Add(OBJ_PLAYER, 90, 33).Add(OBJ_KEY, 20, 88).Add(OBJ_KEY, 150, 88),
          nullptr, true},
         {"NoPlayer", Rows({"######", "#....#", "######"}).Add(OBJ_KEY, 20, 20), "cannot be finished: no player start", false},
         {"NoKey", Rows({"######", "#....#", "######"}).Add(OBJ_PLAYER, 20, 17), "cannot be finished: no key", false},
@@ -221,6 +237,84 @@ TEST(EditorVerdict, AChangeIsCheckedBesideTheFramesAndShownOnTheMap) {
     editor.Frame();
     EXPECT_FALSE(editor.Verdict().done);
     EXPECT_EQ(barSays().rfind("Verdict: checking...", 0), 0u) << barSays();
+}
+
+// Level 4 with its upper key walled in (tiles 12,3 and 12,4 painted solid),
+// a crawler about: the reach flood names the key before any search, in the
+// first few steps (a search of level 4 runs millions of frames before it
+// gives up), and the level is never even written for one.
+TEST(ReachVerdict, AWalledInKeyOnAShippedLevelIsNamedBeforeAnySearch) {
+    Headless media;
+    std::vector<uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ndx_file::Read(std::string(MIRKVAULT_DATA_DIR) + "/levels/level4.lev", ndx_file::kMaxLevelBytes, &bytes,
+                               &error))
+        << error;
+    levelfile::Level level;
+    ASSERT_TRUE(levelfile::DecodeLevel(bytes, level, error)) << error;
+    for (int row : {3, 4}) level.tiles[size_t(row * level.columns + 12)] = TILE_SOLID;
+    TempDir dir("verdict-walled");
+    const std::string path = (dir.path / "verdict.lev").string();
+    LevelVerdict verdict(levelfile::EncodeLevel(level), path);
+    long long asked = 0;
+    while (!verdict.Step(100)) {
+        asked += 100;
+        ASSERT_LT(asked, 20000) << verdict.Text();
+    }
+    EXPECT_EQ(verdict.Verdict(), LevelVerdict::Answer::NotFinishable);
+    EXPECT_EQ(verdict.Text(), "cannot be finished: the key at 213,70 cannot be reached");
+    EXPECT_EQ(verdict.KeysOut(), (std::vector<std::pair<int, int>>{{213, 70}}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+// A key out of reach is ringed on the map, whether the flood or the search
+// found it so; with no way to draw, C draws the edge of where the player can
+// go instead.
+TEST(EditorVerdict, AKeyOutOfReachIsRingedAndCShowsThePlayersReach) {
+    Headless media;
+    TempDir dir("editor-ring");
+    Level_Editor editor(&media.game);
+    editor.workFolder = (dir.path / "work").string();
+    editor.fixedStep = 0.01;
+    const NDX_Color ring = 0xFF40FF, route = 0x40E0FF;
+    const NDX_Surface& view = *media.game.pTarget;
+    auto open = [&](const BadLevel& bad) {
+        const std::string path = (dir.path / (std::string(bad.name) + ".lev")).string();
+        const std::vector<unsigned char> bytes = bad.level.Bytes();
+        std::string error;
+        ASSERT_TRUE(ndx_file::Write(path, bytes.data(), bytes.size(), &error)) << error;
+        editor.Open(path);
+        editor.FinishVerdict();
+        editor.Frame();
+    };
+    // The walled-in key (5 x 8 at 150,40): a ring 7 to 9 pixels round its
+    // middle (152,44); the key in reach has none.
+    open(BadLevels()[0]);
+    const std::vector<std::string> bar = editor.BarLines();
+    EXPECT_NE(std::find(bar.begin(), bar.end(), "Level cannot be finished: the key at 150,40 cannot be reached"), bar.end());
+    EXPECT_EQ(view.GetPixel(152 + 8, 44), ring);
+    EXPECT_EQ(view.GetPixel(152, 44 - 8), ring);
+    EXPECT_NE(view.GetPixel(62 + 8, 44), ring);
+    // The player reaches the squares of row 2 left of the wall (its middle
+    // never rises out of them): C dots their edge, and C again takes it away.
+    const NDX_Color before = view.GetPixel(16, 32);
+    EXPECT_NE(before, route);
+    editor.OnKeyDown('C');
+    editor.Frame();
+    EXPECT_NE(editor.Message().find("out of reach"), std::string::npos) << editor.Message();
+    EXPECT_EQ(view.GetPixel(16, 32), route);
+    EXPECT_EQ(view.GetPixel(5 * 16 + 15, 32), route) << "the edge before the wall";
+    EXPECT_NE(view.GetPixel(6 * 16 + 16, 32), route) << "nothing past it";
+    editor.OnKeyDown('C');
+    editor.Frame();
+    EXPECT_EQ(view.GetPixel(16, 32), before);
+    // Two keys each in reach, not both: the search names one, and it is ringed.
+    open(BadLevels()[3]);
+    ASSERT_EQ(editor.Verdict().answer, LevelVerdict::Answer::NotFinishable) << editor.Verdict().text;
+    ASSERT_EQ(editor.Verdict().keysOut.size(), 1u);
+    const std::pair<int, int> named = editor.Verdict().keysOut[0];
+    EXPECT_NE(editor.Verdict().text.find(std::to_string(named.first) + "," + std::to_string(named.second)), std::string::npos);
+    EXPECT_EQ(view.GetPixel(named.first + 2 + 8, named.second + 4), ring);
 }
 
 // The player's own keys work the editor while verdicts start and end on
