@@ -16,11 +16,20 @@ bool MakeGhostFrames(const NDX_Surface& sheet, const ObjectFrames& f, NDX_Surfac
         f.y + height > sheet.Height())
         return false;
     picture->Create(nullptr, width, height);
+    // Black is the background; beyond the frame's edge too.
+    auto figure = [&](int x, int y, int fx, int fy) {
+        return fx >= 0 && fy >= 0 && fx < f.w && fy < f.h && sheet.GetPixel(f.x + x, f.y + y) != 0;
+    };
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            // The checkerboard of each frame's own pixels, so it moves with
-            // the figure instead of crawling over it.
-            if (GhostKeeps(x % f.w, y % f.h)) picture->SetPixel(x, y, GhostColor(sheet.GetPixel(f.x + x, f.y + y)));
+        for (int x = 0; x < width; ++x) {
+            // Each frame's own pixels: the checkerboard moves with the
+            // figure instead of crawling over it.
+            const int fx = x % f.w, fy = y % f.h;
+            if (!figure(x, y, fx, fy)) continue;
+            const bool outline = !figure(x - 1, y, fx - 1, fy) || !figure(x + 1, y, fx + 1, fy) ||
+                                 !figure(x, y - 1, fx, fy - 1) || !figure(x, y + 1, fx, fy + 1);
+            if (GhostKeeps(fx, fy, outline)) picture->SetPixel(x, y, GhostColor(sheet.GetPixel(f.x + x, f.y + y)));
+        }
     *frames = NDX_FrameList();
     frames->AddFrames(picture, 0, 0, f.w, f.h, f.perRow, f.rows);
     return true;

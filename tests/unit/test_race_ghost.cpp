@@ -321,9 +321,10 @@ TEST(RaceGhost, ABestRunThatCannotBeRacedIsSaidOnceAndNoGhostRaces) {
     }
 }
 
-// The ghost's frames are the player's, every other pixel left out and the
-// rest in pale blue; a frame number is the same figure in both.
-TEST(RaceGhost, ItsPictureIsThePlayersHalfLeftOutAndPale) {
+// The ghost's frames are the player's figure, its outline whole and half of
+// the inside left out, the rest in pale blue; a frame number is the same
+// figure in both.
+TEST(RaceGhost, ItsPictureIsThePlayersOutlineAndHalfItsInsideInPale) {
     InDataFolder here;
     Headless_Session game = StartWholeGame(0.01);  // the art sheet
     ASSERT_TRUE(game && pArtSheet);
@@ -332,25 +333,36 @@ TEST(RaceGhost, ItsPictureIsThePlayersHalfLeftOutAndPale) {
     NDX_FrameList frames;
     ASSERT_TRUE(MakeGhostFrames(*pArtSheet, f, &picture, &frames));
     ASSERT_EQ(frames.Count(), f.Count());
-    int kept = 0, figure = 0;
+    int inside = 0, insideKept = 0, outline = 0;
     for (int n = 0; n < f.Count(); ++n) {
         const NDX_Frame& frame = frames.At(n);
         const int sx = f.x + (n % f.perRow) * f.w, sy = f.y + (n / f.perRow) * f.h;
+        auto player = [&](int x, int y) {
+            return x < 0 || y < 0 || x >= f.w || y >= f.h ? 0u : pArtSheet->GetPixel(sx + x, sy + y);
+        };
         for (int y = 0; y < f.h; ++y)
             for (int x = 0; x < f.w; ++x) {
-                const NDX_Color player = pArtSheet->GetPixel(sx + x, sy + y);
                 const NDX_Color ghost = picture.GetPixel(frame.rect.left + x, frame.rect.top + y);
-                figure += player != 0;
-                if (player == 0 || !GhostKeeps(x, y)) {
+                if (player(x, y) == 0) {
                     ASSERT_EQ(ghost, 0u) << "frame " << n << " at " << x << "," << y;
                     continue;
                 }
-                ASSERT_EQ(ghost, GhostColor(player));
-                ++kept;
+                if (ghost != 0) {
+                    ASSERT_EQ(ghost, GhostColor(player(x, y)));
+                }
+                if (!player(x - 1, y) || !player(x + 1, y) || !player(x, y - 1) || !player(x, y + 1)) {
+                    ASSERT_NE(ghost, 0u) << "the outline, frame " << n << " at " << x << "," << y;
+                    ++outline;
+                } else {
+                    ++inside;
+                    insideKept += ghost != 0;
+                }
             }
     }
-    EXPECT_GT(kept, figure / 3);
-    EXPECT_LT(kept, figure * 2 / 3);
+    EXPECT_GT(outline, 0);
+    EXPECT_GT(inside, 0);
+    EXPECT_GT(insideKept, inside / 3);
+    EXPECT_LT(insideKept, inside * 2 / 3);
     // Never black where it keeps a pixel, and blue over red and green.
     for (NDX_Color c : {0x010101u, 0xFF0000u, 0x00FF00u, 0xFFFFFFu, 0x808080u}) {
         const NDX_Color g = GhostColor(c);
