@@ -24,7 +24,7 @@ double NDX_Timer::GetElapsed(double factor) {
     const unsigned long long now = SDL_GetPerformanceCounter();
     const double seconds = double(now - last_) / double(frequency_);
     last_ = now;
-    return seconds * factor;
+    return (paced_ ? pace_.Next(seconds) : seconds) * factor;
 }
 
 void NDX_Timer::SetFixedStep(double seconds) {

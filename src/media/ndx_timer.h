@@ -1,6 +1,7 @@
 #pragma once
 // The frame timer over the high-resolution performance counter, and the
 // processor time of the process.
+#include "ndx_frame_pace.h"
 
 class NDX_Timer {
 public:
@@ -13,11 +14,16 @@ public:
     double GetElapsed(double factor = 1.0);
     // 0 goes back to the clock.
     void SetFixedStep(double seconds);
+    // The clock's readings kept to the pace of the frames (ndx_frame_pace.h):
+    // the window's game, whose every frame time a replay keeps.
+    void SetPaced(bool paced) { paced_ = paced; }
 
 private:
     unsigned long long frequency_ = 1;
     unsigned long long last_ = 0;
     double fixedStep_ = 0;
+    bool paced_ = false;
+    NDX_FramePace pace_;
 };
 
 // Seconds of processor time this process has used so far (every thread):
