@@ -53,3 +53,10 @@ w('fuzz_replay/version-9.mvr',b'MVRP\x09')
 hdr=b'MVRP\x01\x00\x00\x0alevel1.lev'+bytes(8)+b'\x01\x06\x00\x01'+bytes(8)+b'\x01\x00\x01'+bytes(8)
 w('fuzz_replay/lying-runs.mvr',hdr+b'\x80\x80\x80\x40\x80\x80\x80\x40\x01\x03')
 w('fuzz_replay/one-frame.mvr',hdr+b'\x01\x01\x01\x80\x06'+bytes.fromhex('7b14ae47e17a843f')+b'\x00\x00')
+# Format 2: each frame time code (the grid's steps, eight bytes, the same,
+# back to the one before), a pointer moved, the presses; and its own lies.
+hdr2=b'MVRP\x02'+hdr[5:]
+w('fuzz_replay/v2-codes.mvr',hdr2+bytes([7,5])+b'\x03\x41\x88\x11'+b'\x01\x60'+bytes.fromhex('7b14ae47e17a843f')+b'\x01\x21'+b'\x01\xa2\x0f\x0a\x14'+b'\x01\x80\x03')
+w('fuzz_replay/v2-no-dt-yet.mvr',hdr2+bytes([1,1])+b'\x01\x00')
+w('fuzz_replay/v2-off-grid.mvr',hdr2+bytes([1,1])+b'\x01\x40\x80\x80\x80\x80\x80\x80\x01')
+w('fuzz_replay/v2-pointer-off.mvr',hdr2+bytes([1,1])+b'\x01\xc0\x08\x02\x01\x00')

@@ -55,11 +55,14 @@ const char kScriptHelp[] =
     "up; a start in a game under way) is said on standard error.\n";
 
 const char kRecordHelp[] =
-    "usage: mirkvault-tool record [--data DIR] [--dt SECONDS] --script FILE LEVEL.lev OUT\n"
+    "usage: mirkvault-tool record [--data DIR] [--dt SECONDS] [--paced] --script FILE LEVEL.lev OUT\n"
     "\n"
     "Plays the sim script FILE on LEVEL.lev headless, as `sim` does, with the\n"
     "game's replay recorder attached, and writes the level's first run (from its\n"
     "banner to the level finished, a death, Escape, or the script's end) to OUT.\n"
+    "With --paced each frame's time is taken as a reading of the window's clock\n"
+    "and handed to the game as the window hands it, kept to the frames' pace: a\n"
+    "script of a window's jittery frame times gives the replay the window keeps.\n"
     "\n"
     "Exit status: 0 written; 1 no run began or OUT could not be written; 2 bad\n"
     "arguments or an unreadable script.\n";
@@ -176,12 +179,17 @@ static int RunReplayScript(int argc, char** argv) {
 static int RunRecord(int argc, char** argv) {
     std::string dataDir = tool_paths::DefaultDataDir(), scriptPath;
     double dt = 0.01;
+    bool paced = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kRecordHelp, stdout);
             return kExitOk;
+        }
+        if (arg == "--paced") {
+            paced = true;
+            continue;
         }
         if (arg == "--data" || arg == "--dt" || arg == "--script") {
             if (i + 1 >= argc) {
@@ -226,7 +234,8 @@ static int RunRecord(int argc, char** argv) {
     bool recorded = false;
     {
         Headless_Session game = StartLevelTest(level, dt);
-        recorded = game && sim::RecordScript(*game, script, dt, &replay);
+        NDX_FramePace pace;
+        recorded = game && sim::RecordScript(*game, script, dt, &replay, paced ? &pace : nullptr);
     }
     NDX_SetDialogHook(nullptr);
     if (!recorded) {
@@ -237,8 +246,12 @@ static int RunRecord(int argc, char** argv) {
         std::fprintf(stderr, "mirkvault-tool record: %s\n", error.c_str());
         return kExitDiffers;
     }
-    std::printf("%s: %s after %llu frames, %s, %zu bytes\n", files[1].c_str(), OutcomeName(replay.header.outcome),
-                static_cast<unsigned long long>(replay.FrameCount()), FormatTime(replay.LevelTime()).c_str(),
-                EncodeReplay(replay).size());
+    // Its size a minute of its frames' time (the banner's second with them).
+    double play = 0;
+    for (const Replay_Run& r : replay.runs) play += double(r.count) * r.frame.Dt();
+    const size_t bytes = EncodeReplay(replay).size();
+    std::printf("%s: %s after %llu frames, %s, %zu bytes, %.3f s of frames, %.0f bytes a minute\n", files[1].c_str(),
+                OutcomeName(replay.header.outcome), static_cast<unsigned long long>(replay.FrameCount()),
+                FormatTime(replay.LevelTime()).c_str(), bytes, play, play > 0 ? double(bytes) * 60 / play : 0.0);
     return kExitOk;
 }

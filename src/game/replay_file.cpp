@@ -2,14 +2,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include "ndx_file.h"
 
 namespace {
 
 const char kMagic[4] = {'M', 'V', 'R', 'P'};
-constexpr uint32_t kDtChanged = 1u << 8;
-constexpr uint32_t kMouseChanged = 1u << 9;
 constexpr size_t kMaxText = 255;
 // The pointer as the window hands it to the view (sim_script.h's bounds).
 constexpr int kMaxMouseX = 319;
@@ -139,11 +139,219 @@ uint64_t LevelDigest(const std::vector<uint8_t>& bytes) {
     return h;
 }
 
-std::vector<uint8_t> EncodeReplay(const Replay& replay) {
+namespace {
+
+// Format 1: each run says what changed since the run before it, a new
+// frame time as its eight bytes.
+constexpr uint32_t kV1DtChanged = 1u << 8;
+constexpr uint32_t kV1MouseChanged = 1u << 9;
+
+// Format 2: the actions held in the low bits and the frame time's code
+// beside them, so that most runs' flags are one byte; then the pointer's
+// button, the presses after each frame, and a pointer that moved.
+constexpr uint32_t kV2Actions = 0x1Fu;  // Replay_Bits' bits 0-4 as they are
+constexpr int kV2DtShift = 5;
+constexpr uint32_t kV2DtCode = 3u << kV2DtShift;
+constexpr uint32_t kV2Button = 1u << 7;
+constexpr uint32_t kV2Escape = 1u << 8;
+constexpr uint32_t kV2GiveUp = 1u << 9;
+constexpr uint32_t kV2Pointer = 1u << 10;
+constexpr uint32_t kV2AllFlags = (1u << 11) - 1;
+// The frame time's codes: the run before's, the one before that (the two
+// change places), a new one on the grid of 1/65536 s as the change of its
+// number of steps from the last one so given, or a new one as its eight bytes.
+enum : uint32_t { kDtSame = 0, kDtOther = 1, kDtGrid = 2, kDtWhole = 3 };
+constexpr double kGridPerSecond = 65536;
+constexpr long long kMaxGridSteps = 1ll << 40;  // some 190 days
+
+uint32_t V2Flags(uint32_t bits) {
+    return (bits & kV2Actions) | ((bits & kReplayButton) ? kV2Button : 0u) | ((bits & kReplayEscape) ? kV2Escape : 0u) |
+           ((bits & kReplayGiveUp) ? kV2GiveUp : 0u);
+}
+
+uint32_t BitsOfV2(uint64_t flags) {
+    return (uint32_t(flags) & kV2Actions) | ((flags & kV2Button) ? uint32_t(kReplayButton) : 0u) |
+           ((flags & kV2Escape) ? uint32_t(kReplayEscape) : 0u) | ((flags & kV2GiveUp) ? uint32_t(kReplayGiveUp) : 0u);
+}
+
+// A frame time's steps of the grid, when it is a whole number of them.
+bool GridSteps(uint64_t dtBits, long long* steps) {
+    const double x = FromBits(dtBits) * kGridPerSecond;  // exact: a power of two
+    if (!(x >= 1 && x <= double(kMaxGridSteps)) || x != std::floor(x)) return false;
+    *steps = static_cast<long long>(x);
+    return true;
+}
+
+uint64_t BitsOf(double v) {
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+// The two frame times last used, and the last given on the grid.
+struct RecentDts {
+    uint64_t last = 0, other = 0;
+    bool hasLast = false, hasOther = false;
+    long long gridSteps = 0;
+    void New(uint64_t bits) {
+        other = last;
+        hasOther = hasLast;
+        last = bits;
+        hasLast = true;
+    }
+    void Swap() { std::swap(last, other); }
+};
+
+void EncodeRunsV1(Out& o, const Replay& replay) {
+    // Each run says only what changed since the run before it: the frame
+    // time and the pointer change seldom in a fixed-step run.
+    Replay_Frame last;
+    bool first = true;
+    for (const Replay_Run& r : replay.runs) {
+        const Replay_Frame& f = r.frame;
+        uint32_t flags = f.bits & kReplayAllBits;
+        if (first || f.dtBits != last.dtBits) flags |= kV1DtChanged;
+        if (first || f.mouseX != last.mouseX || f.mouseY != last.mouseY) flags |= kV1MouseChanged;
+        o.Var(r.count);
+        o.Var(flags);
+        if (flags & kV1DtChanged) o.Fixed(f.dtBits);
+        if (flags & kV1MouseChanged) {
+            o.Var(uint64_t(f.mouseX));
+            o.Var(uint64_t(f.mouseY));
+        }
+        last = f;
+        first = false;
+    }
+}
+
+void EncodeRunsV2(Out& o, const Replay& replay) {
+    RecentDts dts;
+    int x = 0, y = 0;
+    for (const Replay_Run& r : replay.runs) {
+        const Replay_Frame& f = r.frame;
+        uint32_t flags = V2Flags(f.bits);
+        long long steps = 0;
+        uint32_t code = kDtWhole;
+        if (dts.hasLast && f.dtBits == dts.last) code = kDtSame;
+        else if (dts.hasOther && f.dtBits == dts.other) code = kDtOther;
+        else if (GridSteps(f.dtBits, &steps)) code = kDtGrid;
+        flags |= code << kV2DtShift;
+        if (f.mouseX != x || f.mouseY != y) flags |= kV2Pointer;
+        o.Var(r.count);
+        o.Var(flags);
+        if (code == kDtOther) dts.Swap();
+        if (code == kDtGrid) {
+            o.Signed(steps - dts.gridSteps);
+            dts.gridSteps = steps;
+        }
+        if (code == kDtWhole) o.Fixed(f.dtBits);
+        if (code >= kDtGrid) dts.New(f.dtBits);
+        if (flags & kV2Pointer) {
+            o.Signed(f.mouseX - x);
+            o.Signed(f.mouseY - y);
+            x = f.mouseX;
+            y = f.mouseY;
+        }
+    }
+}
+
+using Fail = std::function<bool(const std::string&)>;
+
+bool DecodeRunsV1(In& in, uint64_t frames, uint64_t runs, Replay& r, const Fail& fail) {
+    Replay_Frame last;
+    uint64_t total = 0;
+    for (uint64_t i = 0; i < runs; ++i) {
+        Replay_Run run;
+        uint64_t flags = 0;
+        if (!in.Var(&run.count) || run.count == 0 || run.count > frames - total)
+            return fail("run " + std::to_string(i) + ": frame count out of range");
+        if (!in.Var(&flags) || flags > (kReplayAllBits | kV1DtChanged | kV1MouseChanged))
+            return fail("run " + std::to_string(i) + ": unknown flags");
+        if (i == 0 && (!(flags & kV1DtChanged) || !(flags & kV1MouseChanged)))
+            return fail("the first run gives no frame time or pointer");
+        run.frame = last;
+        run.frame.bits = uint32_t(flags) & kReplayAllBits;
+        if (flags & kV1DtChanged) {
+            if (!in.Fixed(&run.frame.dtBits) || !GoodDt(run.frame.dtBits))
+                return fail("run " + std::to_string(i) + ": frame time is not a positive number");
+        }
+        if (flags & kV1MouseChanged) {
+            uint64_t x = 0, y = 0;
+            if (!in.Var(&x) || !in.Var(&y) || x > kMaxMouseX || y > kMaxMouseY)
+                return fail("run " + std::to_string(i) + ": pointer off the view");
+            run.frame.mouseX = int(x);
+            run.frame.mouseY = int(y);
+        }
+        total += run.count;
+        last = run.frame;
+        r.runs.push_back(run);
+    }
+    if (total != frames) return fail("its runs hold " + std::to_string(total) + " frames, not " + std::to_string(frames));
+    return true;
+}
+
+bool DecodeRunsV2(In& in, uint64_t frames, uint64_t runs, Replay& r, const Fail& fail) {
+    RecentDts dts;
+    Replay_Frame last;
+    uint64_t total = 0;
+    for (uint64_t i = 0; i < runs; ++i) {
+        const std::string which = "run " + std::to_string(i) + ": ";
+        Replay_Run run;
+        uint64_t flags = 0;
+        if (!in.Var(&run.count) || run.count == 0 || run.count > frames - total)
+            return fail(which + "frame count out of range");
+        if (!in.Var(&flags) || flags > kV2AllFlags) return fail(which + "unknown flags");
+        run.frame = last;
+        run.frame.bits = BitsOfV2(flags);
+        switch ((flags & kV2DtCode) >> kV2DtShift) {
+            case kDtSame:
+                if (!dts.hasLast) return fail(which + "no frame time before it to keep");
+                break;
+            case kDtOther:
+                if (!dts.hasOther) return fail(which + "no second frame time before it to go back to");
+                dts.Swap();
+                break;
+            case kDtGrid: {
+                long long change = 0;
+                if (!in.Signed(&change) || change < -kMaxGridSteps || change > kMaxGridSteps ||
+                    dts.gridSteps + change < 1 || dts.gridSteps + change > kMaxGridSteps)
+                    return fail(which + "frame time off the grid's range");
+                dts.gridSteps += change;
+                dts.New(BitsOf(double(dts.gridSteps) / kGridPerSecond));
+                break;
+            }
+            default: {
+                uint64_t bits = 0;
+                if (!in.Fixed(&bits) || !GoodDt(bits)) return fail(which + "frame time is not a positive number");
+                dts.New(bits);
+                break;
+            }
+        }
+        run.frame.dtBits = dts.last;
+        if (flags & kV2Pointer) {
+            long long dx = 0, dy = 0;
+            if (!in.Signed(&dx) || !in.Signed(&dy) || dx < -kMaxMouseX || dx > kMaxMouseX || dy < -kMaxMouseY ||
+                dy > kMaxMouseY || last.mouseX + dx < 0 || last.mouseX + dx > kMaxMouseX || last.mouseY + dy < 0 ||
+                last.mouseY + dy > kMaxMouseY)
+                return fail(which + "pointer off the view");
+            run.frame.mouseX = last.mouseX + int(dx);
+            run.frame.mouseY = last.mouseY + int(dy);
+        }
+        total += run.count;
+        last = run.frame;
+        r.runs.push_back(run);
+    }
+    if (total != frames) return fail("its runs hold " + std::to_string(total) + " frames, not " + std::to_string(frames));
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> EncodeReplay(const Replay& replay, uint32_t version) {
     Out o;
     const Replay_Header& h = replay.header;
     for (char c : kMagic) o.Byte(uint8_t(c));
-    o.Var(kReplayFormatVersion);
+    o.Var(version);
     o.Text(h.gameVersion);
     o.Text(h.campaign);
     o.Text(h.levelName);
@@ -159,30 +367,15 @@ std::vector<uint8_t> EncodeReplay(const Replay& replay) {
     o.Fixed(h.levelTimeBits);
     o.Var(replay.FrameCount());
     o.Var(replay.runs.size());
-    // Each run says only what changed since the run before it: the frame
-    // time and the pointer change seldom in a fixed-step run.
-    Replay_Frame last;
-    bool first = true;
-    for (const Replay_Run& r : replay.runs) {
-        const Replay_Frame& f = r.frame;
-        uint32_t flags = f.bits & kReplayAllBits;
-        if (first || f.dtBits != last.dtBits) flags |= kDtChanged;
-        if (first || f.mouseX != last.mouseX || f.mouseY != last.mouseY) flags |= kMouseChanged;
-        o.Var(r.count);
-        o.Var(flags);
-        if (flags & kDtChanged) o.Fixed(f.dtBits);
-        if (flags & kMouseChanged) {
-            o.Var(uint64_t(f.mouseX));
-            o.Var(uint64_t(f.mouseY));
-        }
-        last = f;
-        first = false;
-    }
+    if (version == 1)
+        EncodeRunsV1(o, replay);
+    else
+        EncodeRunsV2(o, replay);
     return o.bytes;
 }
 
 bool DecodeReplay(const uint8_t* data, size_t size, Replay* replay, std::string* error) {
-    auto fail = [error](const std::string& why) {
+    const Fail fail = [error](const std::string& why) {
         *error = why;
         return false;
     };
@@ -195,8 +388,8 @@ bool DecodeReplay(const uint8_t* data, size_t size, Replay* replay, std::string*
     }
     uint64_t version = 0;
     if (!in.Var(&version)) return fail("cut short in its header");
-    if (version != kReplayFormatVersion)
-        return fail("replay format " + std::to_string(version) + ", this build reads format " +
+    if (version < 1 || version > kReplayFormatVersion)
+        return fail("replay format " + std::to_string(version) + ", this build reads formats 1 to " +
                     std::to_string(kReplayFormatVersion));
     if (!in.Text(&h.gameVersion) || !in.Text(&h.campaign) || !in.Text(&h.levelName))
         return fail("its header's names are cut short or too long");
@@ -222,39 +415,11 @@ bool DecodeReplay(const uint8_t* data, size_t size, Replay* replay, std::string*
     uint64_t frames = 0, runs = 0;
     if (!in.Var(&frames) || frames > kMaxReplayFrames) return fail("frame count out of range");
     if (!in.Var(&runs) || runs > frames) return fail("more runs than frames");
-    // Every run takes two bytes at least: a count that lies is caught
-    // before anything is allocated for it.
+    // Every run takes two bytes at least, in either format: a count that
+    // lies is caught before anything is allocated for it.
     if (runs > in.Left() / 2) return fail("claims " + std::to_string(runs) + " runs in " + std::to_string(in.Left()) + " bytes");
     r.runs.reserve(size_t(runs));
-    Replay_Frame last;
-    uint64_t total = 0;
-    for (uint64_t i = 0; i < runs; ++i) {
-        Replay_Run run;
-        uint64_t flags = 0;
-        if (!in.Var(&run.count) || run.count == 0 || run.count > frames - total)
-            return fail("run " + std::to_string(i) + ": frame count out of range");
-        if (!in.Var(&flags) || flags > (kReplayAllBits | kDtChanged | kMouseChanged))
-            return fail("run " + std::to_string(i) + ": unknown flags");
-        if (i == 0 && (!(flags & kDtChanged) || !(flags & kMouseChanged)))
-            return fail("the first run gives no frame time or pointer");
-        run.frame = last;
-        run.frame.bits = uint32_t(flags) & kReplayAllBits;
-        if (flags & kDtChanged) {
-            if (!in.Fixed(&run.frame.dtBits) || !GoodDt(run.frame.dtBits))
-                return fail("run " + std::to_string(i) + ": frame time is not a positive number");
-        }
-        if (flags & kMouseChanged) {
-            uint64_t x = 0, y = 0;
-            if (!in.Var(&x) || !in.Var(&y) || x > kMaxMouseX || y > kMaxMouseY)
-                return fail("run " + std::to_string(i) + ": pointer off the view");
-            run.frame.mouseX = int(x);
-            run.frame.mouseY = int(y);
-        }
-        total += run.count;
-        last = run.frame;
-        r.runs.push_back(run);
-    }
-    if (total != frames) return fail("its runs hold " + std::to_string(total) + " frames, not " + std::to_string(frames));
+    if (!(version == 1 ? DecodeRunsV1 : DecodeRunsV2)(in, frames, runs, r, fail)) return false;
     if (in.Left() != 0) return fail(std::to_string(in.Left()) + " bytes after its last frame");
     *replay = std::move(r);
     return true;

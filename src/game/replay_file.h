@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t kReplayFormatVersion = 1;
+// The format written; every earlier one is still read.
+constexpr uint32_t kReplayFormatVersion = 2;
 // A replay file is refused above this size before a byte is read: an hour
-// of play at a fresh frame time every frame is about 2 MB.
+// of play at a fresh frame time every frame was about 5 MB in format 1.
 constexpr size_t kMaxReplayBytes = 16u << 20;
 // The most frames a file may claim; a claim is also bounded by its size.
 constexpr uint64_t kMaxReplayFrames = 1ull << 28;
@@ -87,12 +88,13 @@ struct Replay {
 // The level file's digest: FNV-1a over its bytes (64 bits).
 uint64_t LevelDigest(const std::vector<uint8_t>& bytes);
 
-// The file's bytes, and back. Decoding refuses anything that is not a
-// replay of this format whole (a wrong magic or version, a field out of
+// The file's bytes (in `version`, 1 or 2: the older kept for tests of the
+// files it made), and back. Decoding refuses anything that is not a
+// replay of a format this build reads whole (a wrong magic or version, a field out of
 // range, a count larger than the rest of the file can hold, bytes left
 // over) with one line saying why, and never allocates more than a bound
 // of the input's size.
-std::vector<uint8_t> EncodeReplay(const Replay& replay);
+std::vector<uint8_t> EncodeReplay(const Replay& replay, uint32_t version = kReplayFormatVersion);
 bool DecodeReplay(const uint8_t* data, size_t size, Replay* replay, std::string* error);
 
 // Through the one bounded reader and the atomic writer; the error names

@@ -151,7 +151,7 @@ std::string ReplayScript(const Replay& replay, std::vector<std::string>* warning
     return out;
 }
 
-bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* out) {
+bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* out, NDX_FramePace* pace) {
     Replay_Recorder recorder;
     bool ended = false;
     recorder.onRunEnd = [&](const Replay& r) {
@@ -162,7 +162,11 @@ bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* o
     for (long long n = 0; n < script.TotalFrames() && !ended; ++n) {
         const ScriptSegment* s = cursor.Current();
         cursor.Advance();
-        const double step = HoldInput(game, s, dt);
+        double step = HoldInput(game, s, dt);
+        if (pace) {
+            step = pace->Next(step);
+            game.timer.SetFixedStep(step);
+        }
         DoFrameUndrawn(game);
         recorder.AfterFrame(game, step);
         if (s && s->Holds(kScanEscape))

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -117,8 +119,13 @@ TEST(ReplayFile, DamageAndLiesAreRefusedWithAReason) {
     }
     {
         std::vector<uint8_t> b = good;
-        b[4] = 2;
-        cases.push_back({"version", b, "format 2"});
+        b[4] = 3;
+        cases.push_back({"version", b, "format 3"});
+    }
+    {
+        std::vector<uint8_t> b = good;
+        b[4] = 0;
+        cases.push_back({"version 0", b, "format 0"});
     }
     {
         std::vector<uint8_t> b = good;
@@ -150,6 +157,131 @@ TEST(ReplayFile, DamageAndLiesAreRefusedWithAReason) {
         r.runs[0].frame.mouseX = 320;
         cases.push_back({"pointer off the view", EncodeReplay(r), "pointer"});
     }
+    for (const Case& c : cases) {
+        Replay r;
+        std::string error;
+        EXPECT_FALSE(DecodeReplay(c.bytes.data(), c.bytes.size(), &r, &error)) << c.what;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
+    }
+}
+
+// Random replays whose frame times are any positive finite bits (the
+// smallest and largest, denormals, the grid's steps and their neighbours, the
+// same again, two taking turns) and whose input is any the format holds:
+// every frame comes back bit for bit, in the format written and in the old.
+TEST(ReplayFile, EveryFrameComesBackBitForBitInEitherFormat) {
+    const uint64_t kAlwaysThere[] = {
+        1,                      // the smallest denormal
+        0x000FFFFFFFFFFFFFull,  // the largest denormal
+        0x0010000000000000ull,  // the smallest normal
+        0x7FEFFFFFFFFFFFFFull,  // the largest finite
+        Bits(1.0 / 65536), Bits(455.0 / 65536), Bits(1092.0 / 65536) + 1, Bits(1092.0 / 65536) - 1,
+        Bits(double(1ll << 40) / 65536), Bits(double((1ll << 40) + 1) / 65536), Bits(0.01), Bits(1.0 / 60)};
+    std::mt19937_64 rng(2027);
+    for (int round = 0; round < 300; ++round) {
+        Replay r = SampleReplay();
+        r.runs.clear();
+        uint64_t a = Bits(1.0 / 144), b = Bits(1.0 / 60);
+        Replay_Frame f;
+        f.dtBits = a;
+        const int runs = 1 + int(rng() % 60);
+        for (int i = 0; i < runs; ++i) {
+            switch (rng() % 6) {
+                case 0: f.dtBits = kAlwaysThere[rng() % (sizeof kAlwaysThere / sizeof kAlwaysThere[0])]; break;
+                case 1: break;  // the same again
+                case 2: std::swap(a, b); f.dtBits = a; break;  // two taking turns
+                case 3: f.dtBits = Bits(double(1 + rng() % 100000) / 65536); break;  // on the grid
+                default: {
+                    // Any positive finite double: exponent below all ones.
+                    uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFFull;
+                    if ((bits >> 52) == 0x7FF) bits &= ~(1ull << 62);
+                    f.dtBits = bits == 0 ? 1 : bits;
+                }
+            }
+            f.bits = uint32_t(rng()) & kReplayAllBits;
+            if (rng() % 3 == 0) {
+                f.mouseX = int(rng() % 320);
+                f.mouseY = int(rng() % 240);
+            }
+            r.runs.push_back({rng() % 8 == 0 ? 1 + rng() % (1u << 20) : 1 + rng() % 300, f});
+        }
+        for (uint32_t version : {kReplayFormatVersion, 1u}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", format " + std::to_string(version));
+            const std::vector<uint8_t> bytes = EncodeReplay(r, version);
+            ASSERT_EQ(bytes[4], version);
+            Replay back;
+            std::string error;
+            ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), &back, &error)) << error;
+            ASSERT_TRUE(SameReplay(r, back));
+        }
+    }
+}
+
+// Format 2's own damage and lies: its frame time codes, the grid's range,
+// the pointer's moves, its flags and counts.
+TEST(ReplayFile, DamagedOrLyingFormat2RunsAreRefusedWithAReason) {
+    Replay empty = SampleReplay();
+    empty.runs.clear();
+    std::vector<uint8_t> head = EncodeReplay(empty);
+    head.resize(head.size() - 2);  // the frame and run counts, 0 and 0
+    auto file = [&](unsigned frames, unsigned runs, std::vector<uint8_t> body) {
+        std::vector<uint8_t> b = head;
+        b.push_back(uint8_t(frames));
+        b.push_back(uint8_t(runs));
+        b.insert(b.end(), body.begin(), body.end());
+        return b;
+    };
+    const uint8_t same = 0x00, other = 0x20, grid = 0x40, whole = 0x60;
+    auto whole8 = [](double v) {
+        std::vector<uint8_t> b{1, whole};
+        for (int i = 0; i < 8; ++i) b.push_back(uint8_t(Bits(v) >> (8 * i)));
+        return b;
+    };
+    auto join = [](std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // A good one first, so that the cases below fail for their own reason:
+    // a frame at 1092 steps of the grid, then two of it with the pointer
+    // moved down by one.
+    const std::vector<uint8_t> good = file(3, 2, {1, grid, 0x88, 0x11, 2, 0x80, 0x08, 0x00, 0x02});
+    {
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(DecodeReplay(good.data(), good.size(), &r, &error)) << error;
+        ASSERT_EQ(r.runs.size(), 2u);
+        EXPECT_EQ(r.runs[1].frame.mouseX, 0);
+        EXPECT_EQ(r.runs[1].frame.mouseY, 1);
+        EXPECT_EQ(r.runs[0].frame.dtBits, Bits(1092.0 / 65536));
+        EXPECT_EQ(r.runs[1].frame.dtBits, Bits(1092.0 / 65536));
+    }
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<Case> cases = {
+        {"the first run keeps a frame time it has not got", file(1, 1, {1, same}), "no frame time before it"},
+        {"back to a second frame time when there was one", file(2, 2, {1, grid, 0x02, 1, other}), "no second frame time"},
+        {"no steps of the grid", file(1, 1, {1, grid, 0x00}), "grid's range"},
+        {"fewer than no steps", file(1, 1, {1, grid, 0x01}), "grid's range"},
+        {"beyond the grid's range", file(1, 1, {1, grid, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), "grid's range"},
+        {"a change cut short", file(1, 1, {1, grid, 0x80}), "grid's range"},
+        {"a frame time of 0", file(1, 1, whole8(0.0)), "not a positive number"},
+        {"a negative frame time", file(1, 1, whole8(-0.01)), "not a positive number"},
+        {"not a number", file(1, 1, whole8(kNaN)), "not a positive number"},
+        {"endless", file(1, 1, whole8(std::numeric_limits<double>::infinity())), "not a positive number"},
+        {"eight bytes cut short", file(1, 1, {1, whole, 1, 2, 3}), "not a positive number"},
+        {"the pointer left of the view", file(1, 1, {1, 0xC0, 0x08, 0x02, 0x01, 0x00}), "pointer off the view"},
+        {"the pointer below the view", file(1, 1, {1, 0xC0, 0x08, 0x02, 0x00, 0xE0, 0x03}), "pointer off the view"},
+        {"the pointer's move cut short", file(1, 1, {1, 0xC0, 0x08, 0x02}), "pointer off the view"},
+        {"a flag no format has", file(1, 1, {1, 0xC0, 0x10, 0x02}), "unknown flags"},
+        {"a run of no frames", file(1, 1, {0, grid, 0x02}), "frame count out of range"},
+        {"a run past the frames", file(1, 1, {2, grid, 0x02}), "frame count out of range"},
+        {"runs short of the frames", file(5, 1, {3, grid, 0x02}), "runs hold 3 frames, not 5"},
+        {"bytes after its last run", join(good, {0}), "after its last frame"},
+    };
     for (const Case& c : cases) {
         Replay r;
         std::string error;
@@ -388,14 +520,17 @@ TEST(ReplayRuns, AReplayOnAnotherLevelOrClaimingMoreIsNotVerified) {
 
 namespace {
 
-// The replays this version recorded (tests/fixtures/replays, made with
-// `mirkvault-tool record`): every later build plays each to the run it
-// claims, on the level file it was recorded on. One that no longer does is
-// a change to the rules of play.
+// The replays earlier versions recorded (tests/fixtures/replays, made with
+// `mirkvault-tool record`: format 1's as they were written, format 2's
+// v2-*.mvr by scripts/measure-replay-size.py --keep): every later build
+// reads each and plays it to the run it claims, on the level file it was
+// recorded on. One that no longer does is a change to the rules of play,
+// or to what a format means.
 TEST(ReplayFixtures, EveryCheckedInReplayStillVerifies) {
     InDataFolder here;
     const std::filesystem::path dir = std::filesystem::path(MIRKVAULT_SOURCE_DIR) / "tests/fixtures/replays";
     int seen = 0;
+    std::map<int, int> formats;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (entry.path().extension() != ".mvr") continue;
         ++seen;
@@ -403,6 +538,9 @@ TEST(ReplayFixtures, EveryCheckedInReplayStillVerifies) {
         Replay replay;
         std::string error;
         ASSERT_TRUE(ReadReplay(entry.path().string(), &replay, &error)) << error;
+        std::vector<uint8_t> file;
+        ASSERT_TRUE(ndx_file::Read(entry.path().string(), kMaxReplayBytes, &file, &error)) << error;
+        ++formats[file[4]];
         const std::string level = std::string(MIRKVAULT_DATA_DIR) + "/levels/" + replay.header.levelName;
         std::vector<uint8_t> bytes;
         ASSERT_TRUE(ndx_file::Read(level, ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
@@ -414,6 +552,8 @@ TEST(ReplayFixtures, EveryCheckedInReplayStillVerifies) {
         EXPECT_EQ(Bits(c.levelTime), replay.header.levelTimeBits);
     }
     EXPECT_GE(seen, 19);
+    EXPECT_GE(formats[1], 19) << "format 1's files are what shows an old replay still plays";
+    EXPECT_GE(formats[2], 19);
 }
 
 }  // namespace
