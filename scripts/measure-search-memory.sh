@@ -9,7 +9,7 @@
 # default, where the tool knows it); prints the peak resident memory
 # (/usr/bin/time -v), the states found and states a second, and the tool's
 # last line on standard error (why it stopped). Then the level editor's
-# verdict on keys-1000 as the window runs it (on its thread, to its end,
+# verdict on each as the window runs it (on its thread, to its end,
 # mirkvault-tool editor-shot --memory): the peak resident memory, what is
 # still resident once the verdict is in, and the verdict the bar shows.
 #   usage: scripts/measure-search-memory.sh [TOOL] [SECONDS]
@@ -77,7 +77,7 @@ done
 # The editor's verdict. An older tool without --memory: the peak only.
 printf '\n%-14s %10s %10s  %s\n' "editor on" "peak MB" "after MB" "the verdict"
 printf 'verdict\n' >"$work/verdict.script"
-for level in keys-1000; do
+for level in ladders-1024 keys-1000; do
   if "$tool" editor-shot --help | grep -q -- --memory; then
     /usr/bin/time -v "$tool" editor-shot --memory --data "$data" --script "$work/verdict.script" \
       "$work/$level.lev" "$work/shot.bmp" 2>"$work/err" || true

@@ -19,6 +19,11 @@ struct VerdictRunner::Job {
     std::thread thread;
     std::atomic<bool> cancel{false};
     std::atomic<bool> finished{false};
+    // A paused verdict's thread waits on `woken` until it is resumed or
+    // cancelled; Finish waits on it for the pause or the end. Under `wake`.
+    std::mutex wake;
+    std::condition_variable woken;
+    bool paused = false, resume = false, ended = false;
     size_t routeShown = 0, deadEndsShown = 0;
     LevelVerdict::Answer answerShown = LevelVerdict::Answer::Working;
     bool doneShown = false, shownOnce = false;
@@ -27,16 +32,56 @@ struct VerdictRunner::Job {
 VerdictRunner::VerdictRunner(bool threaded) : threaded_(threaded) {}
 
 VerdictRunner::~VerdictRunner() {
-    if (current_) current_->cancel = true;
-    for (auto& job : retiring_) job->cancel = true;
+    if (current_) Cancel(*current_);
+    for (auto& job : retiring_) Cancel(*job);
     if (current_ && current_->thread.joinable()) current_->thread.join();
     for (auto& job : retiring_)
         if (job->thread.joinable()) job->thread.join();
 }
 
+// Told under its lock, so that a thread about to wait cannot miss it.
+void VerdictRunner::Cancel(Job& job) {
+    {
+        std::lock_guard<std::mutex> hold(job.wake);
+        job.cancel = true;
+    }
+    job.woken.notify_all();
+}
+
+// The current verdict paused on the same level: resumed where it stopped.
+// With threads, only while its thread waits (it touches the verdict
+// otherwise).
+bool VerdictRunner::Resume(const std::vector<uint8_t>& bytes) {
+    if (!current_) return false;
+    Job& job = *current_;
+    std::string text;
+    if (threaded_) {
+        std::lock_guard<std::mutex> wait(job.wake);
+        if (!job.paused || !job.verdict->ResumeOn(bytes)) return false;
+        text = job.verdict->Text();
+        job.paused = false;
+        job.resume = true;
+        // Its next pause is news even where nothing else differs.
+        job.shownOnce = false;
+    } else {
+        if (!job.verdict || !job.verdict->ResumeOn(bytes)) return false;
+        text = job.verdict->Text();
+        job.shownOnce = false;
+    }
+    job.woken.notify_all();
+    std::lock_guard<std::mutex> hold(lock_);
+    view_.text = text;
+    view_.done = false;
+    changed_ = true;
+    return true;
+}
+
 void VerdictRunner::Start(const std::vector<uint8_t>& bytes, const std::string& path) {
+    if (Resume(bytes)) return;
     auto job = std::make_shared<Job>();
     job->verdict = std::make_unique<LevelVerdict>(bytes, path);
+    if (searchSeconds_ > 0) job->verdict->SetBounds(searchSeconds_, LevelVerdict::kMemoryBytes);
+    if (auditSeconds_ > 0) job->verdict->SetAuditSeconds(auditSeconds_);
     std::shared_ptr<Job> old;
     {
         // A thread publishes only while its job is the current one.
@@ -50,20 +95,36 @@ void VerdictRunner::Start(const std::vector<uint8_t>& bytes, const std::string& 
     if (old) {
         // Freed by its thread, or a piece in each of the next frames: a
         // large search keeps many thousands of game states.
-        old->cancel = true;
+        Cancel(*old);
         retiring_.push_back(std::move(old));
     }
     if (threaded_) job->thread = std::thread([this, job] { Run(job); });
 }
 
 void VerdictRunner::Run(std::shared_ptr<Job> job) {
-    while (!job->cancel) {
-        const bool done = job->verdict->Step(kFramesPerStep);
-        Publish(*job);
-        if (done) break;
+    for (;;) {
+        while (!job->cancel) {
+            const bool done = job->verdict->Step(kFramesPerStep);
+            Publish(*job);
+            if (done) break;
+        }
+        // Paused: the thread waits, idle, for the same level again or for
+        // the end.
+        std::unique_lock<std::mutex> wait(job->wake);
+        if (job->cancel || !job->verdict->Paused()) break;
+        job->paused = true;
+        job->woken.notify_all();
+        job->woken.wait(wait, [&] { return job->cancel || job->resume; });
+        job->paused = job->resume = false;
+        if (job->cancel) break;
     }
     // The searches' memory is freed here, not in the editor's frame.
     job->verdict.reset();
+    {
+        std::lock_guard<std::mutex> hold(job->wake);
+        job->ended = true;
+    }
+    job->woken.notify_all();
     job->finished = true;
 }
 
@@ -122,7 +183,9 @@ void VerdictRunner::Frame() {
 void VerdictRunner::Finish() {
     if (!current_) return;
     if (threaded_) {
-        if (current_->thread.joinable()) current_->thread.join();
+        Job& job = *current_;
+        std::unique_lock<std::mutex> wait(job.wake);
+        job.woken.wait(wait, [&] { return job.paused || job.ended; });
         return;
     }
     while (current_->verdict && !current_->verdict->Step(kFramesPerStep)) {

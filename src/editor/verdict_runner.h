@@ -4,8 +4,11 @@
 // there are threads, else a slice of a few milliseconds in each frame. A
 // change of the level cancels the verdict under way and starts another; a
 // cancelled thread ends (and frees its searches) on its own, and is joined
-// once it has.
+// once it has. A verdict whose audit paused at the end of its time
+// (LevelVerdict::Paused) is kept, its thread waiting, and the same level
+// started again resumes it instead of starting over.
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -35,17 +38,24 @@ public:
     VerdictRunner& operator=(const VerdictRunner&) = delete;
 
     // A verdict on these bytes (written to `path` for the game to read) in
-    // place of the one under way.
+    // place of the one under way; or, when the current one paused and was
+    // made from the same bytes, that one resumed.
     void Start(const std::vector<uint8_t>& bytes, const std::string& path);
     // Once a frame: without threads, a slice of the search; with them, the
     // threads of cancelled verdicts that have ended are joined.
     void Frame();
-    // Works the current verdict out to its end before returning (on this
-    // thread, or waiting for its own).
+    // Works the current verdict out to its end, or its pause, before
+    // returning (on this thread, or waiting for its own).
     void Finish();
     // The latest view; true when it changed since the last call.
     bool Take(View* view);
     bool Threaded() const { return threaded_; }
+    // Shorter bounds for the verdicts started from now on, the search's and
+    // the audit's processor seconds (the tests'); 0 keeps LevelVerdict's.
+    void SetBounds(double searchSeconds, double auditSeconds) {
+        searchSeconds_ = searchSeconds;
+        auditSeconds_ = auditSeconds;
+    }
     // Without threads: the wall-clock seconds of search in a frame.
     static constexpr double kSliceSeconds = 0.006;
 
@@ -53,8 +63,11 @@ private:
     struct Job;
     void Publish(Job& job);
     void Run(std::shared_ptr<Job> job);
+    bool Resume(const std::vector<uint8_t>& bytes);
+    static void Cancel(Job& job);
 
     bool threaded_;
+    double searchSeconds_ = 0, auditSeconds_ = 0;
     std::shared_ptr<Job> current_;
     std::vector<std::shared_ptr<Job>> retiring_;
     mutable std::mutex lock_;

@@ -14,6 +14,7 @@ DeadEndAudit::DeadEndAudit(Game_Session& game, const Options& options, long long
     : game_(game), o_(options), prefix_(prefix), random_(options.seed) {
     o_.search.lifeLostIsWayOut = true;
     deadline_ = started + o_.maxSeconds;
+    stretchStarted_ = started;
     maxBytes_ = o_.search.maxMemoryBytes;
     start_.Capture(game);
     keys_ = game.pGameControl ? game.pGameControl->nKeys : 0;
@@ -24,10 +25,32 @@ DeadEndAudit::DeadEndAudit(Game_Session& game, const Options& options, long long
 DeadEndAudit::~DeadEndAudit() = default;
 
 // The bounds of the whole audit: its processor time from the start, and the
-// memory its kept states hold.
+// memory its kept states hold. A resumable audit's time pauses it instead
+// (Step), between two pieces.
 bool DeadEndAudit::TimeLeft() {
-    if (NDX_ProcessSeconds() >= deadline_) tally_.stop = Stop::Time;
+    if (!o_.resumable && NDX_ProcessSeconds() >= deadline_) tally_.stop = Stop::Time;
     return tally_.stop == Stop::None;
+}
+
+void DeadEndAudit::Pause() {
+    const double now = NDX_ProcessSeconds();
+    paused_ = true;
+    tally_.stop = Stop::Time;
+    tally_.seconds += now - stretchStarted_;
+    tally_.runs = runs_.size();
+    deadline_ = now;  // where the pause began, for Resume
+}
+
+void DeadEndAudit::Resume(double seconds) {
+    if (!paused_) return;
+    const double now = NDX_ProcessSeconds();
+    // The question under way was set aside meanwhile: its own bound counts
+    // only the time it ran.
+    if (solver_) solver_->Held(now - deadline_);
+    paused_ = false;
+    tally_.stop = Stop::None;
+    stretchStarted_ = now;
+    deadline_ = now + seconds;
 }
 
 bool DeadEndAudit::Release(size_t count) {
@@ -45,12 +68,16 @@ long long DeadEndAudit::HeldBytes() const {
 }
 
 bool DeadEndAudit::Step(long long frames) {
+    if (paused_) return true;
     long long left = std::max(1LL, frames);
     while (left > 0 && phase_ != Phase::Done) {
-        if (phase_ == Phase::Play)
-            left -= std::max(1LL, PlayPiece());
-        else
-            left -= std::max(1LL, AskPiece(left));
+        if (o_.resumable && NDX_ProcessSeconds() >= deadline_) {
+            Pause();
+            return true;
+        }
+        const long long ran = phase_ == Phase::Play ? PlayPiece() : AskPiece(left);
+        tally_.frames += ran;
+        left -= std::max(1LL, ran);
     }
     return phase_ == Phase::Done;
 }
@@ -167,7 +194,7 @@ long long DeadEndAudit::AskPiece(long long frames) {
             return 0;
         }
         const double left = deadline_ - NDX_ProcessSeconds();
-        question_.maxSeconds = std::min(o_.questionSeconds, left);
+        question_.maxSeconds = o_.resumable ? o_.questionSeconds : std::min(o_.questionSeconds, left);
         solver_ = std::make_unique<solver::Solver>(game_, question_, &knownGood_);
     }
     const long long before = solver_->Current().frames;

@@ -28,6 +28,11 @@ struct Options {
     int samplesWanted = 200;
     double maxSeconds = kDefaultSeconds;
     double questionSeconds = kDefaultQuestionSeconds;
+    // At the end of maxSeconds the audit pauses (Paused) instead of
+    // ending, the question under way kept, and Resume gives it more time:
+    // the editor's, a few seconds after each change. Its questions get
+    // their whole questionSeconds then, counted over the pauses.
+    bool resumable = false;
 };
 
 // A state met in random play.
@@ -69,6 +74,11 @@ struct Tally {
     // filled their half of the memory bound. The questions are still asked,
     // of fewer states than a whole audit would have.
     bool samplesCut = false;
+    // How far it got: game frames run, in the random play and the
+    // questions; and (resumable) the processor seconds of its stretches of
+    // time so far.
+    long long frames = 0;
+    double seconds = 0;
 };
 
 class DeadEndAudit {
@@ -84,10 +94,17 @@ public:
     // Told of each finding as soon as it is found.
     std::function<void(const Finding&)> onFinding;
 
-    // Runs at least `frames` game frames of the audit unless it ends first;
-    // true once it has ended.
+    // Runs at least `frames` game frames of the audit unless it ends (or
+    // pauses) first; true once it has ended or paused.
     bool Step(long long frames);
     bool Done() const { return phase_ == Phase::Done; }
+    // Resumable: paused at the end of its time, with work left (Counts()
+    // says Stop::Time meanwhile). Resume: goes on from there, for `seconds`
+    // more of processor time.
+    bool Paused() const { return paused_; }
+    void Resume(double seconds);
+    // Still in the random play, choosing the states to ask about.
+    bool Playing() const { return phase_ == Phase::Play; }
     // Frees up to `count` of the states kept; true when none is left.
     bool Release(size_t count);
     const Tally& Counts() const { return tally_; }
@@ -100,11 +117,14 @@ private:
     void ChooseSamples();
     long long AskPiece(long long frames);
     bool TimeLeft();
+    void Pause();
 
     Game_Session& game_;
     Options o_;
     long long prefix_;
     double deadline_;
+    double stretchStarted_;  // the processor time the latest stretch of time began
+    bool paused_ = false;
     long long maxBytes_;
     int keys_ = 0;
     int startLives_ = 0, startLevel_ = 0;

@@ -32,6 +32,8 @@ LevelVerdict::LevelVerdict(const std::vector<uint8_t>& bytes, const std::string&
     options_.dt = dt;
     options_.trackKeys = true;
     auditOptions_.search.dt = dt;
+    auditOptions_.maxSeconds = kAuditSeconds;
+    auditOptions_.resumable = true;
     SetBounds(options_.maxSeconds, kMemoryBytes);
     // The game answers a level without a player start or without a key with
     // a message box; the verdict says it in the bar instead.
@@ -229,6 +231,45 @@ long long LevelVerdict::PlayRoute(long long frames) {
     return played;
 }
 
+// The audit, from the level's start as the tool's; it ends, or pauses at
+// the end of its time after each change.
+void LevelVerdict::StepAudit(long long frames) {
+    if (!audit_) {
+        // The audit plays from the level's start, as the tool's does.
+        start_->Restore(*game_);
+        audit_ = std::make_unique<audit::DeadEndAudit>(*game_, auditOptions_, prefix_, NDX_ProcessSeconds());
+        audit_->onFinding = [this](const audit::Finding& f) {
+            if (f.deadEnd) deadEnds_.push_back({f.x, f.y, f.width, f.height});
+        };
+    }
+    if (audit_->Step(frames) && audit_->Paused()) {
+        const audit::Tally& t = audit_->Counts();
+        char text[160];
+        if (audit_->Playing())
+            std::snprintf(text, sizeof text,
+                          "; dead ends looked for in 0 of %d states in %.1f s (time bound, %zu runs of random play)",
+                          auditOptions_.samplesWanted, t.seconds, t.runs);
+        else
+            std::snprintf(text, sizeof text, "; dead ends looked for in %d of %zu states in %.1f s (time bound)",
+                          t.asked, t.chosen, t.seconds);
+        auditCut_ = text;
+        phase_ = Phase::Paused;
+        // Until the same level comes again the verdict holds only the
+        // samples and the states of the question under way.
+        NDX_GiveBackMemory();
+    } else if (audit_->Done()) {
+        const audit::Tally& t = audit_->Counts();
+        if (t.stop != audit::Stop::None || t.samplesCut) {
+            char text[120];
+            std::snprintf(text, sizeof text, "; dead ends looked for in %d of %zu states (%s bound)", t.asked,
+                          t.chosen, t.stop == audit::Stop::Time ? "time" : "memory");
+            auditCut_ = text;
+        }
+        audited_ = true;
+        phase_ = Phase::Free;
+    }
+}
+
 bool LevelVerdict::Step(long long frames) {
     if (spent_) {
         if (spent_->Release(kStatesFreedAStep)) spent_.reset();
@@ -264,27 +305,10 @@ bool LevelVerdict::Step(long long frames) {
                 left -= std::max(1LL, PlayRoute(left));
                 break;
             case Phase::Audit:
-                if (!audit_) {
-                    // The audit plays from the level's start, as the tool's does.
-                    start_->Restore(*game_);
-                    audit_ = std::make_unique<audit::DeadEndAudit>(*game_, auditOptions_, prefix_, NDX_ProcessSeconds());
-                    audit_->onFinding = [this](const audit::Finding& f) {
-                        if (f.deadEnd) deadEnds_.push_back({f.x, f.y, f.width, f.height});
-                    };
-                }
-                if (audit_->Step(left)) {
-                    const audit::Tally& t = audit_->Counts();
-                    if (t.stop != audit::Stop::None || t.samplesCut) {
-                        char text[120];
-                        std::snprintf(text, sizeof text, "; dead ends looked for in %d of %zu states (%s bound)", t.asked,
-                                      t.chosen, t.stop == audit::Stop::Time ? "time" : "memory");
-                        auditCut_ = text;
-                    }
-                    audited_ = true;
-                    phase_ = Phase::Free;
-                }
+                StepAudit(left);
                 left = 0;
                 break;
+            case Phase::Paused: left = 0; break;
             case Phase::Free:
                 // The audit's states go a piece a step too.
                 if (audit_->Release(kStatesFreedAStep)) {
@@ -299,8 +323,17 @@ bool LevelVerdict::Step(long long frames) {
         }
     }
     if (phase_ == Phase::Done && !done_) LetGo();
-    done_ = phase_ == Phase::Done;
+    done_ = phase_ == Phase::Done || phase_ == Phase::Paused;
     return done_;
+}
+
+bool LevelVerdict::ResumeOn(const std::vector<uint8_t>& bytes) {
+    if (phase_ != Phase::Paused || bytes != bytes_) return false;
+    audit_->Resume(auditOptions_.maxSeconds);
+    auditCut_.clear();
+    phase_ = Phase::Audit;
+    done_ = false;
+    return true;
 }
 
 bool LevelVerdict::Release(size_t count) {

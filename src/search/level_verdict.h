@@ -54,6 +54,24 @@ public:
     static constexpr long long kMemoryBytes = 384LL << 20;
     void SetBounds(double searchSeconds, long long memoryBytes);
 
+    // The audit's processor time after each change: a few seconds, not the
+    // tool's ten minutes, so that a large level does not keep a core busy
+    // while the designer draws. Its end pauses the audit (Paused, and the
+    // bar says so); the same level again resumes it from there (ResumeOn).
+    static constexpr double kAuditSeconds = 3;
+    void SetAuditSeconds(double seconds) { auditOptions_.maxSeconds = seconds; }
+    // Done, its audit paused at the end of its time with states left to
+    // look at; the audit's samples are kept meanwhile (the solver's states
+    // are long gone).
+    bool Paused() const { return phase_ == Phase::Paused; }
+    // When paused and these are the bytes it was made from (the level has
+    // not changed), the audit goes on from where it stopped for another
+    // kAuditSeconds: true, and Done() is false again. Else false: a level
+    // changed needs a verdict of its own.
+    bool ResumeOn(const std::vector<uint8_t>& bytes);
+    // How far the audit has got (null before it starts and once it is in).
+    const audit::Tally* AuditCounts() const { return audit_ ? &audit_->Counts() : nullptr; }
+
     // What the bar says; a verdict a bound cut short says which.
     std::string Text() const;
     Answer Verdict() const { return answer_; }
@@ -89,12 +107,13 @@ public:
 private:
     // Each phase runs in pieces of a millisecond or two, so that a frame
     // that runs a slice of the verdict never waits long for one to end.
-    enum class Phase { Reach, Write, Start, Solve, Route, Audit, Free, Done };
+    enum class Phase { Reach, Write, Start, Solve, Route, Audit, Paused, Free, Done };
     void Reach(long long work);
     void WriteLevel();
     void EndStart();
     void EndSolve();
     long long PlayRoute(long long frames);
+    void StepAudit(long long frames);
     void Refuse(std::string why);
     std::string VerdictText() const;
     void LetGo();

@@ -115,6 +115,10 @@ public:
     bool Release(size_t count);
     const Result& Current() const { return result_; }
     Result TakeResult() { return std::move(result_); }
+    // The search was set aside for this many seconds of the process's
+    // processor time (the audit it asks for paused): its own bound does not
+    // count them.
+    void Held(double seconds) { started_ += seconds; }
 
 private:
     struct State;

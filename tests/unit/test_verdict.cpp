@@ -20,6 +20,7 @@
 #include "level_verdict.h"
 #include "ndx_file.h"
 #include "test_support.h"
+#include "verdict_runner.h"
 
 using namespace testing_support;
 
@@ -367,21 +368,27 @@ TEST(EditorVerdict, ThePlayersKeysWorkTheEditorWhileVerdictsComeAndGo) {
 
 namespace {
 
-// A verdict cut short by a bound says which, in the bar: the search's
-// memory, shared with the audit, or its time. A field of ladders sealed off
-// from its key is a search that never ends within them.
-TEST(VerdictBounds, ABoundThatCutsTheVerdictShortIsNamed) {
-    Headless media;
+// The largest map the game allows, a field of ladders the player can climb
+// anywhere, its one key sealed off in stone: a search that never ends
+// within the verdict's bounds, and an audit that would take the tool's ten
+// minutes. `opening`: a gap in the key's cell (another level, as big).
+std::vector<uint8_t> SealedLadderField(bool opening = false) {
     constexpr int kSide = LEVEL_MAX_MAP_TILES;
     TinyLevel t;
     std::string inside = "#" + std::string(kSide - 2, 'H') + "#";
     t.rows.assign(kSide, inside);
     t.rows.front() = t.rows.back() = std::string(kSide, '#');
     for (int r = 3; r <= 5; ++r) t.rows[size_t(r)].replace(kSide - 5, 3, r == 4 ? "#.#" : "###");
+    if (opening) t.rows[5][size_t(kSide - 4)] = '.';
     t.Add(OBJ_PLAYER, 20, 16 * (kSide - 1) - 15).Add(OBJ_KEY, 16 * (kSide - 4) + 5, 16 * 4 + 4);
-    std::vector<uint8_t> bytes;
-    std::string error;
-    ASSERT_TRUE(ndx_file::Read(t.Write(), ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
+    return t.Bytes();
+}
+
+// A verdict cut short by a bound says which, in the bar: the search's
+// memory, shared with the audit, or its time.
+TEST(VerdictBounds, ABoundThatCutsTheVerdictShortIsNamed) {
+    Headless media;
+    const std::vector<uint8_t> bytes = SealedLadderField();
     const struct {
         double seconds;
         long long bytes;
@@ -420,6 +427,123 @@ TEST(VerdictMemory, TheVerdictInHoldsNothingOfItsSearches) {
     EXPECT_EQ(verdict.Verdict(), LevelVerdict::Answer::Finishable);
     EXPECT_FALSE(verdict.Route().empty());
     EXPECT_FALSE(verdict.DeadEnds().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The audit's time in the editor: a few seconds after each change, not the
+// tool's ten minutes. At its end the audit pauses and the bar says so; the
+// same level again goes on from where it stopped, a changed one starts over.
+TEST(VerdictAuditTime, TheAuditStopsAtItsTimeAndResumesOnTheSameLevel) {
+    Headless media;
+    TempDir dir("verdict-audit-time");
+    const std::vector<uint8_t> bytes = SealedLadderField();
+    LevelVerdict verdict(bytes, (dir.path / "verdict.lev").string());
+    constexpr double kSeconds = 0.5;
+    verdict.SetBounds(0.2, LevelVerdict::kMemoryBytes);
+    verdict.SetAuditSeconds(kSeconds);
+    while (!verdict.Step(5000)) {
+    }
+    ASSERT_TRUE(verdict.Paused()) << verdict.Text();
+    EXPECT_FALSE(verdict.Audited());
+    EXPECT_EQ(verdict.Text().find("has no verdict: no way found in 0.2 s of search ("), 0u) << verdict.Text();
+    // In the random play, or asking about the states it chose.
+    const std::regex said("; dead ends looked for in [0-9]+ of 200 states in [0-9.]+ s \\(time bound(, [0-9]+ runs of random play)?\\)$");
+    const std::string text = verdict.Text();
+    ASSERT_TRUE(std::regex_search(text, said)) << text;
+    const audit::Tally first = *verdict.AuditCounts();
+    EXPECT_GE(first.seconds, kSeconds);
+    EXPECT_LT(first.seconds, kSeconds + 2) << "stopped at its time, not the tool's";
+    EXPECT_GT(first.frames, 0);
+    // Nothing resumes it on another level.
+    EXPECT_FALSE(verdict.ResumeOn(SealedLadderField(true)));
+    EXPECT_TRUE(verdict.Paused());
+    // The same level: on from where it was, its progress kept.
+    ASSERT_TRUE(verdict.ResumeOn(bytes));
+    EXPECT_FALSE(verdict.Done());
+    EXPECT_FALSE(verdict.Paused());
+    EXPECT_EQ(verdict.AuditCounts()->frames, first.frames);
+    EXPECT_EQ(verdict.Text().find(";"), std::string::npos) << "no bound said while it runs: " << verdict.Text();
+    while (!verdict.Step(5000)) {
+    }
+    ASSERT_TRUE(verdict.Paused());
+    const audit::Tally second = *verdict.AuditCounts();
+    EXPECT_GT(second.frames, first.frames);
+    EXPECT_GE(second.runs, first.runs);
+    EXPECT_GE(second.seconds, first.seconds + kSeconds);
+    EXPECT_EQ(verdict.Verdict(), LevelVerdict::Answer::Undecided) << "the search is not done again";
+}
+
+// A resumed audit finds what an audit that was never paused finds: the
+// made-bad levels' dead ends, as the tool's whole audit has them, with the
+// audit paused after every few milliseconds and resumed each time.
+TEST(VerdictAuditTime, AnAuditPausedAndResumedFindsWhatAWholeOneFinds) {
+    Headless media;
+    for (const BadLevel& bad : BadLevels()) {
+        if (!bad.deadEnds) continue;
+        SCOPED_TRACE(bad.name);
+        const std::string level = bad.level.Write();
+        const ToolSays tool = AskTheTool(level);
+        TempDir dir("verdict-resumed");
+        std::vector<uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ndx_file::Read(level, ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
+        LevelVerdict verdict(bytes, (dir.path / "verdict.lev").string());
+        verdict.SetAuditSeconds(0.005);
+        int pauses = 0;
+        for (;;) {
+            while (!verdict.Step(200)) {
+            }
+            if (!verdict.Paused()) break;
+            ++pauses;
+            ASSERT_TRUE(verdict.ResumeOn(bytes));
+        }
+        EXPECT_GT(pauses, 3);
+        EXPECT_TRUE(verdict.Audited());
+        std::vector<std::pair<int, int>> deadEnds;
+        for (const LevelVerdict::Box& b : verdict.DeadEnds()) deadEnds.push_back({b.x, b.y});
+        EXPECT_EQ(deadEnds, tool.deadEnds);
+        EXPECT_EQ(verdict.HeldBytes(), 0);
+    }
+}
+
+// The editor's runner, on its thread as in the window (and in slices, as in
+// a browser): the audit pauses, the thread waits; the same level started
+// again (an edit undone, a stroke that put back what it took) resumes it
+// without solving again; a changed level is a new verdict from the start.
+TEST(EditorVerdict, TheRunnerResumesAPausedAuditOnTheSameLevelAndStartsOverOnAnother) {
+    Headless media;
+    TempDir dir("verdict-runner-resume");
+    for (bool threaded : {true, false}) {
+        SCOPED_TRACE(threaded ? "on a thread" : "in slices");
+        VerdictRunner runner(threaded);
+        runner.SetBounds(0.2, 0.3);
+        const std::vector<uint8_t> bytes = SealedLadderField();
+        VerdictRunner::View view;
+        runner.Start(bytes, (dir.path / "a.lev").string());
+        runner.Finish();
+        runner.Take(&view);
+        ASSERT_TRUE(view.done);
+        const std::regex paused("^has no verdict: .*; dead ends looked for in [0-9]+ of 200 states in ([0-9.]+) s \\(time bound");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(view.text, m, paused)) << view.text;
+        const double first = std::stod(m[1]);
+        runner.Start(bytes, (dir.path / "b.lev").string());
+        ASSERT_TRUE(runner.Take(&view));
+        EXPECT_FALSE(view.done);
+        EXPECT_EQ(view.text.rfind("has no verdict: no way found in 0.2 s of search (", 0), 0u) << view.text;
+        runner.Finish();
+        runner.Take(&view);
+        ASSERT_TRUE(view.done);
+        ASSERT_TRUE(std::regex_search(view.text, m, paused)) << view.text;
+        EXPECT_GE(std::stod(m[1]), first + 0.15) << "its time carried over: " << view.text;
+        runner.Start(SealedLadderField(true), (dir.path / "c.lev").string());
+        ASSERT_TRUE(runner.Take(&view));
+        EXPECT_FALSE(view.done);
+        EXPECT_EQ(view.text, "checking...");
+    }
 }
 
 }  // namespace
