@@ -222,6 +222,8 @@ const Control_Bindings& Level_Editor::Keys() const {
     return host_ ? host_->bindings : kDefaults;
 }
 
+// Long because: every action of the table is listed, without a default, so
+// that a new one is not built before it says what the editor does with it.
 void Level_Editor::RunAction(Action action) {
     stripChanged_ = true;
     // What works in every mode the window does, as in the game.
@@ -280,6 +282,17 @@ void Level_Editor::RunAction(Action action) {
         case Action::MenuDown:
         case Action::Pause:
         case Action::GiveUp: break;
+        // A replay's, watched in a mode of its own.
+        case Action::WatchPlay:
+        case Action::WatchStep:
+        case Action::WatchStepBack:
+        case Action::WatchSlower:
+        case Action::WatchFaster:
+        case Action::WatchBack:
+        case Action::WatchForward:
+        case Action::WatchStart:
+        case Action::WatchEnd:
+        case Action::WatchSeek: break;
         // The window's, handed over above.
         case Action::Fullscreen:
         case Action::Log:

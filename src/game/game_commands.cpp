@@ -65,6 +65,17 @@ void RunGameCommand(Game_Session& s, Action action) {
         case Action::EditBoxes:
         case Action::EditPlayTest:
         case Action::EditRoute: break;
+        // A replay's, watched in a mode of its own (src/watch).
+        case Action::WatchPlay:
+        case Action::WatchStep:
+        case Action::WatchStepBack:
+        case Action::WatchSlower:
+        case Action::WatchFaster:
+        case Action::WatchBack:
+        case Action::WatchForward:
+        case Action::WatchStart:
+        case Action::WatchEnd:
+        case Action::WatchSeek: break;
     }
 }
 

@@ -98,6 +98,9 @@ public:
     int bMouseDown = 0;
     // Opens the About box; the shell, which owns the box, sets it.
     std::function<void()> pShowAbout;
+    // Shows the list of kept replays (the menu's Replays, listed only when
+    // it is set); the program, which has the watcher, sets it.
+    std::function<void()> pShowReplays;
 
     // The highlighted entry of the menu (0: New game), where the pointer
     // was at the last menu frame (only a move takes the highlight), whether

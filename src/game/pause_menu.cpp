@@ -195,8 +195,9 @@ std::string PadName(int button) {
 std::vector<Help_Row> HelpRows(const Game_Session& s, bool remap) {
     std::vector<Help_Row> rows;
     for (const Control& c : Controls()) {
-        // The editor's keys are the editor's help (F1 there).
-        if (c.scope == Control_Scope::Editor) continue;
+        // The editor's keys are the editor's help (F1 there), a replay's
+        // the help of the replay watched.
+        if (c.scope == Control_Scope::Editor || c.scope == Control_Scope::Watch) continue;
         if (remap && !Remappable(c)) continue;
         // The first key and the first button are enough to learn by (the
         // README lists every one); the pad's named as the pad's.

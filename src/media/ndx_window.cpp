@@ -371,6 +371,10 @@ void NDX_Window::ProcessMessages(NDX_WindowListener* listener) {
                 if (const int key = ModifiedKeyOf(e.key.keysym)) listener->OnKeyDown(key);
                 break;
             case SDL_TEXTINPUT: listener->OnTextInput(e.text.text); break;
+            case SDL_DROPFILE:
+                if (e.drop.file) listener->OnFileDrop(e.drop.file);
+                SDL_free(e.drop.file);
+                break;
             case SDL_MOUSEWHEEL:
                 if (e.wheel.y != 0)
                     listener->OnMouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);

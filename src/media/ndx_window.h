@@ -24,7 +24,9 @@ enum NDX_VirtualKey {
     NDX_VK_TAB = 0x09,
     NDX_VK_RETURN = 0x0D,
     NDX_VK_ESCAPE = 0x1B,
+    NDX_VK_SPACE = 0x20,
     NDX_VK_END = 0x23,
+    NDX_VK_HOME = 0x24,
     NDX_VK_LEFT = 0x25,
     NDX_VK_UP = 0x26,
     NDX_VK_RIGHT = 0x27,
@@ -39,7 +41,9 @@ enum NDX_VirtualKey {
     NDX_VK_LEFT_ALT = 0xA4,
     NDX_VK_RIGHT_ALT = 0xA5,
     NDX_VK_PLUS = 0xBB,   // the = / + key
+    NDX_VK_COMMA = 0xBC,
     NDX_VK_MINUS = 0xBD,  // the - key
+    NDX_VK_PERIOD = 0xBE,
     NDX_VK_OEM_4 = 0xDB,  // [
     NDX_VK_OEM_6 = 0xDD,  // ]
     // Added to the code while an Alt, Ctrl or Shift key is held.
@@ -88,6 +92,8 @@ public:
     virtual void OnCloseRequest() = 0;
     // The window lost or regained the keyboard focus.
     virtual void OnFocusChange(bool /*focused*/) {}
+    // A file was dropped on the window (its path, UTF-8).
+    virtual void OnFileDrop(const char* /*path*/) {}
 };
 
 // How a window opens.

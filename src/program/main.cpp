@@ -11,12 +11,14 @@
 #include "data_folder.h"
 #include "level_editor.h"
 #include "main_window.h"
+#include "menu.h"
 #include "ndx_console.h"
 #include "ndx_dialog.h"
 #include "ndx_path.h"
 #include "ndx_system.h"
 #include "ndx_window.h"
 #include "race_ghost.h"
+#include "replay_watcher.h"
 #include "settings.h"
 
 namespace {
@@ -31,6 +33,9 @@ struct Game_Run {
     std::unique_ptr<Level_Editor> editor;
     // The ghost of the level's best run, when the setting is on.
     Race_Ghost ghost;
+    // Replays watched: named on the command line, dropped on the window or
+    // picked from the menu's list.
+    std::unique_ptr<Replay_Watcher> watcher;
 };
 std::unique_ptr<Game_Run> run;
 CommandLine line;
@@ -39,10 +44,13 @@ bool g_ended = false;
 
 void Shutdown() {
     g_status = ExitStatus(run->game);
+    // A replay named to the program that could not be watched (the box said why).
+    if (g_status == 0 && run->watcher && run->watcher->Failed()) g_status = 2;
     TForm1& form1 = run->form1;
     form1.FormDestroy();
     form1.pMode = nullptr;
     run->editor.reset();
+    run->watcher.reset();
     form1.window.Close();
     Form1 = nullptr;
     NDX_StopPlatform();
@@ -63,6 +71,51 @@ void OpenEditor() {
     editor->verdictInBackground = true;
     editor->Open(line.editFile);
     run->form1.pMode = editor.get();
+}
+
+// The watcher, made once: from the menu or a drop it gives the window back
+// to the game when left; named on the command line, leaving it ends the
+// program.
+Replay_Watcher& Watcher() {
+    auto& watcher = run->watcher;
+    if (!watcher) {
+        watcher = std::make_unique<Replay_Watcher>(&run->game, &run->form1);
+        watcher->onLeave = [] {
+            Game_Session& game = run->game;
+            if (!line.replayFile.empty()) {
+                game.bRunning = 0;
+                return;
+            }
+            run->form1.SetMode(nullptr);
+            if (game.pInput) game.pInput->Forget();
+            // The menu lists its entries anew (Replays, once there are some).
+            if (game.nGameMode == MODE_MENU) MenuInit(game);
+        };
+    }
+    return *watcher;
+}
+
+// The ways to a replay: the command line's, the menu's list, a file dropped
+// on the window (not in the middle of a run nor in the editor).
+void ConnectReplays() {
+    if (!line.replayFile.empty()) {
+        Watcher().WatchAtFirstFrame(line.replayFile);
+        run->form1.SetMode(&Watcher());
+    }
+    run->game.pShowReplays = [] {
+        Watcher().ShowList(SettingsFolder());
+        run->form1.SetMode(&Watcher());
+    };
+    run->form1.pOnFileDrop = [](const std::string& path) {
+        TForm1& form1 = run->form1;
+        const bool watching = form1.pMode && form1.pMode == run->watcher.get();
+        if (form1.pMode && !watching) return;
+        if (!watching && run->game.nGameMode == MODE_GAME) {
+            form1.ShowNotice("A replay opens from the menu");
+            return;
+        }
+        if (Watcher().Watch(path)) form1.SetMode(&Watcher());
+    };
 }
 
 // What the player is told before the window: printed where printing
@@ -121,7 +174,8 @@ int Run(int argc, char** argv) {
         run->form1.FormCreate(line.levelFile);
         run->game.levelPack = line.levelPack;
     };
-    run->form1.Start({makeForm, [] { run->form1.Create(); }, [] { run->form1.ShowIcon(); }, OpenEditor}, Shutdown);
+    run->form1.Start(
+        {makeForm, [] { run->form1.Create(); }, [] { run->form1.ShowIcon(); }, OpenEditor, ConnectReplays}, Shutdown);
     return g_status;
 }
 

@@ -92,6 +92,26 @@ const std::vector<Control> kControls = {
      S::Editor, R::Pressed, {'T'}, {}, ""},
     {Action::EditRoute, "edit_route", "editor: show or hide the solver's way",
      "the bar says whether the level can be finished", S::Editor, R::Pressed, {'C'}, {}, ""},
+    // Watching a replay. Escape leaves it (quit): back to the list it was
+    // picked from, or out of the program when it was named to it.
+    {Action::WatchPlay, "watch_play", "replay: play and pause", "at its end it stays on the last frame", S::Watch,
+     R::Pressed, {NDX_VK_SPACE}, {NDX_PAD_A}, ""},
+    {Action::WatchStep, "watch_step", "replay: one frame on", "pauses first", S::Watch, R::Pressed, {NDX_VK_PERIOD},
+     {}, ""},
+    {Action::WatchStepBack, "watch_step_back", "replay: one frame back", "pauses first", S::Watch, R::Pressed,
+     {NDX_VK_COMMA}, {}, ""},
+    {Action::WatchSlower, "watch_slower", "replay: slower", "down to 1/4x", S::Watch, R::Pressed,
+     {NDX_VK_DOWN, NDX_VK_OEM_4}, {NDX_PAD_DPAD_DOWN}, ""},
+    {Action::WatchFaster, "watch_faster", "replay: faster", "up to 8x", S::Watch, R::Pressed,
+     {NDX_VK_UP, NDX_VK_OEM_6}, {NDX_PAD_DPAD_UP}, ""},
+    {Action::WatchBack, "watch_back", "replay: 5 seconds back", "", S::Watch, R::Pressed, {NDX_VK_LEFT},
+     {NDX_PAD_DPAD_LEFT}, ""},
+    {Action::WatchForward, "watch_forward", "replay: 5 seconds on", "", S::Watch, R::Pressed, {NDX_VK_RIGHT},
+     {NDX_PAD_DPAD_RIGHT}, ""},
+    {Action::WatchStart, "watch_start", "replay: to the start", "", S::Watch, R::Pressed, {NDX_VK_HOME}, {}, ""},
+    {Action::WatchEnd, "watch_end", "replay: to the end", "", S::Watch, R::Pressed, {NDX_VK_END}, {}, ""},
+    {Action::WatchSeek, "watch_seek", "replay: go to a moment", "click or drag on the bar under the view",
+     S::Watch, R::Pressed, {}, {}, "left mouse button"},
 };
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -234,6 +254,16 @@ Control_Reach ReachOf(Action action) {
         case Action::Pause:
         case Action::GiveUp:
         case Action::Click:
+        case Action::WatchPlay:
+        case Action::WatchStep:
+        case Action::WatchStepBack:
+        case Action::WatchSlower:
+        case Action::WatchFaster:
+        case Action::WatchBack:
+        case Action::WatchForward:
+        case Action::WatchStart:
+        case Action::WatchEnd:
+        case Action::WatchSeek:
         case Action::EditPaint:
         case Action::EditErase:
         case Action::EditNextTool:

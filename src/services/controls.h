@@ -59,12 +59,24 @@ enum class Action {
     EditBoxes,
     EditPlayTest,
     EditRoute,
+    // Watching a replay (mirkvault --replay, the menu's Replays).
+    WatchPlay,
+    WatchStep,
+    WatchStepBack,
+    WatchSlower,
+    WatchFaster,
+    WatchBack,
+    WatchForward,
+    WatchStart,
+    WatchEnd,
+    WatchSeek,
 };
-constexpr int kActionCount = int(Action::EditRoute) + 1;
+constexpr int kActionCount = int(Action::WatchSeek) + 1;
 
 // Where an action means something. Two actions may share a key only when
-// their scopes never meet (the menu, play and the level editor).
-enum class Control_Scope { Play, Menu, Anywhere, Editor };
+// their scopes never meet (the menu, play, the level editor and a replay
+// watched).
+enum class Control_Scope { Play, Menu, Anywhere, Editor, Watch };
 
 // Whether a command works in every mode of the program (the game, the main
 // menu, the pause menu, the controls shown over the view, the level editor

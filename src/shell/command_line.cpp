@@ -15,7 +15,8 @@ namespace {
 const char kUsage[] =
     "usage: mirkvault [LEVEL-FILE]\n"
     "       mirkvault --edit LEVEL-FILE\n"
-    "       mirkvault --levels FOLDER\n";
+    "       mirkvault --levels FOLDER\n"
+    "       mirkvault --replay REPLAY-FILE\n";
 
 // The help: what comes before the controls and what comes after them.
 const char kHelpTop[] =
@@ -29,6 +30,9 @@ const char kHelpTop[] =
     "      --edit FILE      edit the level FILE (a new one when it does not exist)\n"
     "      --levels FOLDER  play the .lev files of FOLDER, in name order, as the\n"
     "                       game's levels (a level pack)\n"
+    "      --replay FILE    watch the replay FILE (a kept run, .mvr; the game keeps\n"
+    "                       the last five and each level's best in the settings\n"
+    "                       folder's replays/, and the menu lists them)\n"
     "\n"
     "Making a level: mirkvault --edit mylevel.lev; F1 there lists the editor's\n"
     "keys. A level pack is a folder of .lev files named so that they sort in\n"
@@ -110,11 +114,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
             std::fprintf(out, "mirkvault %s\n", MirkvaultVersion());
             line.exitStatus = 0;
             return line;
-        } else if (options && (!std::strcmp(arg, "--edit") || !std::strcmp(arg, "--levels"))) {
-            const bool edit = arg[2] == 'e';
+        } else if (options && (!std::strcmp(arg, "--edit") || !std::strcmp(arg, "--levels") ||
+                               !std::strcmp(arg, "--replay"))) {
+            const bool edit = arg[2] == 'e', replay = arg[2] == 'r';
             if (i + 1 >= argc || !*argv[i + 1]) {
                 std::fprintf(err, "mirkvault: %s needs a %s\n%sTry 'mirkvault --help'.\n", arg,
-                             edit ? "level file" : "folder", kUsage);
+                             edit ? "level file" : replay ? "replay file" : "folder", kUsage);
                 line.exitStatus = 2;
                 return line;
             }
@@ -123,6 +128,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
             const std::string named = ec ? std::string(argv[i]) : value;
             if (edit) {
                 line.editFile = named;
+            } else if (replay) {
+                line.replayFile = named;
             } else {
                 std::string error;
                 if (!LevelPackFiles(named, &line.levelPack, &error)) {
@@ -148,9 +155,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
             if (ec) line.levelFile = arg;
         }
     }
-    const int modes = (line.levelFile.empty() ? 0 : 1) + (line.editFile.empty() ? 0 : 1) + (line.levelPack.empty() ? 0 : 1);
+    // A pack's replay may name its pack: the level is looked for there.
+    const int modes = (line.levelFile.empty() ? 0 : 1) + (line.editFile.empty() ? 0 : 1) +
+                      (line.levelPack.empty() && line.replayFile.empty() ? 0 : 1);
     if (modes > 1) {
-        std::fprintf(err, "mirkvault: a level file, --edit and --levels go one at a time\n%sTry 'mirkvault --help'.\n",
+        std::fprintf(err,
+                     "mirkvault: a level file, --edit and --levels or --replay go one at a time\n%sTry 'mirkvault --help'.\n",
                      kUsage);
         line.exitStatus = 2;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The game's command line: an optional level file, --edit, --levels, --help
-// and --version.
+// The game's command line: an optional level file, --edit, --levels,
+// --replay, --help and --version.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,6 +11,8 @@ struct CommandLine {
     std::string levelFile;
     // --edit FILE: the level file to open in the editor (made absolute too).
     std::string editFile;
+    // --replay FILE: a replay to watch (made absolute too).
+    std::string replayFile;
     // --levels DIR: the pack's .lev files in name order, played as the
     // game's levels.
     std::vector<std::string> levelPack;

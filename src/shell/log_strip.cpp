@@ -59,11 +59,12 @@ void TForm1::ShowLog() {
         }
         return;
     }
-    const bool resized = logStrip_.Width() != width || logStrip_.Height() != height;
+    const bool resized = logStrip_.Width() != width || logStrip_.Height() != height || stripStale_;
+    stripStale_ = false;
     const std::string timer = TimerText();
     const bool timerChanged = timer != timerShown_;
     timerShown_ = timer;
-    if (resized) logStrip_.Create(nullptr, width, height);
+    if (logStrip_.Width() != width || logStrip_.Height() != height) logStrip_.Create(nullptr, width, height);
     if (pMode) {
         // A notice come or gone asks for the mode's strip anew: the old
         // picture may carry the notice that is over.

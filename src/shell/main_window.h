@@ -121,6 +121,15 @@ public:
     Window_Mode* pMode = nullptr;
     // When set, what races beside the game (set before the start).
     Window_Racer* pRacer = nullptr;
+    // Gives the window to a mode, or back to the game (null) while it runs:
+    // the strip is drawn anew by whichever has it now.
+    void SetMode(Window_Mode* mode) {
+        pMode = mode;
+        stripStale_ = true;
+    }
+    // Told of a file dropped on the window (a replay to watch); the program
+    // sets it.
+    std::function<void(const std::string&)> pOnFileDrop;
     // The log lines of that game, for the strip under the view.
     TMessageMemo MessageMemo;
 
@@ -140,6 +149,9 @@ private:
     void OnPointerInside(bool inside) override { pGame->bPointerAway = inside ? 0 : 1; }
     void OnCloseRequest() override;
     void OnFocusChange(bool focused) override { FormFocusChange(focused); }
+    void OnFileDrop(const char* path) override {
+        if (pOnFileDrop) pOnFileDrop(path);
+    }
     // Only a mode listens to these.
     void OnMouseButton(int button, bool down, int x, int y) override {
         if (pMode) pMode->OnMouseButton(button, down, x, y);
@@ -182,6 +194,7 @@ private:
     unsigned noticeUntil_ = 0;
     NDX_Sample* music_ = nullptr;  // the loop playing now
     bool noticeChanged_ = false;
+    bool stripStale_ = false;  // the mode that has the window changed
     std::string timerShown_;
     void (*afterClose_)() = nullptr;
     long frames_ = 0;

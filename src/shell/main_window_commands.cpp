@@ -73,7 +73,8 @@ bool TForm1::RunWindowCommand(Action action) {
             NDX_Sound::SetMusicVolume(settings.music);
             ShowNotice("Music " + std::to_string(settings.music) + "%");
             return true;
-        // The game's (RunGameCommand), and the editor's own (src/editor).
+        // The game's (RunGameCommand), the editor's own (src/editor) and a
+        // replay's, watched (src/watch).
         case Action::WalkLeft:
         case Action::WalkRight:
         case Action::ClimbUp:
@@ -103,7 +104,17 @@ bool TForm1::RunWindowCommand(Action action) {
         case Action::EditGrid:
         case Action::EditBoxes:
         case Action::EditPlayTest:
-        case Action::EditRoute: return false;
+        case Action::EditRoute:
+        case Action::WatchPlay:
+        case Action::WatchStep:
+        case Action::WatchStepBack:
+        case Action::WatchSlower:
+        case Action::WatchFaster:
+        case Action::WatchBack:
+        case Action::WatchForward:
+        case Action::WatchStart:
+        case Action::WatchEnd:
+        case Action::WatchSeek: return false;
     }
     return false;
 }

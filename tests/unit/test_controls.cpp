@@ -141,7 +141,7 @@ TEST(ControlsHeld, EachKeyHoldsItsActionAlone) {
     } cases[] = {
         {NDX_KEY_LEFT, Action::WalkLeft}, {NDX_KEY_RIGHT, Action::WalkRight}, {NDX_KEY_UP, Action::ClimbUp},
         {NDX_KEY_DOWN, Action::ClimbDown}, {NDX_KEY_RETURN, Action::Confirm}, {NDX_KEY_P, Action::Pause},
-        {NDX_KEY_ESCAPE, Action::Quit}, {30 /* A */, std::nullopt}, {57 /* space */, std::nullopt},
+        {NDX_KEY_ESCAPE, Action::Quit}, {30 /* A */, std::nullopt}, {57 /* space */, Action::WatchPlay},
     };
     for (const auto& c : cases) {
         input.Keys[c.scanCode] = 0x80;
@@ -235,7 +235,9 @@ TEST(ControlsShell, EachKeyAndButtonRunsItsCommand) {
         // Read as held, not run as commands.
         {"Return", Key, NDX_VK_RETURN, Action::Confirm, nullptr},
         {"Left", Key, NDX_VK_LEFT, Action::WalkLeft, nullptr},
-        {"End (keypad 1 without Num Lock)", Key, NDX_VK_END, std::nullopt, nullptr},
+        // End is a replay's (to its end): nothing in a game, as keypad 1
+        // without Num Lock.
+        {"End (keypad 1 without Num Lock)", Key, NDX_VK_END, Action::WatchEnd, nullptr},
         {"A", Key, 'A', std::nullopt, nullptr},
         // Ctrl and Shift held with a key of play change nothing; the
         // editor's chords do nothing in a game.

@@ -307,11 +307,12 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
     PlayFrame(h.game);
     PlayFrame(h.game);
     EXPECT_EQ(h.game.pPlayer->x, x);
-    // One row per control of the game (the editor's keys are its own
-    // help's), the first key and button as bound now.
+    // One row per control of the game (the editor's keys and a replay's
+    // are their own help's), the first key and button as bound now.
     const std::vector<Help_Row> rows = HelpRows(h.game);
     int gameControls = 0;
-    for (const Control& c : Controls()) gameControls += c.scope != Control_Scope::Editor;
+    for (const Control& c : Controls())
+        gameControls += c.scope != Control_Scope::Editor && c.scope != Control_Scope::Watch;
     ASSERT_EQ(int(rows.size()), gameControls);
     ASSERT_LT(gameControls, kActionCount);
     EXPECT_EQ(rows[int(Action::WalkLeft)].keys, "Left / D-pad left");
