@@ -36,6 +36,8 @@ void TForm1::Perform(Action action) {
     }
 }
 
+// Long because: every action of the table is listed, without a default, so
+// that a new one is not built before it says whose it is.
 bool TForm1::RunWindowCommand(Action action) {
     // Every action is listed: a new one is not built before it says whose
     // it is.
