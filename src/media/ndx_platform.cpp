@@ -68,10 +68,12 @@ bool NDX_SetEnv(const char* name, const char* value) {
 #endif
 }
 
+#ifndef _WIN32
 namespace {
 
 // A line of the process's status on Linux, in kilobytes; -1 where that
-// file is missing (other systems, the browser).
+// file is missing (other systems, the browser). Windows asks the process
+// itself (below).
 long StatusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     const std::string name = std::string(field) + ":";
@@ -82,6 +84,7 @@ long StatusKb(const char* field) {
 }
 
 }  // namespace
+#endif
 
 long NDX_PeakMemoryKb() {
 #ifdef _WIN32
