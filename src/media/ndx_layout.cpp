@@ -14,8 +14,10 @@ int CeilDiv(int a, int b) { return a <= 0 ? 0 : (a + b - 1) / b; }
 
 int NDX_ScaleFor(int width, int height, const NDX_LayoutRules& rules) {
     if (rules.viewWidth <= 0 || rules.viewHeight <= 0) return 1;
-    const int needHeight = rules.viewHeight + (rules.stripShown ? std::max(0, rules.minStripHeight) : 0);
-    return std::max(1, std::min(width / rules.viewWidth, height / needHeight));
+    // The strip's least height at 1x is all the view must leave: the strip
+    // takes a smaller scale than the view's where it needs to.
+    const int least = rules.stripShown ? std::max(0, rules.minStripHeight) : 0;
+    return std::max(1, std::min(width / rules.viewWidth, (height - least) / rules.viewHeight));
 }
 
 NDX_Layout NDX_LayoutFor(int width, int height, const NDX_LayoutRules& rules) {
@@ -25,7 +27,14 @@ NDX_Layout NDX_LayoutFor(int width, int height, const NDX_LayoutRules& rules) {
     const int left = std::max(0, (width - w) / 2);
     const int top = rules.stripShown ? 0 : std::max(0, (height - h) / 2);
     layout.view = {left, top, left + w, top + h};
-    if (rules.stripShown && height > layout.view.bottom) layout.strip = {0, layout.view.bottom, width, height};
+    layout.stripScale = s;
+    if (rules.stripShown && height > layout.view.bottom) {
+        layout.strip = {0, layout.view.bottom, width, height};
+        // The largest scale, up to the view's, at which the strip still
+        // holds its least height.
+        if (rules.minStripHeight > 0)
+            layout.stripScale = std::clamp(layout.strip.Height() / rules.minStripHeight, 1, s);
+    }
     return layout;
 }
 
@@ -36,17 +45,22 @@ void NDX_Layout::ToView(int x, int y, int* viewX, int* viewY) const {
     if (viewY) *viewY = std::clamp(vy, 0, std::max(0, view.Height() / s - 1));
 }
 
-int NDX_Layout::StripPictureWidth() const { return CeilDiv(strip.Width(), std::max(1, scale)); }
+int NDX_Layout::StripPictureWidth() const { return CeilDiv(strip.Width(), std::max(1, stripScale)); }
 
-int NDX_Layout::StripPictureHeight() const { return CeilDiv(strip.Height(), std::max(1, scale)); }
+int NDX_Layout::StripPictureHeight() const { return CeilDiv(strip.Height(), std::max(1, stripScale)); }
 
 void NDX_StartSize(int desktopWidth, int desktopHeight, const NDX_LayoutRules& rules, int usualStripHeight,
                    int* width, int* height) {
-    const int s = NDX_ScaleFor(desktopWidth, desktopHeight, rules);
-    const int strip = rules.stripShown ? std::max(usualStripHeight, rules.minStripHeight) : 0;
+    // A window opens with its strip at the view's scale: the largest scale
+    // at which both fit with the strip at its start height.
+    const int start = rules.stripShown ? std::max(rules.startStripHeight, rules.minStripHeight) : 0;
+    const int s = rules.viewWidth <= 0 || rules.viewHeight <= 0
+                      ? 1
+                      : std::max(1, std::min(desktopWidth / rules.viewWidth, desktopHeight / (rules.viewHeight + start)));
+    const int strip = rules.stripShown ? std::max(usualStripHeight, start) : 0;
     const int w = rules.viewWidth * s;
     // The usual strip where it fits; otherwise what the desktop leaves, which
-    // the scale made sure holds the least height.
+    // the scale made sure holds the start height.
     const int h = std::max(rules.viewHeight * s, std::min((rules.viewHeight + strip) * s, desktopHeight));
     if (width) *width = w;
     if (height) *height = h;

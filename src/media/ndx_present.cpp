@@ -31,7 +31,7 @@ bool SameLayout(const NDX_Layout& a, const NDX_Layout& b) {
     auto same = [](const NDX_Rect& p, const NDX_Rect& q) {
         return p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom;
     };
-    return a.scale == b.scale && same(a.view, b.view) && same(a.strip, b.strip);
+    return a.scale == b.scale && a.stripScale == b.stripScale && same(a.view, b.view) && same(a.strip, b.strip);
 }
 
 // Scales rows band.top..band.bottom, columns band.left..band.right of an
@@ -239,22 +239,22 @@ void NDX_Window::PresentFramebuffer() {
     const Picture& strip = pictures_[NDX_PICTURE_STRIP];
     static std::vector<SDL_Rect> rects;  // kept: no allocation a frame
     rects.clear();
-    auto send = [&](const Picture& p, const Band& b, const NDX_Rect& area) {
+    auto send = [&](const Picture& p, const Band& b, const NDX_Rect& area, int scale) {
         if (p.shown.empty() || area.Width() <= 0 || area.Height() <= 0) return;
         const SDL_Rect r = ScaleInto(surface, p.shown, p.w, b.left, b.top, b.right, b.bottom, area.left, area.top,
-                                     layout.scale, area);
+                                     scale, area);
         if (r.w > 0 && r.h > 0) rects.push_back(r);
     };
     if (redrawAll_ || !SameLayout(layout, shownLayout_)) {
         SDL_FillRect(surface, nullptr, 0);
-        send(view, {0, view.h, 0, view.w}, layout.view);
-        send(strip, {0, strip.h, 0, strip.w}, layout.strip);
+        send(view, {0, view.h, 0, view.w}, layout.view, layout.scale);
+        send(strip, {0, strip.h, 0, strip.w}, layout.strip, layout.stripScale);
         SDL_UpdateWindowSurface(window_);
         shownLayout_ = layout;
         redrawAll_ = false;
     } else {
-        for (const Band& b : view.changed) send(view, b, layout.view);
-        for (const Band& b : strip.changed) send(strip, b, layout.strip);
+        for (const Band& b : view.changed) send(view, b, layout.view, layout.scale);
+        for (const Band& b : strip.changed) send(strip, b, layout.strip, layout.stripScale);
         // Sent even when nothing changed: the frame is shown all the same.
         SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
     }
@@ -276,9 +276,9 @@ void NDX_Window::Present() {
     }
     const Picture& strip = pictures_[NDX_PICTURE_STRIP];
     if (strip.texture && layout.strip.Height() > 0) {
-        // Drawn from the strip's corner at the view's scale; what passes the
+        // Drawn from the strip's corner at its own scale; what passes the
         // window's edge is cut by the renderer.
-        const SDL_Rect to{layout.strip.left, layout.strip.top, strip.w * layout.scale, strip.h * layout.scale};
+        const SDL_Rect to{layout.strip.left, layout.strip.top, strip.w * layout.stripScale, strip.h * layout.stripScale};
         SDL_RenderCopy(renderer_, strip.texture, nullptr, &to);
     }
     SDL_RenderPresent(renderer_);

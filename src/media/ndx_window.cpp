@@ -122,7 +122,7 @@ void NDX_Window::StartPlace(const NDX_WindowSetup& setup, NDX_Rect* place) {
         forcedHeight_ = place->Height();
     }
 #ifdef __EMSCRIPTEN__
-    usualStripHeight_ = std::max(place->Height() - rules_.viewHeight, rules_.minStripHeight);
+    usualStripHeight_ = std::max(place->Height() - rules_.viewHeight, std::max(rules_.startStripHeight, rules_.minStripHeight));
     place->bottom = place->top + rules_.viewHeight + (rules_.stripShown ? usualStripHeight_ : 0);
 #endif
 }
@@ -329,7 +329,7 @@ bool NDX_Window::ToStripPixel(int x, int y, int* sx, int* sy) const {
     const NDX_Layout layout = Layout();
     const NDX_Rect& r = layout.strip;
     if (ox < r.left || ox >= r.right || oy < r.top || oy >= r.bottom) return false;
-    const int s = layout.scale > 0 ? layout.scale : 1;
+    const int s = layout.stripScale > 0 ? layout.stripScale : 1;
     *sx = (ox - r.left) / s;
     *sy = (oy - r.top) / s;
     return true;

@@ -33,6 +33,13 @@ void TForm1::DrawNotice(NDX_Surface& target, int right, int top) const {
     target.DrawText(left + 3, top + 1, 0xFFE080, "%s", notice_.c_str());
 }
 
+void TForm1::DrawLogLines(NDX_Surface& strip) const {
+    strip.Fill(0x101418);
+    for (int x = 0; x < strip.Width(); ++x) strip.SetPixel(x, 0, 0x3A4450);
+    // Under the rule at the top, above two rows at the bottom (LogHeightFor).
+    MessageMemo.DrawLines(strip, 2, strip.Height() - 2, 0xB8C4CC);
+}
+
 void TForm1::ShowLog() {
     if (!window.IsOpen()) return;
     if (!notice_.empty() && int(NDX_Ticks() - noticeUntil_) >= 0) {
@@ -76,10 +83,7 @@ void TForm1::ShowLog() {
         return;
     }
     if (!resized && !MessageMemo.Changed() && !noticeChanged_ && !timerChanged) return;
-    logStrip_.Fill(0x101418);
-    for (int x = 0; x < width; ++x) logStrip_.SetPixel(x, 0, 0x3A4450);
-    // Under the rule at the top, above two rows at the bottom.
-    MessageMemo.DrawLines(logStrip_, 2, height - 2, 0xB8C4CC);
+    DrawLogLines(logStrip_);
     int noticeTop = 3;
     if (!timer.empty()) {
         int w = 0, h = 0;

@@ -12,13 +12,26 @@
 
 TForm1* Form1 = nullptr;
 
-int TForm1::MinLogHeight() { return kMinLogLines * NDX_Font::LineHeight() + 3; }
+// The rule on the strip's first row, then the lines, with two rows above
+// and below them (ShowLog).
+int TForm1::LogHeightFor(int lines) { return lines * NDX_Font::LineHeight() + 4; }
+
+int TForm1::MinLogHeight() { return LogHeightFor(kMinLogLines); }
+
+NDX_LayoutRules TForm1::LayoutRules() {
+    NDX_LayoutRules rules;
+    rules.viewWidth = kClientWidth;
+    rules.viewHeight = kLogTop;
+    rules.minStripHeight = MinLogHeight();
+    rules.startStripHeight = LogHeightFor(kStartLogLines);
+    return rules;
+}
 
 bool TForm1::Create() {
     NDX_WindowSetup setup = ReadSettings();
-    setup.rules.viewWidth = kClientWidth;
-    setup.rules.viewHeight = kLogTop;
-    setup.rules.minStripHeight = MinLogHeight();
+    const bool stripShown = setup.rules.stripShown;
+    setup.rules = LayoutRules();
+    setup.rules.stripShown = stripShown;
     setup.usualStripHeight = kClientHeight - kLogTop;
     if (window.Open("             -= Mirkvault =-", setup) != 1) return false;
     pMainWindow = &window;

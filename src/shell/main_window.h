@@ -54,12 +54,22 @@ public:
     static constexpr int kClientWidth = 320;
     static constexpr int kClientHeight = 371;
     static constexpr int kLogTop = 240;
-    // The scale leaves the log at least this many lines.
-    static constexpr int kMinLogLines = 5;
+    // The view's scale leaves the log at least this many whole lines, at
+    // the log's own smaller scale where the view's would not (a full
+    // screen's view as large as it goes); a window opens with at least
+    // kStartLogLines of them at the view's scale.
+    static constexpr int kMinLogLines = 3;
+    static constexpr int kStartLogLines = 5;
     // How long a notice (the volume, the mute) shows, in milliseconds.
     static constexpr unsigned kNoticeMs = 2000;
-    // The least height of the log strip in unscaled pixels.
+    // The height in unscaled pixels of a log strip that shows `lines` whole
+    // lines under its rule (DrawLogLines).
+    static int LogHeightFor(int lines);
+    // The least height of the log strip in unscaled pixels (kMinLogLines).
     static int MinLogHeight();
+    // Where the view and the log go in the window (NDX_LayoutFor): the
+    // view, the log's least height, the height a window opens with.
+    static NDX_LayoutRules LayoutRules();
 
     // Opens the window. Returns false when no window can be made.
     bool Create();
@@ -107,6 +117,9 @@ public:
     // Shows new log lines in the strip under the view, and a notice for a
     // while in its top right corner (over the view's while it is hidden).
     void ShowLog();
+    // The log's picture: its ground, the rule at the top and the newest
+    // lines that fit whole, at the bottom.
+    void DrawLogLines(NDX_Surface& strip) const;
     void ShowNotice(const std::string& text);
     const std::string& Notice() const { return notice_; }
     // The speedrun timer's text for the strip's corner; empty when it is off

@@ -8,12 +8,14 @@
 
 namespace {
 
-// The view, and a least strip of five lines of a 12-pixel font and its frame.
+// The view; a least strip of three lines of an 11-pixel line and its
+// frame, and five of them as a window opens.
 NDX_LayoutRules Rules(bool stripShown) {
     NDX_LayoutRules r;
     r.viewWidth = 320;
     r.viewHeight = 240;
-    r.minStripHeight = 63;
+    r.minStripHeight = 37;
+    r.startStripHeight = 59;
     r.stripShown = stripShown;
     return r;
 }
@@ -32,29 +34,35 @@ void ExpectRect(const NDX_Rect& got, const Rect& want, const char* what) {
 struct LayoutCase {
     int width, height;
     bool strip;
-    int scale;
+    int scale, stripScale;
     Rect view;
     Rect strip_;
     int stripPictureWidth, stripPictureHeight;
 };
 
 // Worked out by hand from the rules: the largest whole scale at which the
-// view and the least strip fit; the view centred across the width, at the
-// top over the strip, centred in the height without it.
+// view and the least strip at 1x fit; the strip at the largest scale up to
+// the view's at which it keeps its least height; the view centred across
+// the width, at the top over the strip, centred in the height without it.
 const LayoutCase kLayouts[] = {
-    {320, 371, true, 1, {0, 0, 320, 240}, {0, 240, 320, 371}, 320, 131},         // the classic window
-    {640, 742, true, 2, {0, 0, 640, 480}, {0, 480, 640, 742}, 320, 131},         // the same at 2x
-    {641, 743, true, 2, {0, 0, 640, 480}, {0, 480, 641, 743}, 321, 132},         // odd sizes: the last pixel cut
-    {1366, 768, true, 2, {363, 0, 1003, 480}, {0, 480, 1366, 768}, 683, 144},    // a laptop, fullscreen
-    {1366, 768, false, 3, {203, 24, 1163, 744}, {0, 0, 0, 0}, 0, 0},             // the same without the log
-    {1920, 1080, true, 3, {480, 0, 1440, 720}, {0, 720, 1920, 1080}, 640, 120},  // full HD
-    {1920, 1080, false, 4, {320, 60, 1600, 1020}, {0, 0, 0, 0}, 0, 0},
-    {3840, 2160, false, 9, {480, 0, 3360, 2160}, {0, 0, 0, 0}, 0, 0},            // the height decides
-    {1000, 500, true, 1, {340, 0, 660, 240}, {0, 240, 1000, 500}, 1000, 260},    // wide and low
-    {700, 2000, true, 2, {30, 0, 670, 480}, {0, 480, 700, 2000}, 350, 760},      // narrow and tall
-    {959, 719, false, 2, {159, 119, 799, 599}, {0, 0, 0, 0}, 0, 0},              // just short of 3x
-    {700, 605, true, 1, {190, 0, 510, 240}, {0, 240, 700, 605}, 700, 365},       // 2x would cut the strip short
-    {300, 200, true, 1, {0, 0, 320, 240}, {0, 0, 0, 0}, 0, 0},                   // smaller than the view
+    {320, 371, true, 1, 1, {0, 0, 320, 240}, {0, 240, 320, 371}, 320, 131},         // the classic window
+    {640, 742, true, 2, 2, {0, 0, 640, 480}, {0, 480, 640, 742}, 320, 131},         // the same at 2x
+    {641, 743, true, 2, 2, {0, 0, 640, 480}, {0, 480, 641, 743}, 321, 132},         // odd sizes: the last pixel cut
+    {1366, 768, true, 3, 1, {203, 0, 1163, 720}, {0, 720, 1366, 768}, 1366, 48},    // a laptop, fullscreen
+    {1366, 768, false, 3, 3, {203, 24, 1163, 744}, {0, 0, 0, 0}, 0, 0},             // the same without the log
+    {1920, 1080, true, 4, 3, {320, 0, 1600, 960}, {0, 960, 1920, 1080}, 640, 40},   // full HD: the log at 3x
+    {1920, 1080, false, 4, 4, {320, 60, 1600, 1020}, {0, 0, 0, 0}, 0, 0},
+    {3840, 2160, true, 8, 6, {640, 0, 3200, 1920}, {0, 1920, 3840, 2160}, 640, 40}, // 4K: 9x would leave no log
+    {3840, 2160, false, 9, 9, {480, 0, 3360, 2160}, {0, 0, 0, 0}, 0, 0},            // the height decides
+    {1280, 720, true, 2, 2, {320, 0, 960, 480}, {0, 480, 1280, 720}, 640, 120},     // 3x would leave no log
+    {1280, 1024, true, 4, 1, {0, 0, 1280, 960}, {0, 960, 1280, 1024}, 1280, 64},    // the window tests' screen
+    {800, 600, true, 2, 2, {80, 0, 720, 480}, {0, 480, 800, 600}, 400, 60},
+    {1000, 500, true, 1, 1, {340, 0, 660, 240}, {0, 240, 1000, 500}, 1000, 260},    // wide and low
+    {700, 2000, true, 2, 2, {30, 0, 670, 480}, {0, 480, 700, 2000}, 350, 760},      // narrow and tall
+    {959, 719, false, 2, 2, {159, 119, 799, 599}, {0, 0, 0, 0}, 0, 0},              // just short of 3x
+    {700, 516, true, 1, 1, {190, 0, 510, 240}, {0, 240, 700, 516}, 700, 276},       // 2x would cut the strip short
+    {700, 517, true, 2, 1, {30, 0, 670, 480}, {0, 480, 700, 517}, 700, 37},         // 2x, the strip at its least
+    {300, 200, true, 1, 1, {0, 0, 320, 240}, {0, 0, 0, 0}, 0, 0},                   // smaller than the view
 };
 
 }  // namespace
@@ -65,6 +73,7 @@ TEST(Layout, ScaleViewAndStripForEveryWindowSize) {
                                         << " the strip");
         const NDX_Layout layout = NDX_LayoutFor(c.width, c.height, Rules(c.strip));
         EXPECT_EQ(layout.scale, c.scale);
+        EXPECT_EQ(layout.stripScale, c.stripScale);
         EXPECT_EQ(NDX_ScaleFor(c.width, c.height, Rules(c.strip)), c.scale);
         ExpectRect(layout.view, c.view, "view");
         ExpectRect(layout.strip, c.strip_, "strip");
@@ -73,6 +82,10 @@ TEST(Layout, ScaleViewAndStripForEveryWindowSize) {
         // Never stretched: the view is the unscaled view times the scale.
         EXPECT_EQ(layout.view.Width(), 320 * layout.scale);
         EXPECT_EQ(layout.view.Height(), 240 * layout.scale);
+        // A strip shown in full keeps its least height at its scale.
+        if (c.strip && layout.strip.Height() > 0) {
+            EXPECT_GE(layout.StripPictureHeight(), 37);
+        }
     }
 }
 
@@ -115,9 +128,9 @@ TEST(Layout, PointerInTheMarginsStaysOnTheViewsBorder) {
         int viewX, viewY;
     } cases[] = {
         {1366, 768, true, 0, 0, 0, 0},          // left margin, top
-        {1366, 768, true, 362, 100, 0, 50},     // one pixel left of the view
-        {1366, 768, true, 363, 100, 0, 50},     // its first column
-        {1366, 768, true, 1003, 479, 319, 239}, // one pixel right of the view, its last row
+        {1366, 768, true, 202, 100, 0, 33},     // one pixel left of the view (3x)
+        {1366, 768, true, 203, 100, 0, 33},     // its first column
+        {1366, 768, true, 1163, 719, 319, 239}, // one pixel right of the view, its last row
         {1366, 768, true, 1365, 767, 319, 239}, // the strip's far corner
         {1366, 768, false, 500, 0, 99, 0},      // above the centred view
         {1366, 768, false, 500, 23, 99, 0},
@@ -144,10 +157,10 @@ TEST(Layout, StartSizeIsTheLargestScaleWithFiveLinesOfLog) {
         {1229, 691, true, 640, 691},    // 1366 x 768 less its frame: 2x, the log cut to what fits
         {1728, 972, true, 960, 972},    // 1920 x 1080: 3x
         {2304, 1296, true, 1280, 1296}, // 2560 x 1440: 4x
-        {2000, 1500, true, 1280, 1484}, // room for the usual log: 4x, the log its usual height
+        {2000, 1490, true, 1280, 1484}, // room for the usual log: 4x, the log its usual height
         {720, 540, true, 320, 371},     // 800 x 600: 1x
-        {1229, 605, true, 320, 371},    // 2x would leave the log less than five lines
-        {1229, 606, true, 640, 606},    // exactly five lines at 2x
+        {1229, 597, true, 320, 371},    // 2x would leave the log less than five lines
+        {1229, 598, true, 640, 598},    // exactly five lines at 2x
         {1229, 691, false, 640, 480},   // without the log the view alone
         {300, 200, true, 320, 240},     // too small a desktop: the view at 1x all the same
     };
@@ -189,7 +202,8 @@ TEST(Layout, AtEveryDisplayScaleTheWindowHasWholeScreenPixels) {
         EXPECT_EQ(layout.scale, c.scale);
         EXPECT_EQ(layout.view.Width(), 320 * c.scale);
         EXPECT_EQ(layout.view.Height(), 240 * c.scale);
-        EXPECT_GE(layout.strip.Height(), rules.minStripHeight * c.scale);
+        EXPECT_EQ(layout.stripScale, c.scale);
+        EXPECT_GE(layout.strip.Height(), rules.startStripHeight * c.scale);
     }
 }
 

@@ -127,3 +127,73 @@ TEST(Log, TheStripShowsOnlyWholeLines) {
         for (int i = 0; i < 3; ++i) EXPECT_GT(lit(firstRow + i * lh, firstRow + (i + 1) * lh), 40) << i;
     }
 }
+
+namespace {
+
+// Whether the line of the log is drawn whole in the strip's picture, in the
+// log's colours, as its lines start: at the third column.
+bool LogShowsLine(const NDX_Surface& strip, const std::string& text) {
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText(text.c_str(), &w, &h);
+    NDX_Surface probe;
+    probe.Create(nullptr, w, h);
+    probe.Fill(0x101418);
+    probe.DrawText(0, 0, 0xB8C4CC, "%s", text.c_str());
+    for (int top = 0; top + h <= strip.Height(); ++top) {
+        bool same = 3 + w <= strip.Width();
+        for (int y = 0; y < h && same; ++y)
+            for (int x = 0; x < w && same; ++x) same = strip.GetPixel(3 + x, top + y) == probe.GetPixel(x, y);
+        if (same) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A whole screen with the log shown: the view takes the largest scale that
+// leaves three whole lines of the log under it, the log drawn at the view's
+// scale where that holds them and at a smaller one where not (at 1920 x 1080
+// the view was 3x over a nearly empty log a third of the screen high). The
+// lines are counted in the log's own picture as the window draws it.
+TEST(Layout, AFullScreenGivesTheViewItsLargestScaleAndTheLogThreeLinesAtLeast) {
+    const struct {
+        int width, height;
+        int scale, logScale, lines;
+    } cases[] = {
+        {1920, 1080, 4, 3, 3},  // 960 rows of view, 120 of log
+        {1366, 768, 3, 1, 4},
+        {1280, 720, 2, 2, 10},  // 3x would fill the height
+        {3840, 2160, 8, 6, 3},
+        {800, 600, 2, 2, 5},
+        {1280, 1024, 4, 1, 5},
+        {2560, 1440, 5, 5, 4},
+        {1024, 768, 3, 1, 4},
+    };
+    TForm1 form;
+    // Names of one length: none is the start of another.
+    auto line = [](int i) { return "log line " + std::to_string(10 + i); };
+    for (int i = 0; i < 40; ++i) form.MessageMemo.Add(line(i));
+    const NDX_LayoutRules rules = TForm1::LayoutRules();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const NDX_Layout layout = NDX_LayoutFor(c.width, c.height, rules);
+        EXPECT_EQ(layout.scale, c.scale);
+        EXPECT_EQ(layout.stripScale, c.logScale);
+        // One scale more would not leave the log its three lines, at any scale.
+        EXPECT_LT(c.height - 240 * (c.scale + 1), TForm1::MinLogHeight());
+        NDX_Surface strip;
+        strip.Create(nullptr, layout.StripPictureWidth(), layout.StripPictureHeight());
+        form.DrawLogLines(strip);
+        int shown = 0;
+        for (int i = 0; i < 40; ++i)
+            if (LogShowsLine(strip, line(i))) {
+                ++shown;
+                EXPECT_GE(i, 40 - c.lines) << "an older line than the newest that fit";
+            }
+        EXPECT_EQ(shown, c.lines);
+        // The picture is what the window shows of it at the log's scale, no
+        // more: its last row reaches the window's bottom edge.
+        EXPECT_GE(layout.strip.top + strip.Height() * layout.stripScale, c.height);
+        EXPECT_LT(layout.strip.top + (strip.Height() - 1) * layout.stripScale, c.height);
+    }
+}

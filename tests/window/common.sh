@@ -11,12 +11,13 @@ rm -rf "$XDG_CONFIG_HOME"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# The screen is 1280 x 1024 unless SCREEN (WIDTHxHEIGHT) says otherwise.
 start_x() {
     # The server picks a free display itself and names it when ready: two
     # tests starting at once (other builds on the machine) never share one.
     local number="$OUT/display.$$"
     rm -f "$number"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN:-1280x1024}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 200); do
         if [ -s "$number" ]; then
