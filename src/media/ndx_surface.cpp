@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "ndx_error.h"
 #include "ndx_file.h"
@@ -37,6 +38,41 @@ std::atomic<unsigned long long> g_surfaceIds{0};
 // More places than this and the whole backdrop is copied again: cheaper
 // than keeping count of a surface drawn on all over.
 constexpr size_t kMaxDrawnOver = 96;
+
+// The one surface in the program whose frame is pending (its copies noted,
+// not yet made), and the thread that draws on it. A write to any other
+// surface on that thread brings it up to date first, as that surface may
+// be its backdrop or a picture it draws from. A second surface laid on its
+// backdrop while another thread's frame is pending puts back its places at
+// once instead.
+std::mutex g_pendingLock;
+std::atomic<NDX_Surface*> g_pending{nullptr};
+std::thread::id g_pendingThread;
+
+NDX_Rect Meet(const NDX_Rect& a, const NDX_Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+bool Empty(const NDX_Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+long long Area(const NDX_Rect& r) { return Empty(r) ? 0 : static_cast<long long>(r.Width()) * r.Height(); }
+
+// A place to put back: merged into the last one where the box round both
+// costs no more than the two (a sprite moved a pixel, a chain grown a row).
+void AddDirty(std::vector<NDX_Rect>& dirty, const NDX_Rect& r) {
+    if (Empty(r)) return;
+    if (!dirty.empty()) {
+        NDX_Rect& last = dirty.back();
+        const NDX_Rect box{std::min(last.left, r.left), std::min(last.top, r.top), std::max(last.right, r.right),
+                           std::max(last.bottom, r.bottom)};
+        if (Area(box) <= Area(last) + Area(r) - Area(Meet(last, r))) {
+            last = box;
+            return;
+        }
+    }
+    dirty.push_back(r);
+}
 
 // A row of a copy that leaves out black.
 inline void KeyedRow(NDX_Color* into, const NDX_Color* from, int w) {
@@ -117,6 +153,7 @@ int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
     SDL_FreeSurface(loaded);
     if (!rgb) return NDXERR_BADFILE;
 
+    WillWrite();
     width_ = rgb->w;
     height_ = rgb->h;
     pixels_.assign(size_t(width_) * height_, 0);
@@ -133,6 +170,7 @@ int NDX_Surface::LoadBitmap(NDX_Screen*, int, const char* path, int) {
 }
 
 int NDX_Surface::Create(NDX_Screen*, int width, int height, int) {
+    WillWrite();
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
     pixels_.assign(size_t(width_) * height_, 0);
@@ -146,30 +184,200 @@ void NDX_Surface::NewPicture() {
     changes_ = 0;
 }
 
-void NDX_Surface::Touched(const NDX_Rect& rc) {
-    ++changes_;
-    if (!backdrop_) return;
-    if (rc.left <= 0 && rc.top <= 0 && rc.right >= width_ && rc.bottom >= height_) {
-        backdrop_ = nullptr;  // nothing of it is left
-    } else if (drawnOver_.size() >= kMaxDrawnOver) {
-        backdrop_ = nullptr;
+NDX_Surface::~NDX_Surface() {
+    if (pending_) {
+        std::lock_guard<std::mutex> lock(g_pendingLock);
+        if (g_pending.load(std::memory_order_relaxed) == this) g_pending.store(nullptr, std::memory_order_release);
     } else {
-        drawnOver_.push_back(rc);
+        // A pending frame may draw from this one.
+        SettlePending();
     }
 }
 
+void NDX_Surface::WillWrite() {
+    if (pending_)
+        Settle();
+    else
+        SettlePending();
+}
+
+void NDX_Surface::SettlePending() {
+    if (!g_pending.load(std::memory_order_acquire)) return;
+    NDX_Surface* p = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(g_pendingLock);
+        p = g_pending.load(std::memory_order_relaxed);
+        if (!p || g_pendingThread != std::this_thread::get_id()) return;
+        g_pending.store(nullptr, std::memory_order_release);
+    }
+    p->pending_ = false;
+    p->Resolve();
+}
+
+void NDX_Surface::Settle() {
+    if (!pending_) return;
+    {
+        std::lock_guard<std::mutex> lock(g_pendingLock);
+        if (g_pending.load(std::memory_order_relaxed) == this) g_pending.store(nullptr, std::memory_order_release);
+    }
+    pending_ = false;
+    Resolve();
+}
+
+void NDX_Surface::Resolve() {
+    // The pixels hold the backdrop and shown_; they are to hold the backdrop
+    // and asked_. Where every copy that covers a place is in both lists, in
+    // the same order, the place already holds what it should; the pairing
+    // below keeps the order, so only the places of the copies left unpaired
+    // are put back and have asked_ drawn again over them, cut to them.
+    std::vector<NDX_Rect>& dirty = dirty_;
+    dirty.clear();
+    constexpr size_t kLookAhead = 4;
+    size_t i = 0, j = 0;
+    const size_t was = shown_.size(), now = asked_.size();
+    while (i < was && j < now) {
+        if (shown_[i].Same(asked_[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        bool paired = false;
+        // One gone from the list (a key taken), or one come (a drop falling).
+        for (size_t k = 1; k <= kLookAhead && i + k < was && !paired; ++k)
+            if (shown_[i + k].Same(asked_[j])) {
+                for (size_t m = i; m < i + k; ++m) AddDirty(dirty, shown_[m].to);
+                i += k;
+                paired = true;
+            }
+        for (size_t k = 1; k <= kLookAhead && j + k < now && !paired; ++k)
+            if (shown_[i].Same(asked_[j + k])) {
+                for (size_t m = j; m < j + k; ++m) AddDirty(dirty, asked_[m].to);
+                j += k;
+                paired = true;
+            }
+        if (!paired) {
+            // One moved or changed.
+            AddDirty(dirty, shown_[i++].to);
+            AddDirty(dirty, asked_[j++].to);
+        }
+    }
+    for (; i < was; ++i) AddDirty(dirty, shown_[i].to);
+    for (; j < now; ++j) AddDirty(dirty, asked_[j].to);
+    if (!dirty.empty()) {
+        NDX_Rect box = dirty[0];
+        for (const NDX_Rect& r : dirty)
+            box = {std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
+                   std::max(box.bottom, r.bottom)};
+        // Many places: the box round them all, so that every copy is drawn
+        // again once at most, not once for each place.
+        constexpr size_t kMaxPlaces = 12;
+        if (dirty.size() > kMaxPlaces) dirty.assign(1, box);
+        for (const NDX_Rect& r : dirty) {
+            const NDX_Color* from = backdrop_->pixels_.data() + size_t(r.top) * size_t(width_) + size_t(r.left);
+            NDX_Color* into = pixels_.data() + size_t(r.top) * size_t(width_) + size_t(r.left);
+            OpaqueRows(into, size_t(width_), from, size_t(width_), r.Width(), r.Height());
+        }
+        for (const Drawn& d : asked_) {
+            if (Empty(Meet(d.to, box))) continue;
+            for (const NDX_Rect& r : dirty) Make(d, r);
+        }
+    }
+    shown_.swap(asked_);
+    asked_.clear();
+}
+
+void NDX_Surface::Noted(const Drawn& d) {
+    ++changes_;
+    if (!backdrop_) return;
+    const NDX_Rect& rc = d.to;
+    if ((rc.left <= 0 && rc.top <= 0 && rc.right >= width_ && rc.bottom >= height_) ||
+        shown_.size() >= kMaxDrawnOver) {
+        // Nothing of it is left, or too many places to keep count of.
+        backdrop_ = nullptr;
+        shown_.clear();
+    } else {
+        shown_.push_back(d);
+    }
+}
+
+void NDX_Surface::Touched(const NDX_Rect& rc) {
+    Drawn d;
+    d.to = rc;
+    Noted(d);
+}
+
+void NDX_Surface::Draw(const Drawn& d) {
+    const NDX_Rect& rc = d.to;
+    if (pending_ && asked_.size() < kMaxDrawnOver &&
+        !(rc.left <= 0 && rc.top <= 0 && rc.right >= width_ && rc.bottom >= height_)) {
+        asked_.push_back(d);
+        ++changes_;
+        return;
+    }
+    WillWrite();
+    Make(d, d.to);
+    Noted(d);
+}
+
+void NDX_Surface::Make(const Drawn& d, const NDX_Rect& clip) {
+    const NDX_Rect r = Meet(d.to, clip);
+    if (Empty(r)) return;
+    const NDX_Surface* src = d.src;
+    const int sx = d.srcRect.left + (r.left - d.x);
+    const int w = r.Width();
+    const size_t fromStride = size_t(src->width_), intoStride = size_t(width_);
+    NDX_Color* into = pixels_.data() + size_t(r.top) * intoStride + size_t(r.left);
+    if (d.kind == Drawn::kKeyedDown) {
+        const int h = d.srcRect.Height();
+        // The copy's row of the source: the place in its own copy, from where
+        // the first copy would have started.
+        int phase = int((static_cast<long long>(r.top) - d.y) % h);
+        const NDX_Color* first = src->pixels_.data() + size_t(d.srcRect.top) * fromStride + size_t(sx);
+        const NDX_Color* from = first + size_t(phase) * fromStride;
+        for (int row = r.top; row < r.bottom; ++row, into += intoStride) {
+            KeyedRow(into, from, w);
+            if (++phase == h) {
+                phase = 0;
+                from = first;
+            } else {
+                from += fromStride;
+            }
+        }
+        return;
+    }
+    const int sy = d.srcRect.top + (r.top - d.y);
+    const NDX_Color* from = src->pixels_.data() + size_t(sy) * fromStride + size_t(sx);
+    if (d.kind == Drawn::kKeyed) {
+        for (int row = 0; row < r.Height(); ++row, from += fromStride, into += intoStride) KeyedRow(into, from, w);
+    } else {
+        OpaqueRows(into, intoStride, from, fromStride, w, r.Height());
+    }
+}
 
 void NDX_Surface::LayBackdrop(const NDX_Surface& backdrop) {
+    // The last frame first, if nothing has looked at it.
+    WillWrite();
     const bool same = backdrop_ == &backdrop && backdropId_ == backdrop.id_ && backdropChanges_ == backdrop.changes_ &&
                       backdrop.width_ == width_ && backdrop.height_ == height_;
+    if (same) {
+        std::lock_guard<std::mutex> lock(g_pendingLock);
+        if (!g_pending.load(std::memory_order_relaxed)) {
+            g_pending.store(this, std::memory_order_release);
+            g_pendingThread = std::this_thread::get_id();
+            pending_ = true;
+            asked_.clear();
+            return;
+        }
+    }
     // The copies below are no drawing over the backdrop.
     backdrop_ = nullptr;
     if (!same) {
         CopyRect(&backdrop, this, 0, 0, {0, 0, backdrop.width_, backdrop.height_});
     } else {
-        for (const NDX_Rect& rc : drawnOver_) CopyRect(&backdrop, this, rc.left, rc.top, rc);
+        // Another thread's frame is pending: every place drawn over goes back now.
+        for (const Drawn& d : shown_) CopyRect(&backdrop, this, d.to.left, d.to.top, d.to);
     }
-    drawnOver_.clear();
+    shown_.clear();
     // Remembered only when the copy covered this surface wholly.
     const bool whole = backdrop.width_ == width_ && backdrop.height_ == height_ && width_ <= NDX_VIEW_WIDTH &&
                        height_ <= NDX_VIEW_HEIGHT;
@@ -179,6 +387,7 @@ void NDX_Surface::LayBackdrop(const NDX_Surface& backdrop) {
 }
 
 void NDX_Surface::Fill(NDX_Color color) {
+    WillWrite();
     // Black, the every-frame case, is all zero bytes.
     if ((color & 0xFFFFFF) == 0)
         std::memset(pixels_.data(), 0, pixels_.size() * sizeof(NDX_Color));
@@ -188,12 +397,14 @@ void NDX_Surface::Fill(NDX_Color color) {
 }
 
 NDX_Color NDX_Surface::GetPixel(int x, int y) const {
+    Look();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     return pixels_[size_t(y) * width_ + x];
 }
 
 void NDX_Surface::SetPixel(int x, int y, NDX_Color color) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    WillWrite();
     PutPixel(x, y, color);
     Touched({x, y, x + 1, y + 1});
 }
@@ -213,22 +424,29 @@ int NDX_Surface::Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, co
     if (x >= dst->Width() || y >= dst->Height()) return -1;
     NDX_Rect to{x, y, x + srcRect.Width(), y + srcRect.Height()};
     if (!ClipToView(dst, to)) return -1;
-    const int sx = srcRect.left + (to.left - x);
-    const int sy = srcRect.top + (to.top - y);
-    const int w = to.Width();
-    const NDX_Color* from = src->pixels_.data() + size_t(sy) * size_t(src->width_) + size_t(sx);
-    NDX_Color* into = dst->pixels_.data() + size_t(to.top) * size_t(dst->width_) + size_t(to.left);
-    const size_t fromStride = size_t(src->width_), intoStride = size_t(dst->width_);
-    if (keyed) {
-        for (int row = 0; row < to.Height(); ++row, from += fromStride, into += intoStride) KeyedRow(into, from, w);
-    } else if (src == dst) {
+    if (src == dst) {
         // The rows may overlap.
-        for (int row = 0; row < to.Height(); ++row, from += fromStride, into += intoStride)
-            std::memmove(into, from, size_t(w) * sizeof(NDX_Color));
-    } else {
-        OpaqueRows(into, intoStride, from, fromStride, w, to.Height());
+        dst->WillWrite();
+        const int sx = srcRect.left + (to.left - x);
+        const int sy = srcRect.top + (to.top - y);
+        const size_t stride = size_t(dst->width_);
+        const NDX_Color* from = dst->pixels_.data() + size_t(sy) * stride + size_t(sx);
+        NDX_Color* into = dst->pixels_.data() + size_t(to.top) * stride + size_t(to.left);
+        for (int row = 0; row < to.Height(); ++row, from += stride, into += stride)
+            std::memmove(into, from, size_t(to.Width()) * sizeof(NDX_Color));
+        dst->Touched(to);
+        return 0;
     }
-    dst->Touched(to);
+    Drawn d;
+    d.kind = keyed ? Drawn::kKeyed : Drawn::kOpaque;
+    d.src = src;
+    d.srcId = src->id_;
+    d.srcChanges = src->changes_;
+    d.srcRect = srcRect;
+    d.x = x;
+    d.y = y;
+    d.to = to;
+    dst->Draw(d);
     return 0;
 }
 
@@ -239,24 +457,32 @@ int NDX_Surface::CopyRectKeyedDown(const NDX_Surface* src, NDX_Surface* dst, int
     const long long bottom = static_cast<long long>(y) + height;
     NDX_Rect to{x, y, x + srcRect.Width(), int(std::min<long long>(bottom, NDX_VIEW_HEIGHT))};
     if (!ClipToView(dst, to)) return -1;
-    const int sx = srcRect.left + (to.left - x);
-    const int w = to.Width(), h = srcRect.Height();
-    // The copy's row of the source: the place in its own copy, from where
-    // the first copy would have started.
-    int phase = int((static_cast<long long>(to.top) - y) % h);
-    const NDX_Color* first = src->pixels_.data() + size_t(srcRect.top) * size_t(src->width_) + size_t(sx);
-    const NDX_Color* from = first + size_t(phase) * size_t(src->width_);
-    NDX_Color* into = dst->pixels_.data() + size_t(to.top) * size_t(dst->width_) + size_t(to.left);
-    for (int row = to.top; row < to.bottom; ++row, into += dst->width_) {
-        KeyedRow(into, from, w);
-        if (++phase == h) {
-            phase = 0;
-            from = first;
-        } else {
-            from += src->width_;
-        }
+    if (src == dst) {
+        // Rows drawn may be read again further down: made here and now.
+        dst->WillWrite();
+        Drawn d;
+        d.kind = Drawn::kKeyedDown;
+        d.src = src;
+        d.srcRect = srcRect;
+        d.x = x;
+        d.y = y;
+        d.height = height;
+        d.to = to;
+        dst->Make(d, to);
+        dst->Touched(to);
+        return 0;
     }
-    dst->Touched(to);
+    Drawn d;
+    d.kind = Drawn::kKeyedDown;
+    d.src = src;
+    d.srcId = src->id_;
+    d.srcChanges = src->changes_;
+    d.srcRect = srcRect;
+    d.x = x;
+    d.y = y;
+    d.height = height;
+    d.to = to;
+    dst->Draw(d);
     return 0;
 }
 
@@ -266,6 +492,7 @@ int NDX_Surface::StretchRect(const NDX_Surface* src, NDX_Surface* dst, const NDX
     if (!src || !dst || !LiesOn(src, srcRect) || dstRect.Width() <= 0 || dstRect.Height() <= 0) return -1;
     NDX_Rect to = dstRect;
     if (!ClipToView(dst, to)) return -1;
+    dst->WillWrite();
     for (int y = to.top; y < to.bottom; ++y) {
         const int sy = srcRect.top + int(static_cast<long long>(y - dstRect.top) * srcRect.Height() / dstRect.Height());
         for (int x = to.left; x < to.right; ++x) {
@@ -388,6 +615,7 @@ void NDX_Surface::StampText(int x, int y, const char* text, NDX_Color color, con
         return;
     }
     if (stamp.dots.empty()) return;
+    WillWrite();
     for (const TextStamp::Dot& d : stamp.dots) {
         const int px = x + d.dx, py = y + d.dy;
         if (px >= 0 && py >= 0 && px < width_ && py < height_) PutPixel(px, py, d.color);
@@ -421,6 +649,7 @@ void NDX_Surface::DrawTextOutlined(int x, int y, NDX_Color color, NDX_Color outl
 void NDX_Surface::MeasureText(const char* text, int* width, int* height) { NDX_Font::Measure(text, width, height); }
 
 int NDX_Surface::SaveBitmap(const char* path) const {
+    Look();
     const int rowBytes = (width_ * 3 + 3) & ~3;
     const uint32_t imageBytes = uint32_t(rowBytes) * height_;
     unsigned char h[54] = {'B', 'M'};

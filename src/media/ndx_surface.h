@@ -11,6 +11,7 @@ class NDX_Screen;
 class NDX_Surface {
 public:
     NDX_Surface() = default;
+    ~NDX_Surface();
     NDX_Surface(const NDX_Surface&) = delete;
     NDX_Surface& operator=(const NDX_Surface&) = delete;
 
@@ -62,10 +63,14 @@ public:
 
     // Makes the view of this surface a copy of `backdrop`, as CopyRect of
     // the whole of it to (0, 0) would. The surface remembers the backdrop
-    // and every place drawn on since; when the same backdrop, unchanged, is
-    // laid again, only those places are copied back, as everything else
-    // still holds it. (A frame's map under a few small sprites is a few
-    // small copies instead of the whole view.)
+    // and every copy drawn on it since. When the same backdrop, unchanged,
+    // is laid again, the copies that follow are only noted; the first time
+    // the picture is looked at (or anything else is drawn, or the next
+    // backdrop is laid), it is brought up to date where it differs: a copy
+    // of the same picture to the same place as last time is already there,
+    // and only the places of copies that moved, changed, came or went are
+    // put back and drawn again. (A frame's map under sprites that mostly
+    // stand still costs a few small copies instead of the whole view.)
     void LayBackdrop(const NDX_Surface& backdrop);
 
     int Width() const { return width_; }
@@ -73,17 +78,61 @@ public:
     bool Valid() const { return width_ > 0 && height_ > 0; }
     NDX_Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, NDX_Color color);
-    const NDX_Color* Pixels() const { return pixels_.data(); }
+    const NDX_Color* Pixels() const {
+        Look();
+        return pixels_.data();
+    }
 
     // Writes the surface as a 24-bit BMP (screenshots, test output). 1 on success.
     int SaveBitmap(const char* path) const;
 
 private:
+    // One copy drawn on this surface over its backdrop: enough to tell it
+    // from another and to draw it again, cut to a rectangle. Anything else
+    // written (a text, a pixel, a fill) is kOther: only its place is kept,
+    // and it never matches.
+    struct Drawn {
+        enum Kind : unsigned char { kOther, kOpaque, kKeyed, kKeyedDown };
+        Kind kind = kOther;
+        const NDX_Surface* src = nullptr;  // read only while the frame is pending
+        unsigned long long srcId = 0, srcChanges = 0;
+        NDX_Rect srcRect;
+        int x = 0, y = 0, height = 0;  // height: kKeyedDown's rows
+        NDX_Rect to;                   // what it covers, cut to the view
+        bool Same(const Drawn& o) const {
+            return kind != kOther && kind == o.kind && srcId == o.srcId && srcChanges == o.srcChanges &&
+                   srcRect.left == o.srcRect.left && srcRect.top == o.srcRect.top &&
+                   srcRect.right == o.srcRect.right && srcRect.bottom == o.srcRect.bottom && x == o.x &&
+                   y == o.y && height == o.height;
+        }
+    };
+
     static int Copy(const NDX_Surface* src, NDX_Surface* dst, int x, int y, const NDX_Rect& srcRect, bool keyed);
-    // Every write goes through here with the (clipped) rectangle it covers:
-    // the surface counts a change, and the places drawn over its
-    // backdrop are noted.
+    // A copy onto this surface: noted while the frame is pending, else made.
+    void Draw(const Drawn& d);
+    // Makes the part of a copy that lies in `clip`.
+    void Make(const Drawn& d, const NDX_Rect& clip);
+    // Every write goes through these two: WillWrite before the first pixel
+    // changes (a pending frame, this one's or one that may draw from this
+    // surface, is brought up to date first), Touched with the (clipped)
+    // rectangle written after: the surface counts a change, and the places
+    // drawn over its backdrop are noted. Anything new that writes pixels
+    // must call both.
+    void WillWrite();
     void Touched(const NDX_Rect& rc);
+    void Noted(const Drawn& d);
+    // Readers see the picture up to date.
+    void Look() const {
+        // Only a surface a backdrop was laid on is ever pending, and that is
+        // no const object.
+        if (pending_) const_cast<NDX_Surface*>(this)->Settle();
+    }
+    // The pending frame brought up to date: from the backdrop and shown_ to
+    // the backdrop and asked_.
+    void Settle();
+    // The pending frame of this thread, whichever surface it is on.
+    static void SettlePending();
+    void Resolve();
     // A picture made or loaded: an id of its own, no changes yet.
     void NewPicture();
     // Texts are drawn once and stamped after that; `outline` null for none.
@@ -103,5 +152,10 @@ private:
     const NDX_Surface* backdrop_ = nullptr;
     unsigned long long backdropId_ = 0;
     unsigned long long backdropChanges_ = 0;
-    std::vector<NDX_Rect> drawnOver_;
+    // What the pixels hold over the backdrop, in the order drawn; and, while
+    // the frame is pending, what this frame has asked for so far.
+    std::vector<Drawn> shown_;
+    std::vector<Drawn> asked_;
+    std::vector<NDX_Rect> dirty_;  // Resolve's places to put back, kept for their room
+    bool pending_ = false;
 };

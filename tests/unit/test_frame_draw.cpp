@@ -5,7 +5,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app.h"
@@ -201,6 +204,205 @@ TEST(Backdrop, AnotherBackdropIsCopiedWhole) {
         view.LayBackdrop(now);
         EXPECT_EQ(FirstDifference(Snapshot(view), Snapshot(now), NDX_VIEW_WIDTH), "") << round;
     }
+}
+
+// Frame after frame of copies over one backdrop, as a level's sprites are
+// drawn: most stay, some move a pixel, come, go, change places in the list,
+// overlap, or are drawn from a picture that changed (between frames or in
+// the middle of one, after a copy from it), with texts, single pixels and
+// looks at the picture in between. Each frame the view must equal the
+// backdrop with the same things drawn on it in the same order on a plain
+// surface, whether the frame before was looked at or not.
+struct Sprite {
+    int kind;  // 0 opaque, 1 keyed, 2 keyed down
+    int sheet; // 0 the fixed sheet, 1 the one that changes, 2 one made for the frame alone
+    NDX_Rect src;
+    int x, y, height;
+};
+
+enum class Step { kCopy, kText, kPixel, kLook, kSheetChanged };
+
+struct Action {
+    Step step;
+    Sprite sprite{};
+};
+
+class Frames {
+public:
+    Frames() {
+        for (NDX_Surface* s : {&backdrop_, &view_, &plain_}) s->Create(nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
+        for (NDX_Surface* s : {&fixed_, &changing_, &plainChanging_}) s->Create(nullptr, 40, 40);
+        Noise(backdrop_, 1);
+        Noise(fixed_, 5);
+        Holes(fixed_);
+        Version(changing_, 0);
+    }
+
+    // Draws the actions on the view as a frame; with `look`, reads the view
+    // after it and compares it with the plain drawing.
+    void Frame(const std::vector<Action>& actions, bool look, const std::string& what) {
+        const int versionAtStart = version_;
+        view_.LayBackdrop(backdrop_);
+        for (const Action& a : actions) Apply(view_, changing_, a, true);
+        if (!look) return;
+        const std::vector<NDX_Color> quick = Snapshot(view_);
+        NDX_Surface::CopyRect(&backdrop_, &plain_, 0, 0, {0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT});
+        Version(plainChanging_, versionAtStart);
+        int version = versionAtStart;
+        for (const Action& a : actions) {
+            if (a.step == Step::kSheetChanged) Version(plainChanging_, ++version);
+            Apply(plain_, plainChanging_, a, false);
+        }
+        EXPECT_EQ(FirstDifference(quick, Snapshot(plain_), NDX_VIEW_WIDTH), "") << what;
+    }
+
+private:
+    static void Holes(NDX_Surface& s) {
+        for (int i = 0; i < s.Width(); ++i) s.SetPixel(i, (i * 7) % s.Height(), 0);
+    }
+    static void Version(NDX_Surface& s, int version) {
+        Noise(s, 100 + uint32_t(version));
+        Holes(s);
+    }
+
+    void Apply(NDX_Surface& into, NDX_Surface& changing, const Action& a, bool live) {
+        switch (a.step) {
+            case Step::kCopy: {
+                const Sprite& s = a.sprite;
+                NDX_Surface made;
+                if (s.sheet == 2) {
+                    made.Create(nullptr, 40, 40);
+                    Noise(made, 77);
+                }
+                const NDX_Surface* from = s.sheet == 0 ? &fixed_ : s.sheet == 1 ? &changing : &made;
+                if (s.kind == 0) NDX_Surface::CopyRect(from, &into, s.x, s.y, s.src);
+                if (s.kind == 1) NDX_Surface::CopyRectKeyed(from, &into, s.x, s.y, s.src);
+                if (s.kind == 2) NDX_Surface::CopyRectKeyedDown(from, &into, s.x, s.y, s.src, s.height);
+                break;
+            }
+            case Step::kText:
+                into.DrawText(a.sprite.x, a.sprite.y, 0xFFFF00, "LEVEL 7");
+                break;
+            case Step::kPixel:
+                into.SetPixel(a.sprite.x, a.sprite.y, 0x00FFFF);
+                break;
+            case Step::kLook:
+                (void)into.GetPixel(a.sprite.x, a.sprite.y);
+                break;
+            case Step::kSheetChanged:
+                if (live) Version(changing_, ++version_);
+                break;
+        }
+    }
+
+    NDX_Surface backdrop_, view_, plain_, fixed_, changing_, plainChanging_;
+    int version_ = 0;
+};
+
+TEST(Backdrop, FramesOfCopiesThatStayMoveComeAndGoEqualPlainDrawing) {
+    std::mt19937 random(20270102);
+    auto pick = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+    auto sprite = [&] {
+        Sprite s;
+        s.kind = pick(0, 2);
+        s.sheet = pick(0, 9) == 0 ? 2 : pick(0, 3) == 0 ? 1 : 0;
+        const int left = pick(0, 30), top = pick(0, 30);
+        s.src = {left, top, left + pick(1, 10), top + pick(1, 10)};
+        s.x = pick(-12, NDX_VIEW_WIDTH + 2);
+        s.y = pick(-12, NDX_VIEW_HEIGHT + 2);
+        s.height = pick(1, 120);
+        return s;
+    };
+    Frames frames;
+    std::vector<Action> list;
+    for (int i = 0; i < 14; ++i) list.push_back({Step::kCopy, sprite()});
+    // A crowd at one place, so that changes under and over others show.
+    for (int i = 0; i < 5; ++i) {
+        Sprite s = sprite();
+        s.x = 100 + i * 3;
+        s.y = 100 + i * 2;
+        list.push_back({Step::kCopy, s});
+    }
+    for (int frame = 0; frame < 600; ++frame) {
+        std::vector<Action> now = list;
+        const int changes = pick(0, 3);
+        for (int c = 0; c < changes; ++c) {
+            const size_t at = size_t(pick(0, int(now.size()) - 1));
+            switch (pick(0, 7)) {
+                case 0:  // moved a little
+                    now[at].sprite.x += pick(-2, 2);
+                    now[at].sprite.y += pick(-2, 2);
+                    break;
+                case 1:  // another picture
+                    now[at].sprite.src.left = now[at].sprite.src.right - 1;
+                    break;
+                case 2:  // a chain grown or shortened
+                    now[at].sprite.height = std::max(1, now[at].sprite.height + pick(-3, 3));
+                    break;
+                case 3:  // gone
+                    if (now.size() > 4) now.erase(now.begin() + long(at));
+                    break;
+                case 4:  // come
+                    now.insert(now.begin() + long(at), Action{Step::kCopy, sprite()});
+                    break;
+                case 5:  // two change places
+                    if (at + 1 < now.size()) std::swap(now[at], now[at + 1]);
+                    break;
+                case 6: {  // something that is no copy, for this frame alone
+                    const Step steps[] = {Step::kText, Step::kPixel, Step::kLook, Step::kSheetChanged};
+                    Action a{steps[pick(0, 3)], sprite()};
+                    a.sprite.x = pick(0, NDX_VIEW_WIDTH - 1);
+                    a.sprite.y = pick(0, NDX_VIEW_HEIGHT - 1);
+                    now.insert(now.begin() + long(at), a);
+                    break;
+                }
+                default:  // the changing picture changed between frames
+                    now.insert(now.begin(), Action{Step::kSheetChanged, {}});
+                    break;
+            }
+        }
+        frames.Frame(now, frame % 5 != 3, "frame " + std::to_string(frame));
+        if (::testing::Test::HasFailure()) break;
+        // Only the copies stay in the list for the next frame.
+        list.clear();
+        for (const Action& a : now)
+            if (a.step == Step::kCopy) list.push_back(a);
+    }
+}
+
+// A frame pending on one thread while another thread draws its own frames
+// over its own backdrop: neither picture is disturbed.
+TEST(Backdrop, FramesOnTwoThreadsAtOnce) {
+    NDX_Surface sprites;
+    sprites.Create(nullptr, 16, 16);
+    Noise(sprites, 3);
+    auto run = [&sprites](uint32_t seed, int frames, const std::function<void()>& midway) {
+        NDX_Surface backdrop, view, plain;
+        for (NDX_Surface* s : {&backdrop, &view, &plain}) s->Create(nullptr, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT);
+        Noise(backdrop, seed);
+        std::string diff;
+        for (int f = 0; f < frames && diff.empty(); ++f) {
+            view.LayBackdrop(backdrop);
+            NDX_Surface::CopyRectKeyed(&sprites, &view, 10 + f, 20, {0, 0, 16, 16});
+            NDX_Surface::CopyRect(&sprites, &view, 200, 100, {0, 0, 16, 16});
+            if (f == 1 && midway) midway();
+            NDX_Surface::CopyRectKeyedDown(&sprites, &view, 50, 10, {0, 0, 3, 6}, 40 + f);
+            const std::vector<NDX_Color> quick = Snapshot(view);
+            NDX_Surface::CopyRect(&backdrop, &plain, 0, 0, {0, 0, NDX_VIEW_WIDTH, NDX_VIEW_HEIGHT});
+            NDX_Surface::CopyRectKeyed(&sprites, &plain, 10 + f, 20, {0, 0, 16, 16});
+            NDX_Surface::CopyRect(&sprites, &plain, 200, 100, {0, 0, 16, 16});
+            NDX_Surface::CopyRectKeyedDown(&sprites, &plain, 50, 10, {0, 0, 3, 6}, 40 + f);
+            diff = FirstDifference(quick, Snapshot(plain), NDX_VIEW_WIDTH);
+        }
+        return diff;
+    };
+    std::string other;
+    const std::string mine = run(1, 4, [&] {
+        std::thread thread([&] { other = run(2, 6, nullptr); });
+        thread.join();
+    });
+    EXPECT_EQ(mine, "");
+    EXPECT_EQ(other, "");
 }
 
 // ------------------------------------------------------------ stamped texts
