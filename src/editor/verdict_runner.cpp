@@ -33,8 +33,10 @@ VerdictRunner::VerdictRunner(bool threaded) : threaded_(threaded) {}
 
 VerdictRunner::~VerdictRunner() {
     if (current_) Cancel(*current_);
+    if (shelved_) Cancel(*shelved_);
     for (auto& job : retiring_) Cancel(*job);
     if (current_ && current_->thread.joinable()) current_->thread.join();
+    if (shelved_ && shelved_->thread.joinable()) shelved_->thread.join();
     for (auto& job : retiring_)
         if (job->thread.joinable()) job->thread.join();
 }
@@ -48,41 +50,79 @@ void VerdictRunner::Cancel(Job& job) {
     job.woken.notify_all();
 }
 
-// The current verdict paused on the same level: resumed where it stopped.
-// With threads, only while its thread waits (it touches the verdict
-// otherwise).
-bool VerdictRunner::Resume(const std::vector<uint8_t>& bytes) {
-    if (!current_) return false;
-    Job& job = *current_;
-    std::string text;
+// A paused verdict of the same level resumed where it stopped: true, with
+// what the bar then shows in *view; the caller wakes its thread (Wake)
+// once the job is the current one. With threads, touched only while its
+// thread waits, under the job's lock.
+bool VerdictRunner::Resume(Job& job, const std::vector<uint8_t>& bytes, View* view) {
+    std::unique_lock<std::mutex> wait(job.wake, std::defer_lock);
     if (threaded_) {
-        std::lock_guard<std::mutex> wait(job.wake);
-        if (!job.paused || !job.verdict->ResumeOn(bytes)) return false;
-        text = job.verdict->Text();
-        job.paused = false;
-        job.resume = true;
-        // Its next pause is news even where nothing else differs.
-        job.shownOnce = false;
-    } else {
-        if (!job.verdict || !job.verdict->ResumeOn(bytes)) return false;
-        text = job.verdict->Text();
-        job.shownOnce = false;
+        wait.lock();
+        if (!job.paused) return false;
+    } else if (!job.verdict) {
+        return false;
     }
-    job.woken.notify_all();
-    std::lock_guard<std::mutex> hold(lock_);
-    view_.text = text;
-    view_.done = false;
-    changed_ = true;
+    LevelVerdict& v = *job.verdict;
+    if (!v.ResumeOn(bytes)) return false;
+    view->text = v.Text();
+    view->answer = v.Verdict();
+    view->done = false;
+    view->route = v.Route();
+    view->deadEnds = v.DeadEnds();
+    job.paused = false;
+    job.resume = threaded_;
+    // Its next pause is news even where nothing else differs.
+    job.shownOnce = false;
     return true;
 }
 
+void VerdictRunner::Wake(Job& job) { job.woken.notify_all(); }
+
+// What a paused verdict holds (-1 when the job is not paused).
+long long VerdictRunner::HeldWhilePaused(Job& job) {
+    std::unique_lock<std::mutex> wait(job.wake, std::defer_lock);
+    if (threaded_) {
+        wait.lock();
+        if (!job.paused) return -1;
+    } else if (!job.verdict || !job.verdict->Paused()) {
+        return -1;
+    }
+    return job.verdict->HeldBytes();
+}
+
 void VerdictRunner::Start(const std::vector<uint8_t>& bytes, const std::string& path) {
-    if (Resume(bytes)) return;
+    View resumed;
+    if (current_ && Resume(*current_, bytes, &resumed)) {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            view_ = std::move(resumed);
+            changed_ = true;
+        }
+        Wake(*current_);
+        return;
+    }
+    std::shared_ptr<Job> old;
+    if (shelved_ && Resume(*shelved_, bytes, &resumed)) {
+        // The change undone: the verdict set aside comes back.
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            old = std::move(current_);
+            current_ = std::move(shelved_);
+            view_ = std::move(resumed);
+            changed_ = true;
+        }
+        Wake(*current_);
+        if (old) Retire(std::move(old));
+        return;
+    }
+    // A paused verdict is set aside for the change to be undone, when it
+    // holds little: the new verdict's searches get what it leaves of the
+    // memory bound they share.
+    const long long held = current_ ? HeldWhilePaused(*current_) : -1;
+    std::shared_ptr<Job> shelving;
+    if (held >= 0 && held <= kMostShelved) shelving = current_;
     auto job = std::make_shared<Job>();
     job->verdict = std::make_unique<LevelVerdict>(bytes, path);
-    if (searchSeconds_ > 0) job->verdict->SetBounds(searchSeconds_, LevelVerdict::kMemoryBytes);
-    if (auditSeconds_ > 0) job->verdict->SetAuditSeconds(auditSeconds_);
-    std::shared_ptr<Job> old;
     {
         // A thread publishes only while its job is the current one.
         std::lock_guard<std::mutex> hold(lock_);
@@ -92,13 +132,24 @@ void VerdictRunner::Start(const std::vector<uint8_t>& bytes, const std::string& 
         view_.text = job->verdict->Text();
         changed_ = true;
     }
-    if (old) {
-        // Freed by its thread, or a piece in each of the next frames: a
-        // large search keeps many thousands of game states.
-        Cancel(*old);
-        retiring_.push_back(std::move(old));
+    if (shelving) {
+        if (shelved_) Retire(std::move(shelved_));
+        shelved_ = std::move(shelving);
+        shelvedBytes_ = held;
+        old.reset();
     }
+    if (old) Retire(std::move(old));
+    const long long memory = LevelVerdict::kMemoryBytes - (shelved_ ? shelvedBytes_ : 0);
+    job->verdict->SetBounds(searchSeconds_ > 0 ? searchSeconds_ : solver::Options().maxSeconds, memory);
+    if (auditSeconds_ > 0) job->verdict->SetAuditSeconds(auditSeconds_);
     if (threaded_) job->thread = std::thread([this, job] { Run(job); });
+}
+
+// Freed by its thread, or a piece in each of the next frames: a large
+// search keeps many thousands of game states.
+void VerdictRunner::Retire(std::shared_ptr<Job> job) {
+    Cancel(*job);
+    retiring_.push_back(std::move(job));
 }
 
 void VerdictRunner::Run(std::shared_ptr<Job> job) {

@@ -6,7 +6,8 @@
 // cancelled thread ends (and frees its searches) on its own, and is joined
 // once it has. A verdict whose audit paused at the end of its time
 // (LevelVerdict::Paused) is kept, its thread waiting, and the same level
-// started again resumes it instead of starting over.
+// started again resumes it instead of starting over; the latest one is kept
+// aside through a change, so that the change undone resumes it too.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -38,8 +39,8 @@ public:
     VerdictRunner& operator=(const VerdictRunner&) = delete;
 
     // A verdict on these bytes (written to `path` for the game to read) in
-    // place of the one under way; or, when the current one paused and was
-    // made from the same bytes, that one resumed.
+    // place of the one under way; or, when the current one or the one set
+    // aside paused and was made from the same bytes, that one resumed.
     void Start(const std::vector<uint8_t>& bytes, const std::string& path);
     // Once a frame: without threads, a slice of the search; with them, the
     // threads of cancelled verdicts that have ended are joined.
@@ -63,12 +64,22 @@ private:
     struct Job;
     void Publish(Job& job);
     void Run(std::shared_ptr<Job> job);
-    bool Resume(const std::vector<uint8_t>& bytes);
+    bool Resume(Job& job, const std::vector<uint8_t>& bytes, View* view);
+    static void Wake(Job& job);
+    long long HeldWhilePaused(Job& job);
+    void Retire(std::shared_ptr<Job> job);
     static void Cancel(Job& job);
+    // The most a paused verdict set aside may hold.
+    static constexpr long long kMostShelved = LevelVerdict::kMemoryBytes / 4;
 
     bool threaded_;
     double searchSeconds_ = 0, auditSeconds_ = 0;
     std::shared_ptr<Job> current_;
+    // The latest verdict paused at the end of its audit's time, set aside
+    // by a change: the change undone resumes it. What it holds, kept out of
+    // the bound of the verdicts after it.
+    std::shared_ptr<Job> shelved_;
+    long long shelvedBytes_ = 0;
     std::vector<std::shared_ptr<Job>> retiring_;
     mutable std::mutex lock_;
     View view_;

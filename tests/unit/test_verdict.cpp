@@ -511,37 +511,58 @@ TEST(VerdictAuditTime, AnAuditPausedAndResumedFindsWhatAWholeOneFinds) {
 
 // The editor's runner, on its thread as in the window (and in slices, as in
 // a browser): the audit pauses, the thread waits; the same level started
-// again (an edit undone, a stroke that put back what it took) resumes it
-// without solving again; a changed level is a new verdict from the start.
+// again resumes it without solving again; a changed level is a new verdict
+// from the start, and the change undone resumes the paused one, set aside
+// meanwhile.
 TEST(EditorVerdict, TheRunnerResumesAPausedAuditOnTheSameLevelAndStartsOverOnAnother) {
     Headless media;
     TempDir dir("verdict-runner-resume");
+    const std::vector<uint8_t> level = SealedLadderField(), changed = SealedLadderField(true);
+    const std::regex paused("^has no verdict: .*; dead ends looked for in [0-9]+ of 200 states in ([0-9.]+) s \\(time bound");
     for (bool threaded : {true, false}) {
         SCOPED_TRACE(threaded ? "on a thread" : "in slices");
         VerdictRunner runner(threaded);
         runner.SetBounds(0.2, 0.3);
-        const std::vector<uint8_t> bytes = SealedLadderField();
         VerdictRunner::View view;
-        runner.Start(bytes, (dir.path / "a.lev").string());
+        int files = 0;
+        auto start = [&](const std::vector<uint8_t>& bytes) {
+            runner.Start(bytes, (dir.path / ("v" + std::to_string(files++) + ".lev")).string());
+            EXPECT_TRUE(runner.Take(&view));
+            EXPECT_FALSE(view.done);
+        };
+        // Waits for the pause; the seconds of audit it says.
+        auto seconds = [&] {
+            runner.Finish();
+            runner.Take(&view);
+            EXPECT_TRUE(view.done);
+            std::smatch m;
+            if (!std::regex_search(view.text, m, paused)) {
+                ADD_FAILURE() << "not paused: " << view.text;
+                return 0.0;
+            }
+            return std::stod(m[1]);
+        };
+        auto resumed = [&] {
+            return view.text.rfind("has no verdict: no way found in 0.2 s of search (", 0) == 0 &&
+                   view.text.find(';') == std::string::npos;
+        };
+        start(level);
+        const double first = seconds();
+        EXPECT_GE(first, 0.3);
+        // The same level: on from where it was.
+        start(level);
+        EXPECT_TRUE(resumed()) << view.text;
+        const double second = seconds();
+        EXPECT_GE(second, first + 0.15) << "its time carried over";
+        // A change: a verdict of its own.
+        start(changed);
+        EXPECT_EQ(view.text, "checking...");
         runner.Finish();
-        runner.Take(&view);
-        ASSERT_TRUE(view.done);
-        const std::regex paused("^has no verdict: .*; dead ends looked for in [0-9]+ of 200 states in ([0-9.]+) s \\(time bound");
-        std::smatch m;
-        ASSERT_TRUE(std::regex_search(view.text, m, paused)) << view.text;
-        const double first = std::stod(m[1]);
-        runner.Start(bytes, (dir.path / "b.lev").string());
-        ASSERT_TRUE(runner.Take(&view));
-        EXPECT_FALSE(view.done);
-        EXPECT_EQ(view.text.rfind("has no verdict: no way found in 0.2 s of search (", 0), 0u) << view.text;
-        runner.Finish();
-        runner.Take(&view);
-        ASSERT_TRUE(view.done);
-        ASSERT_TRUE(std::regex_search(view.text, m, paused)) << view.text;
-        EXPECT_GE(std::stod(m[1]), first + 0.15) << "its time carried over: " << view.text;
-        runner.Start(SealedLadderField(true), (dir.path / "c.lev").string());
-        ASSERT_TRUE(runner.Take(&view));
-        EXPECT_FALSE(view.done);
+        // Undone: the first one again, from where it was.
+        start(level);
+        EXPECT_TRUE(resumed()) << view.text;
+        EXPECT_GE(seconds(), second + 0.15) << "its time carried over";
+        start(changed);
         EXPECT_EQ(view.text, "checking...");
     }
 }
