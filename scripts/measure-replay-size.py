@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # What a replay costs a minute of window play: the nineteen solutions played
 # at the frame times a window's clock reads (below), recorded with
-# `mirkvault-tool record --paced` as the window records them, and again
-# with the readings handed to the game as read, for comparison.
+# `mirkvault-tool record --window-clock` as the window records them (its
+# timer in whole steps of 1/65536 s), and again with the readings handed to
+# the game to the nanosecond, for comparison.
 #
 # Each solution (written for 10 ms frames) is played as a timeline: a frame
 # of the clock below holds the keys the solution holds at that moment, so a
@@ -16,7 +17,7 @@
 #              reading late by its own 0.05-0.3 ms (no refresh to keep to)
 #   page-60    a browser at 60 Hz whose clock is read to 0.1 ms
 #
-# With --keep DIR it writes the paced runs every later build must verify
+# With --keep DIR it writes the window clock's runs every later build must verify
 # (tests/fixtures/replays/v2-*.mvr): the nineteen at vsync-144, level 19 at
 # the other clocks, level 5 as read (frame times that are not on the grid),
 # and a run of random keys, pointer moves and clicks on level 12.
@@ -116,10 +117,10 @@ def random_frames(clock, rng, seconds):
     return '\n'.join(lines) + '\n'
 
 
-def record(script, level, out, paced):
+def record(script, level, out, window_clock):
     args = [tool, 'record', '--data', data, '--script', script, level, out]
-    if paced:
-        args.insert(2, '--paced')
+    if window_clock:
+        args.insert(2, '--window-clock')
     said = subprocess.run(args, check=True, stdout=subprocess.PIPE, text=True).stdout
     verify = subprocess.run([tool, 'verify', '--data', data, out], stdout=subprocess.PIPE, text=True)
     if verify.returncode != 0:
@@ -134,11 +135,11 @@ def main():
         sys.exit('build the game first (%s)' % tool)
     os.environ.setdefault('SDL_VIDEODRIVER', 'dummy')
     os.environ.setdefault('SDL_AUDIODRIVER', 'none')
-    print('%-10s %8s %9s %12s %12s %12s' % ('clock', 'frames', 'play (s)', 'paced B', 'B a minute', 'as read B/min'))
+    print('%-10s %8s %9s %12s %12s %12s' % ('clock', 'frames', 'play (s)', 'window B', 'B a minute', 'ns B/min'))
     with tempfile.TemporaryDirectory() as tmp:
         for name, make in CLOCKS.items():
             rng = random.Random(20270102)
-            frames = paced_bytes = raw_bytes = 0
+            frames = window_bytes = raw_bytes = 0
             seconds = 0.0
             worst = 0.0
             for n in range(1, 20):
@@ -150,7 +151,7 @@ def main():
                 size, secs, said = record(script, level, os.path.join(tmp, 'p.mvr'), True)
                 raw, _, _ = record(script, level, os.path.join(tmp, 'r.mvr'), False)
                 frames += int(said.split(' after ')[1].split()[0])
-                paced_bytes += size
+                window_bytes += size
                 raw_bytes += raw
                 seconds += secs
                 if secs > 20:
@@ -161,7 +162,7 @@ def main():
                 if keep and name == 'vsync-60' and n == 5:
                     shutil.copy(os.path.join(tmp, 'r.mvr'), os.path.join(keep, 'v2-level5-as-read.mvr'))
             print('%-10s %8d %9.1f %12d %12.0f %12.0f   (worst run over 20 s: %.0f B/min)' %
-                  (name, frames, seconds, paced_bytes, paced_bytes * 60 / seconds, raw_bytes * 60 / seconds, worst))
+                  (name, frames, seconds, window_bytes, window_bytes * 60 / seconds, raw_bytes * 60 / seconds, worst))
 
         if keep:
             rng = random.Random(12)

@@ -55,14 +55,15 @@ const char kScriptHelp[] =
     "up; a start in a game under way) is said on standard error.\n";
 
 const char kRecordHelp[] =
-    "usage: mirkvault-tool record [--data DIR] [--dt SECONDS] [--paced] --script FILE LEVEL.lev OUT\n"
+    "usage: mirkvault-tool record [--data DIR] [--dt SECONDS] [--window-clock] --script FILE LEVEL.lev OUT\n"
     "\n"
     "Plays the sim script FILE on LEVEL.lev headless, as `sim` does, with the\n"
     "game's replay recorder attached, and writes the level's first run (from its\n"
     "banner to the level finished, a death, Escape, or the script's end) to OUT.\n"
-    "With --paced each frame's time is taken as a reading of the window's clock\n"
-    "and handed to the game as the window hands it, kept to the frames' pace: a\n"
-    "script of a window's jittery frame times gives the replay the window keeps.\n"
+    "With --window-clock each frame's time is taken as the time the frame really\n"
+    "took and handed to the game as the window's timer reads it, in whole steps\n"
+    "of 1/65536 s: a script of a window's jittery frame times gives the replay\n"
+    "the window keeps.\n"
     "\n"
     "Exit status: 0 written; 1 no run began or OUT could not be written; 2 bad\n"
     "arguments or an unreadable script.\n";
@@ -179,7 +180,7 @@ static int RunReplayScript(int argc, char** argv) {
 static int RunRecord(int argc, char** argv) {
     std::string dataDir = tool_paths::DefaultDataDir(), scriptPath;
     double dt = 0.01;
-    bool paced = false;
+    bool windowClock = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -187,8 +188,8 @@ static int RunRecord(int argc, char** argv) {
             std::fputs(kRecordHelp, stdout);
             return kExitOk;
         }
-        if (arg == "--paced") {
-            paced = true;
+        if (arg == "--window-clock") {
+            windowClock = true;
             continue;
         }
         if (arg == "--data" || arg == "--dt" || arg == "--script") {
@@ -234,8 +235,8 @@ static int RunRecord(int argc, char** argv) {
     bool recorded = false;
     {
         Headless_Session game = StartLevelTest(level, dt);
-        NDX_FramePace pace;
-        recorded = game && sim::RecordScript(*game, script, dt, &replay, paced ? &pace : nullptr);
+        NDX_GridClock clock;
+        recorded = game && sim::RecordScript(*game, script, dt, &replay, windowClock ? &clock : nullptr);
     }
     NDX_SetDialogHook(nullptr);
     if (!recorded) {

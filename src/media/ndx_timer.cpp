@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "ndx_grid_clock.h"
+
 #ifdef _WIN32
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -12,19 +14,19 @@
 NDX_Timer::NDX_Timer() {
     frequency_ = SDL_GetPerformanceFrequency();
     if (frequency_ == 0) frequency_ = 1;
-    last_ = SDL_GetPerformanceCounter();
+    Reset();
 }
 
-void NDX_Timer::Reset() { last_ = SDL_GetPerformanceCounter(); }
+void NDX_Timer::Reset() { last_ = NDX_GridClock::Steps(SDL_GetPerformanceCounter(), frequency_); }
 
 double NDX_Timer::GetElapsed(double factor) {
     // A fixed step needs no clock: the searches run millions of frames, and
     // reading the counter each time was a measurable part of them.
     if (fixedStep_ > 0) return fixedStep_ * factor;
-    const unsigned long long now = SDL_GetPerformanceCounter();
-    const double seconds = double(now - last_) / double(frequency_);
+    const unsigned long long now = NDX_GridClock::Steps(SDL_GetPerformanceCounter(), frequency_);
+    const double seconds = double(now - last_) * NDX_GridClock::kStep;
     last_ = now;
-    return (paced_ ? pace_.Next(seconds) : seconds) * factor;
+    return seconds * factor;
 }
 
 void NDX_Timer::SetFixedStep(double seconds) {

@@ -1,29 +1,24 @@
 #pragma once
 // The frame timer over the high-resolution performance counter, and the
 // processor time of the process.
-#include "ndx_frame_pace.h"
 
 class NDX_Timer {
 public:
     NDX_Timer();
     // The current time becomes the time of the previous reading.
     void Reset();
-    // Seconds since the previous reading times factor; the current time
-    // becomes the previous reading. With a fixed step set, that step is
+    // Seconds since the previous reading times factor, in whole steps of
+    // 1/65536 s (ndx_grid_clock.h); the current time becomes the previous
+    // reading. With a fixed step set, that step is
     // returned instead (headless runs with a fixed frame time).
     double GetElapsed(double factor = 1.0);
     // 0 goes back to the clock.
     void SetFixedStep(double seconds);
-    // The clock's readings kept to the pace of the frames (ndx_frame_pace.h):
-    // the window's game, whose every frame time a replay keeps.
-    void SetPaced(bool paced) { paced_ = paced; }
 
 private:
     unsigned long long frequency_ = 1;
-    unsigned long long last_ = 0;
+    unsigned long long last_ = 0;  // in the grid clock's steps
     double fixedStep_ = 0;
-    bool paced_ = false;
-    NDX_FramePace pace_;
 };
 
 // Seconds of processor time this process has used so far (every thread):

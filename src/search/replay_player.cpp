@@ -151,7 +151,7 @@ std::string ReplayScript(const Replay& replay, std::vector<std::string>* warning
     return out;
 }
 
-bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* out, NDX_FramePace* pace) {
+bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* out, NDX_GridClock* clock) {
     Replay_Recorder recorder;
     bool ended = false;
     recorder.onRunEnd = [&](const Replay& r) {
@@ -163,8 +163,8 @@ bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* o
         const ScriptSegment* s = cursor.Current();
         cursor.Advance();
         double step = HoldInput(game, s, dt);
-        if (pace) {
-            step = pace->Next(step);
+        if (clock) {
+            step = clock->Next(step);
             game.timer.SetFixedStep(step);
         }
         DoFrameUndrawn(game);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "headless.h"
-#include "ndx_frame_pace.h"
+#include "ndx_grid_clock.h"
 #include "replay_file.h"
 #include "sim_script.h"
 
@@ -41,10 +41,10 @@ std::string ReplayScript(const Replay& replay, std::vector<std::string>* warning
 // Plays a script into the session with a recorder attached, each frame and
 // then the Escape after it as the window hands them over, until the first
 // run the recorder sees has ended (or the script's end, which leaves it).
-// With `pace`, each frame's time is taken as a reading of the window's clock
-// and handed to the game as the window's paced clock hands it
-// (ndx_frame_pace.h). False when no run began.
-bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* out, NDX_FramePace* pace = nullptr);
+// With `clock`, each frame's time is taken as the time the frame really took
+// and handed to the game as the window's timer reads it, in whole steps of
+// its clock (ndx_grid_clock.h). False when no run began.
+bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* out, NDX_GridClock* clock = nullptr);
 
 // How a replay's run came out when played: its outcome, the level's time.
 struct Replay_Check {

@@ -106,8 +106,6 @@ int TForm1::StartPiece() {
     window.HideCursor(pMode == nullptr);
     game.bRunning = 1;
     MessageMemo.Touch();  // show the empty strip from the first frame
-    // Frame times kept to the window's pace: a run's replay stays small.
-    game.timer.SetPaced(true);
     game.timer.Reset();
     starting_ = false;
     return 0;
