@@ -29,6 +29,7 @@ void FillRect(NDX_Surface* target, int left, int top, int right, int bottom, uns
 }
 
 bool ContinueListed(const Game_Session& s) { return CanContinue(s); }
+bool ReplaysListed(const Game_Session& s) { return bool(s.pShowReplays); }
 
 // The first of the four rows when Continue is listed.
 constexpr int kFourRowsTop = 84;
@@ -74,6 +75,10 @@ void Menu_Continue::Draw() {
         session.pTarget->DrawTextOutlined(rcScreen.left + kNumberX, rcScreen.top + kNumberY, kBone, kInk, "%d",
                                           session.progress.nFurthestLevel);
 }
+
+Menu_Replays::Menu_Replays(Game_Session& s, int index) : Menu_Option(s, kScreen, {}, OnReplays, index) {}
+
+void Menu_Replays::Draw() { DrawMenuButton(session.pTarget, rcScreen, "Replays", session.nMenuFocus == nIndex); }
 
 NDX_Rect MenuEntryScreen(int entry, bool withContinue) {
     NDX_Rect r = kMenuEntries[entry].screen;
@@ -145,6 +150,7 @@ int MenuInit(Game_Session& s) {
         s.pMenuSprites->Add(new Menu_Option(s, MenuEntryScreen(i, withContinue), kMenuEntries[i].source, kMenuEntries[i].onClick,
                                             withContinue && i > 0 ? i + 1 : i));
     if (withContinue) s.pMenuSprites->Add(new Menu_Continue(s, 1));
+    if (ReplaysListed(s)) s.pMenuSprites->Add(new Menu_Replays(s, MenuEntryCount(s) - 1));
     s.pMenuSprites->Add(new Menu_Header(s));
     s.pMenuSprites->Add(new Menu_Cursor(s));
     s.bMouseDown = 0;
@@ -157,7 +163,9 @@ int MenuInit(Game_Session& s) {
     return 1;
 }
 
-int MenuEntryCount(const Game_Session& s) { return kMenuEntryCount + (ContinueListed(s) ? 1 : 0); }
+int MenuEntryCount(const Game_Session& s) {
+    return kMenuEntryCount + (ContinueListed(s) ? 1 : 0) + (ReplaysListed(s) ? 1 : 0);
+}
 
 void MenuMoveFocus(Game_Session& s, int delta) {
     const int count = MenuEntryCount(s);
@@ -169,6 +177,7 @@ int MenuConfirmTarget(const Game_Session& s) { return s.bMenuLitByKeys ? s.nMenu
 
 int MenuActivateFocus(Game_Session& s) {
     const int entry = MenuConfirmTarget(s);
+    if (ReplaysListed(s) && entry == MenuEntryCount(s) - 1) return OnReplays(s);
     if (ContinueListed(s)) {
         if (entry == 1) return OnContinue(s);
         if (entry > 1 && entry <= kMenuEntryCount) return kMenuEntries[entry - 1].onClick(s);
@@ -279,3 +288,8 @@ int OnAbout(Game_Session& s) {
 }
 
 int OnContinue(Game_Session& s) { return ContinueGame(s); }
+
+int OnReplays(Game_Session& s) {
+    if (s.pShowReplays) s.pShowReplays();
+    return 1;
+}

@@ -41,6 +41,18 @@ public:
     void Draw() override;
 };
 
+// The entry that lists the kept replays to watch, for a session that can
+// show them (pShowReplays set: the window's game): a button in the view's
+// bottom right corner, apart from the column so that the column's places
+// stay where players and scripts know them; its word in the game's font, as
+// the pause menu's, and last in the order the highlight walks.
+class Menu_Replays : public Menu_Option {
+public:
+    static constexpr NDX_Rect kScreen{236, 210, 312, 232};
+    Menu_Replays(Game_Session& session, int index);
+    void Draw() override;
+};
+
 // Where entry i of kMenuEntries is drawn: its classic place, or with
 // Continue listed one row of four (New game, Continue, Exit, About).
 NDX_Rect MenuEntryScreen(int entry, bool withContinue);
@@ -81,8 +93,8 @@ extern const int kMenuEntryCount;
 // What MenuInit lists: the entries, then the title and the pointer.
 int MenuSpriteCount();
 
-// The entries the highlight walks over: the classic three, and Continue
-// (second, after New game) when it is listed.
+// The entries the highlight walks over: the classic three, Continue (second,
+// after New game) when it is listed, and Replays (last) when it is.
 int MenuEntryCount(const Game_Session& s);
 // Moves the highlight by delta entries, round at the ends (arrows, Tab, the
 // d-pad).
@@ -103,3 +115,4 @@ int OnNewGame(Game_Session& s);
 int OnExit(Game_Session& s);
 int OnAbout(Game_Session& s);
 int OnContinue(Game_Session& s);
+int OnReplays(Game_Session& s);

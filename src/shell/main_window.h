@@ -135,10 +135,13 @@ public:
     // When set, what races beside the game (set before the start).
     Window_Racer* pRacer = nullptr;
     // Gives the window to a mode, or back to the game (null) while it runs:
-    // the strip is drawn anew by whichever has it now.
+    // the strip is drawn anew by whichever has it now, and the pointer shown
+    // for a mode.
     void SetMode(Window_Mode* mode) {
         pMode = mode;
         stripStale_ = true;
+        // A mode is worked with the pointer; the game's menus draw their own.
+        if (window.IsOpen()) window.HideCursor(mode == nullptr);
     }
     // Told of a file dropped on the window (a replay to watch); the program
     // sets it.

@@ -33,20 +33,13 @@ bool Replay_Store::Write(const std::string& file, const Replay& run) {
 
 bool Replay_Store::Keep(const Replay& run, bool bestToo) {
     if (folder_.empty()) return true;
-    if (!lastRead_) {
-        // The last runs of earlier sessions move down with this one.
-        lastRead_ = true;
-        for (int n = 1; n < kLastRuns; ++n) {
-            Replay r;
-            std::string why;
-            if (!ReadReplay(LastFile(n), &r, &why)) break;
-            last_.push_back(std::move(r));
-        }
-    }
-    last_.push_front(run);
-    while (last_.size() > size_t(kLastRuns)) last_.pop_back();
-    bool ok = true;
-    for (size_t i = 0; i < last_.size(); ++i) ok = Write(LastFile(int(i) + 1), last_[i]) && ok;
+    // The earlier runs move down a place, as files: each keeps the time it
+    // was written, which the list of kept replays shows. The oldest goes.
+    std::error_code ignored;
+    std::filesystem::remove(NDX_Path(LastFile(kLastRuns)), ignored);
+    for (int n = kLastRuns - 1; n >= 1; --n)
+        std::filesystem::rename(NDX_Path(LastFile(n)), NDX_Path(LastFile(n + 1)), ignored);
+    bool ok = Write(LastFile(1), run);
     if (bestToo && run.header.outcome == Replay_Outcome::Finished) {
         Replay best;
         std::string why;

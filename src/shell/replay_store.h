@@ -4,7 +4,6 @@
 // campaign, and the last few runs of any. Written through the atomic writer;
 // a write that fails is said once on standard error and costs only that
 // file, never the game.
-#include <deque>
 #include <string>
 
 #include "replay_file.h"
@@ -33,7 +32,5 @@ private:
     bool Write(const std::string& file, const Replay& run);
 
     std::string folder_, campaign_;
-    std::deque<Replay> last_;
-    bool lastRead_ = false;
     bool reported_ = false;
 };

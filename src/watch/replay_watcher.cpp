@@ -40,7 +40,7 @@ std::string DateOf(const std::string& path) {
     const std::tm* local = std::localtime(&t);
     if (!local) return "";
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", local);
+    std::strftime(text, sizeof text, "%m-%d %H:%M", local);
     return text;
 }
 
@@ -56,6 +56,14 @@ std::string KeyText(const Control_Bindings& keys, Action action) {
     const std::vector<int>& bound = keys.Keys(action);
     if (!bound.empty()) return NDX_Input::KeyName(bound[0]);
     return *ControlOf(action).mouse ? ControlOf(action).mouse : "-";
+}
+
+// The level as a player knows it: its number in the game, else its file.
+std::string LevelText(const Replay_Header& h) {
+    const std::string own = "level" + std::to_string(h.level) + ".lev";
+    if (h.campaign.empty() && h.levelName == own) return "level " + std::to_string(h.level);
+    const size_t dot = h.levelName.rfind(".lev");
+    return dot == std::string::npos ? h.levelName : h.levelName.substr(0, dot);
 }
 
 }  // namespace
@@ -228,7 +236,7 @@ void Replay_Watcher::DrawView() {
 std::vector<std::string> Replay_Watcher::InfoLines() const {
     std::vector<std::string> lines;
     if (!watching_) {
-        lines.push_back("Up, Down: pick  Return or a click: watch  Escape: back");
+        lines.push_back("Up, Down, Return or a click: watch  Escape: back");
         return lines;
     }
     const Replay_Header& h = watch_.Watched().header;
@@ -336,7 +344,7 @@ void Replay_Watcher::DrawList(NDX_Surface& view) const {
         view.DrawText(12, kListTop, kText, "No runs kept yet: every run played is kept here.");
         return;
     }
-    view.DrawText(12, kListTop - line - 2, kRule, "level  outcome    time      kept");
+    view.DrawText(12, kListTop - line - 2, kRule, "level    outcome       time  kept");
     for (int row = 0; row < kListRows && scroll_ + row < int(list_.size()); ++row) {
         const int i = scroll_ + row;
         const Replay_Entry& e = list_[size_t(i)];
@@ -344,8 +352,8 @@ void Replay_Watcher::DrawList(NDX_Surface& view) const {
         if (i == lit_) FillBox(view, {6, y - 1, NDX_VIEW_WIDTH - 6, y + line - 1}, kRule);
         char text[128];
         if (e.readable)
-            std::snprintf(text, sizeof text, "%5d  %-9s %9s  %s", e.header.level, OutcomeName(e.header.outcome),
-                          FormatTime(e.levelTime).c_str(), e.date.c_str());
+            std::snprintf(text, sizeof text, "%-8.8s %-8.8s %9s  %s", LevelText(e.header).c_str(),
+                          OutcomeName(e.header.outcome), FormatTime(e.levelTime).c_str(), e.date.c_str());
         else
             std::snprintf(text, sizeof text, "%s: damaged", e.name.c_str());
         view.DrawText(12, y, e.readable ? kWhite : 0xFF6060, "%s", text);

@@ -25,7 +25,7 @@ struct Replay_Entry {
     std::string why;      // why it cannot be read
     Replay_Header header;
     double levelTime = 0;
-    std::string date;     // when it was kept, "YYYY-MM-DD HH:MM" local time
+    std::string date;     // when it was kept, "MM-DD HH:MM" by the local clock
     bool best = false;    // a level's best finish
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "game_control.h"
 #include "game_frame.h"
 #include "headless.h"
+#include "menu.h"
 #include "ndx_dialog.h"
 #include "ndx_file.h"
 #include "ndx_path.h"
@@ -395,7 +397,7 @@ TEST(ReplayWatch, TheKeptReplaysAreListedWithTheBestMarked) {
         EXPECT_TRUE(list[i].readable);
         EXPECT_EQ(list[i].header.level, expected[i].level);
         EXPECT_EQ(list[i].best, expected[i].best);
-        EXPECT_EQ(list[i].date.size(), 16u) << list[i].date;
+        EXPECT_EQ(list[i].date.size(), 11u) << list[i].date;
     }
     EXPECT_DOUBLE_EQ(list[3].levelTime, 9.5);
     // A damaged one among them.
@@ -436,6 +438,92 @@ TEST(ReplayWatch, TheKeptReplaysAreListedWithTheBestMarked) {
     EXPECT_FALSE(left);
     watcher.OnKeyDown(NDX_VK_ESCAPE);
     EXPECT_TRUE(left);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The menu offers Replays only to a session that can show them (the
+// window's game); the light walks to it last, and Return or a click on it
+// shows the list.
+TEST(ReplaysMenu, ListedLastForASessionThatCanShowThemAndChosenByKeysOrPointer) {
+    InDataFolder here;
+    Headless_Session plain = StartWholeGame(0.01);
+    ASSERT_TRUE(plain);
+    sim::PlayFrame(*plain, nullptr, 0.01);
+    ASSERT_EQ(plain->nGameMode, MODE_MENU);
+    EXPECT_EQ(MenuEntryCount(*plain), kMenuEntryCount) << "a headless game's menu is as it always was";
+
+    Headless_Session game = StartWholeGame(0.01);
+    ASSERT_TRUE(game);
+    int shown = 0;
+    game->pShowReplays = [&] { ++shown; };
+    sim::PlayFrame(*game, nullptr, 0.01);
+    ASSERT_EQ(game->nGameMode, MODE_MENU);
+    ASSERT_EQ(MenuEntryCount(*game), kMenuEntryCount + 1);
+    // Up from New game goes round to the last entry: Replays.
+    GameKeyDown(*game, NDX_VK_UP);
+    EXPECT_EQ(game->nMenuFocus, kMenuEntryCount);
+    sim::ScriptSegment confirm;
+    confirm.count = 1;
+    confirm.keys.push_back(MENU_RETURN_KEY);
+    sim::PlayFrame(*game, &confirm, 0.01);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(game->nGameMode, MODE_MENU) << "no game started";
+    // Drawn where its button is: the corner is not the black of the menu.
+    sim::PlayFrame(*game, nullptr, 0.01);
+    const NDX_Rect r = Menu_Replays::kScreen;
+    EXPECT_NE(game->pTarget->GetPixel((r.left + r.right) / 2, r.top + 1), 0u);
+    // A click on it, in a fresh menu.
+    MenuInit(*game);
+    sim::ScriptSegment click;
+    click.count = 1;
+    click.hasMouse = true;
+    click.mouseX = r.left + 10;
+    click.mouseY = r.top + 10;
+    sim::PlayFrame(*game, &click, 0.01);
+    click.button = true;
+    sim::PlayFrame(*game, &click, 0.01);
+    EXPECT_EQ(shown, 2);
+    // The classic entries are where they were.
+    for (int i = 0; i < kMenuEntryCount; ++i) {
+        const NDX_Rect e = MenuEntryScreen(i, false);
+        EXPECT_FALSE(e.right >= r.left && e.left <= r.right && e.bottom >= r.top && e.top <= r.bottom);
+        const NDX_Rect c = MenuEntryScreen(i, true);
+        EXPECT_FALSE(c.right >= r.left && c.left <= r.right && c.bottom >= r.top && c.top <= r.bottom);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A kept run moves down the last runs as its file: the list shows when it
+// was played, not when the next run was.
+TEST(ReplayWatch, AKeptRunKeepsItsDateAsItMovesDown) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mirkvault-watch-dates";
+    std::filesystem::remove_all(dir);
+    const std::string folder = NDX_PathText(dir);
+    Replay_Store store(folder, "");
+    Replay r;
+    r.header.levelName = "level2.lev";
+    r.header.level = 2;
+    Replay_Frame f;
+    const double dt = 0.01;
+    std::memcpy(&f.dtBits, &dt, sizeof dt);
+    r.Append(f);
+    ASSERT_TRUE(store.Keep(r));
+    const std::filesystem::path first = dir / "replays" / "last-1.mvr";
+    std::filesystem::last_write_time(first, std::filesystem::last_write_time(first) - std::chrono::hours(24 * 40));
+    const std::string then = KeptReplays(folder)[0].date;
+    ASSERT_TRUE(store.Keep(r));
+    const std::vector<Replay_Entry> list = KeptReplays(folder);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, "last-2.mvr");
+    EXPECT_EQ(list[1].date, then);
+    EXPECT_NE(list[0].date, then);
     std::filesystem::remove_all(dir);
 }
 

@@ -34,17 +34,19 @@ if [ $resizable = 1 ]; then
     xdotool windowsize "$id" "${geometry%x*}" "${geometry#*x}" || true; sleep 1
 fi
 
-# Never a click on Exit (it ends the game) or About (a modal box). Resizes
-# change the scale and so where the entries are: the view is centred across
-# the window's width at the top, at the largest whole scale that fits, so a
-# point is kept away from where the two entries are at any scale from 1 to 4
+# Never a click on Exit (it ends the game), About (a modal box) or Replays
+# (the watcher, which the last Escape would only leave). Resizes change the
+# scale and so where the entries are: the view is centred across the
+# window's width at the top, at the largest whole scale that fits, so a
+# point is kept away from where the entries are at any scale from 1 to 4
 # (view 110..206 x 130..223, the entries with a margin, with Continue listed
-# or not).
+# or not; Replays' corner 232..316 x 206..236).
 on_exit_or_about() {
     local x=$1 y=$2 s vx vy
     for s in 1 2 3 4; do
         vx=$(( (x - (w - 320 * s) / 2) / s )); vy=$(( y / s ))
         if [ $vx -ge 110 ] && [ $vx -le 206 ] && [ $vy -ge 130 ] && [ $vy -le 223 ]; then return 0; fi
+        if [ $vx -ge 232 ] && [ $vx -le 316 ] && [ $vy -ge 206 ] && [ $vy -le 236 ]; then return 0; fi
     done
     return 1
 }

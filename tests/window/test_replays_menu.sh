@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The menu's Replays in a real window: a click on it lists the kept runs
+# (one kept there beforehand), Return watches the lit one, Escape goes back
+# to the list and again to the menu, and Escape there ends the game. The
+# screenshots stay in the output folder to be looked at.
+source "$(dirname "$0")/common.sh"
+start_x
+cd "$DATA"
+FIXTURES="$(cd "$(dirname "$0")/../fixtures/replays" && pwd)"
+title="             -= Mirkvault =-"
+mkdir -p "$XDG_CONFIG_HOME/mirkvault/replays"
+cp "$FIXTURES/level5.mvr" "$XDG_CONFIG_HOME/mirkvault/replays/last-1.mvr"
+cp "$FIXTURES/level1.mvr" "$XDG_CONFIG_HOME/mirkvault/replays/best-level1.mvr"
+"$GAME" 2>"$OUT/replays-menu.err" &
+pid=$!
+id=$(wait_window "$title")
+sleep 1
+import -window "$id" "$OUT/replays-menu.png"
+# Scale 2: Replays is 236..312 x 210..232 of the view.
+xdotool mousemove --window "$id" 548 442 click 1
+sleep 0.5
+import -window "$id" "$OUT/replays-list.png"
+xdotool key --window "$id" Return
+sleep 1.2
+import -window "$id" "$OUT/replays-watching.png"
+xdotool key --window "$id" Escape
+sleep 0.3
+import -window "$id" "$OUT/replays-list-again.png"
+xdotool key --window "$id" Escape
+sleep 0.3
+import -window "$id" "$OUT/replays-menu-again.png"
+kill -0 $pid 2>/dev/null || fail "the game ended on the way back to the menu: $(cat "$OUT/replays-menu.err")"
+cmp -s "$OUT/replays-menu.png" "$OUT/replays-list.png" && fail "the click on Replays showed no list"
+cmp -s "$OUT/replays-list.png" "$OUT/replays-watching.png" && fail "Return watched nothing"
+xdotool key --window "$id" Escape
+wait_exit $pid 10
+[ "$EXIT_STATUS" = "0" ] || fail "exit status $EXIT_STATUS: $(cat "$OUT/replays-menu.err")"
+echo "ok: Replays listed the kept runs, one watched, back to the list and the menu, then out"
