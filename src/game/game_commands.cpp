@@ -86,7 +86,11 @@ Control_Scope GameScope(const Game_Session& s) {
 namespace {
 std::optional<Action> Pressed(Game_Session& s, std::optional<Action> action) {
     // While the controls show, what works in every mode still does what it
-    // does; anything else hides the controls.
+    // does, Down and Up turn their pages where they have more than one, and
+    // anything else hides them.
+    if (s.bHelpShown && action && (*action == Action::MenuDown || *action == Action::MenuUp) &&
+        TurnHelpPage(s, *action == Action::MenuDown ? 1 : -1))
+        return std::nullopt;
     if (s.bHelpShown && !(action && RunsInEveryMode(*action))) {
         ShowHelp(s, false);
         return std::nullopt;

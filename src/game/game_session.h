@@ -128,6 +128,9 @@ public:
     // the new key or button of that row's action.
     int nHelpRow = -1;
     int bHelpWaiting = 0;
+    // The page of the controls shown by F1 (the Controls screen shows the
+    // page of its highlighted row).
+    int nHelpPage = 0;
     // What the last binding made on the Controls screen took from another
     // action, said there until the next move ("" for nothing).
     std::string sHelpNote;

@@ -125,6 +125,7 @@ void DrawPauseMenu(const Game_Session& s, NDX_Surface* target) {
 bool ShowHelp(Game_Session& s, bool shown, bool remap) {
     if (shown == (s.bHelpShown != 0)) return shown;
     s.nHelpRow = shown && remap ? 0 : -1;
+    s.nHelpPage = 0;
     s.bHelpWaiting = 0;
     s.sHelpNote.clear();
     if (shown) {
@@ -199,20 +200,178 @@ std::vector<Help_Row> HelpRows(const Game_Session& s, bool remap) {
         // the help of the replay watched.
         if (c.scope == Control_Scope::Editor || c.scope == Control_Scope::Watch) continue;
         if (remap && !Remappable(c)) continue;
-        // The first key and the first button are enough to learn by (the
-        // README lists every one); the pad's named as the pad's.
-        const std::vector<int>& keys = s.bindings.Keys(c.action);
-        const std::vector<int>& pads = s.bindings.Pads(c.action);
-        std::string text = !keys.empty() ? NDX_Input::KeyName(keys[0]) : *c.mouse ? c.mouse : "";
-        if (!pads.empty()) text += (text.empty() ? "" : " / ") + PadName(pads[0]);
-        if (text.empty()) text = "-";
-        rows.push_back({text, c.description, Clashes(s.bindings, c.action), int(c.action)});
+        // Every key, then every button, the pad's named as the pad's.
+        std::vector<std::string> keys, pads;
+        for (int key : s.bindings.Keys(c.action)) keys.push_back(NDX_Input::KeyName(key));
+        if (keys.empty() && *c.mouse) keys.push_back(c.mouse);
+        for (int pad : s.bindings.Pads(c.action)) pads.push_back(PadName(pad));
+        Help_Row row;
+        for (size_t i = 0; i < keys.size(); ++i)
+            row.names.push_back(keys[i] + (i + 1 < keys.size() ? "," : pads.empty() ? "" : " /"));
+        for (size_t i = 0; i < pads.size(); ++i) row.names.push_back(pads[i] + (i + 1 < pads.size() ? "," : ""));
+        if (row.names.empty()) row.names.push_back("-");
+        for (const std::string& name : row.names) row.keys += (row.keys.empty() ? "" : " ") + name;
+        row.does = c.description;
+        row.clash = Clashes(s.bindings, c.action);
+        row.action = int(c.action);
+        rows.push_back(row);
     }
     if (remap) {
-        rows.push_back({"defaults", "put every key and button back", false, -1});
-        rows.push_back({"back", "to the pause menu", false, -1});
+        rows.push_back({"defaults", {"defaults"}, "put every key and button back", false, -1});
+        rows.push_back({"back", {"back"}, "to the pause menu", false, -1});
     }
     return rows;
+}
+
+namespace {
+
+constexpr int kHelpTitleTop = 5, kHelpInset = 6, kHelpGap = 6;
+
+int TextWidth(const std::string& text) {
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText(text.c_str(), &w, &h);
+    return w;
+}
+
+// The pieces in lines of at most `width` pixels, a space between two on a
+// line: a piece too long for a line of its own goes by its words, a word
+// too long by as many letters as fit.
+std::vector<std::string> Wrapped(const std::vector<std::string>& pieces, int width) {
+    std::vector<std::string> lines;
+    std::string line;
+    auto place = [&](const std::string& piece) {
+        const std::string longer = line.empty() ? piece : line + " " + piece;
+        if (TextWidth(longer) <= width) {
+            line = longer;
+            return true;
+        }
+        if (!line.empty()) lines.push_back(line);
+        line.clear();
+        if (TextWidth(piece) > width) return false;
+        line = piece;
+        return true;
+    };
+    for (const std::string& piece : pieces) {
+        if (place(piece)) continue;
+        for (size_t at = 0; at < piece.size();) {
+            const size_t space = piece.find(' ', at);
+            std::string word = piece.substr(at, space == std::string::npos ? std::string::npos : space - at);
+            at = space == std::string::npos ? piece.size() : space + 1;
+            if (word.empty() || place(word)) continue;
+            // Cut into lines of what fits (a letter at the least).
+            while (!word.empty()) {
+                size_t n = word.size();
+                while (n > 1 && TextWidth(word.substr(0, n)) > width) --n;
+                lines.push_back(word.substr(0, n));
+                word.erase(0, n);
+            }
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+// A row's names wrapped so, the lines after the first a letter in (a
+// space), so that they read as the same row's.
+std::vector<std::string> WrappedKeys(const std::vector<std::string>& names, int width, int letter) {
+    std::string head;
+    size_t used = 0;
+    for (; used < names.size(); ++used) {
+        const std::string longer = head.empty() ? names[used] : head + " " + names[used];
+        if (TextWidth(longer) > width) break;
+        head = longer;
+    }
+    if (used == 0) return Wrapped(names, width);
+    std::vector<std::string> lines{head};
+    const std::vector<std::string> rest(names.begin() + long(used), names.end());
+    for (const std::string& l : Wrapped(rest, width - letter)) lines.push_back(" " + l);
+    return lines;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    for (size_t at = 0; at <= text.size();) {
+        const size_t space = std::min(text.find(' ', at), text.size());
+        if (space > at) words.push_back(text.substr(at, space - at));
+        at = space + 1;
+    }
+    return words;
+}
+
+}  // namespace
+
+Help_Layout LayOutHelp(const std::vector<Help_Row>& rows, int width, int height) {
+    Help_Layout layout;
+    const int line = NDX_Font::LineHeight();
+    layout.keysLeft = kHelpInset;
+    layout.right = width - kHelpInset;
+    const int inner = layout.right - layout.keysLeft - kHelpGap;
+    int letter = 0, h = 0;
+    NDX_Surface::MeasureText("M", &letter, &h);
+    letter = std::max(1, letter);
+    auto place = [&](const Help_Row& r, int keysWidth, Help_Placed_Row* placed) {
+        placed->keyLines = WrappedKeys(r.names, keysWidth, letter);
+        placed->doesLines = Wrapped(Words(r.does), layout.right - (layout.keysLeft + keysWidth + kHelpGap));
+    };
+    // The keys' column never narrower than its widest name (a remapped
+    // "Ctrl+Keypad Enter"), the words keeping a third of the room at least;
+    // between those, the width that takes the fewest lines in all.
+    int widestName = letter;
+    for (const Help_Row& r : rows)
+        for (const std::string& name : r.names) widestName = std::max(widestName, TextWidth(name));
+    const int narrowest = std::min(widestName, inner * 2 / 3), widest = std::max(narrowest, inner * 2 / 3);
+    int keysWidth = narrowest, fewest = -1;
+    for (int k = narrowest; k <= widest; k += letter) {
+        int lines = 0;
+        for (const Help_Row& r : rows) {
+            Help_Placed_Row placed;
+            place(r, k, &placed);
+            lines += std::max(1, placed.Lines());
+        }
+        if (fewest < 0 || lines < fewest) {
+            fewest = lines;
+            keysWidth = k;
+        }
+    }
+    layout.doesLeft = layout.keysLeft + keysWidth + kHelpGap;
+    const int top = kHelpTitleTop + line + 2, bottom = height - 4;
+    int page = 0, y = top;
+    for (const Help_Row& r : rows) {
+        Help_Placed_Row placed;
+        place(r, keysWidth, &placed);
+        // A row is never split between pages; its last line's letters end
+        // inside the frame.
+        const int lines = std::max(1, placed.Lines());
+        if (y > top && y + (lines - 1) * line + line - 1 > bottom) {
+            ++page;
+            y = top;
+        }
+        placed.page = page;
+        placed.top = y;
+        y += lines * line + 1;
+        layout.rows.push_back(placed);
+    }
+    layout.pages = page + 1;
+    return layout;
+}
+
+int HelpPage(const Game_Session& s) {
+    const bool remap = s.nHelpRow >= 0;
+    const int width = s.pTarget ? s.pTarget->Width() : NDX_VIEW_WIDTH;
+    const int height = s.pTarget ? s.pTarget->Height() : NDX_VIEW_HEIGHT;
+    const Help_Layout layout = LayOutHelp(HelpRows(s, remap), width, height);
+    if (remap) return s.nHelpRow < int(layout.rows.size()) ? layout.rows[size_t(s.nHelpRow)].page : 0;
+    return std::clamp(s.nHelpPage, 0, layout.pages - 1);
+}
+
+bool TurnHelpPage(Game_Session& s, int delta) {
+    if (!s.bHelpShown || s.nHelpRow >= 0) return false;
+    const int width = s.pTarget ? s.pTarget->Width() : NDX_VIEW_WIDTH;
+    const int height = s.pTarget ? s.pTarget->Height() : NDX_VIEW_HEIGHT;
+    const int pages = LayOutHelp(HelpRows(s), width, height).pages;
+    if (pages < 2) return false;
+    s.nHelpPage = ((HelpPage(s) + delta) % pages + pages) % pages;
+    return true;
 }
 
 void DrawHelp(const Game_Session& s, NDX_Surface* target) {
@@ -223,48 +382,39 @@ void DrawHelp(const Game_Session& s, NDX_Surface* target) {
         for (int x = 2; x < w - 2; ++x)
             target->SetPixel(x, y, (y == 2 || y == h - 3 || x == 2 || x == w - 3) ? kRule : kPanel);
     const int line = NDX_Font::LineHeight();
-    std::vector<Help_Row> rows = HelpRows(s, remap);
+    const std::vector<Help_Row> rows = HelpRows(s, remap);
+    const Help_Layout layout = LayOutHelp(rows, w, h);
+    const int page = HelpPage(s);
     bool clash = false;
     for (const Help_Row& r : rows) clash |= r.clash;
+    // The page's number where there are more, and (on F1's) the key that
+    // turns them.
+    const std::string pageText =
+        layout.pages > 1 ? std::to_string(page + 1) + "/" + std::to_string(layout.pages) : std::string();
     std::string title = "CONTROLS - any key or button: back";
+    if (layout.pages > 1) {
+        const std::vector<int>& down = s.bindings.Keys(Action::MenuDown);
+        const std::string more = down.empty() ? std::string("Down") : NDX_Input::KeyName(down[0]);
+        title = "CONTROLS " + pageText + " - " + more + ": more, other keys: back";
+    }
     if (remap) title = s.bHelpWaiting ? "press the new key or button (Escape: keep)" : "Return: change  P: back";
     if (remap && !s.bHelpWaiting && clash) title += "  red: clash";
     if (remap && !s.bHelpWaiting && !s.sHelpNote.empty()) title = s.sHelpNote;
-    DrawCentred(target, 5, s.bHelpWaiting ? kKeys : kWhite, title);
-    int y = 5 + line + 2;
-    // The keys' column as wide as its longest entry, the rest for the words.
-    // When the two do not fit inside the frame (long key names, or a button
-    // beside every key), the key and its button are joined closer.
-    auto widest = [&](std::string Help_Row::*column) {
-        int most = 0;
-        for (const Help_Row& r : rows) {
-            int rw = 0, rh = 0;
-            NDX_Surface::MeasureText((r.*column).c_str(), &rw, &rh);
-            most = std::max(most, rw);
-        }
-        return most;
-    };
-    int kLeft = 6, kGap = 6;
-    const int kRight = w - 6;
-    if (kLeft + widest(&Help_Row::keys) + kGap + widest(&Help_Row::does) > kRight) {
-        for (Help_Row& r : rows)
-            for (size_t at; (at = r.keys.find(" / ")) != std::string::npos;) r.keys.replace(at, 3, "/");
-        kLeft = 4;
-        // The gap only as narrow as the room asks: at 3 a long key name
-        // reads as one word with its action.
-        kGap = std::clamp(kRight - kLeft - widest(&Help_Row::keys) - widest(&Help_Row::does), 3, 6);
-    }
-    const int keysWidth = widest(&Help_Row::keys);
-    // Rows closer together when the table has grown past the view.
-    const int step = std::max(1, std::min(line, (h - 6 - y) / std::max<int>(1, int(rows.size()))));
+    if (remap && !s.bHelpWaiting && s.sHelpNote.empty() && layout.pages > 1) title += "  " + pageText;
+    DrawCentred(target, kHelpTitleTop, s.bHelpWaiting ? kKeys : kWhite, title);
     for (size_t i = 0; i < rows.size(); ++i) {
+        const Help_Placed_Row& placed = layout.rows[i];
+        if (placed.page != page) continue;
         const Help_Row& r = rows[i];
+        const int lines = std::max(1, placed.Lines());
         if (remap && int(i) == s.nHelpRow)
-            for (int ly = y - 1; ly < y + step - 1; ++ly)
+            for (int ly = placed.top - 1; ly < placed.top + lines * line; ++ly)
                 for (int x = 4; x < w - 4; ++x) target->SetPixel(x, ly, kLit);
-        target->DrawText(kLeft, y, r.clash ? kClash : kKeys, "%s", r.keys.c_str());
-        target->DrawText(kLeft + keysWidth + kGap, y, kWhite, "%s", r.does.c_str());
-        y += step;
+        for (size_t k = 0; k < placed.keyLines.size(); ++k)
+            target->DrawText(layout.keysLeft, placed.top + int(k) * line, r.clash ? kClash : kKeys, "%s",
+                             placed.keyLines[k].c_str());
+        for (size_t k = 0; k < placed.doesLines.size(); ++k)
+            target->DrawText(layout.doesLeft, placed.top + int(k) * line, kWhite, "%s", placed.doesLines[k].c_str());
     }
 }
 

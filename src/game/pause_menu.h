@@ -3,6 +3,7 @@
 // losing the focus): Resume, Restart level, Controls, Quit to menu; and the
 // controls shown over the view (F1, or Controls), written from the table of
 // controls as the player has them.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,16 +41,44 @@ void DrawPauseMenu(const Game_Session& s, NDX_Surface* target);
 // menu's Controls) a row can be picked and given a new key or button.
 // Returns whether they show.
 bool ShowHelp(Game_Session& s, bool shown, bool remap = false);
-// The rows the help shows: the keys and the first button of each control as
-// the session has them now, what it does, and whether a key or button of it does something
-// else too where both count. The Controls screen lists only the actions
-// that can be bound, then "defaults" and "back".
+// The rows the help shows: every key and button of each control as the
+// session has them now, what it does, and whether a key or button of it
+// does something else too where both count. The Controls screen lists only
+// the actions that can be bound, then "defaults" and "back".
 struct Help_Row {
-    std::string keys, does;
+    // The keys, then " / " and the pad's buttons ("Left / D-pad left, Stick
+    // left"); and the same names one by one, each with the comma or slash
+    // that follows it, where a row may be wrapped.
+    std::string keys;
+    std::vector<std::string> names;
+    std::string does;
     bool clash = false;
     int action = -1;  // -1 for "defaults" and "back"
 };
 std::vector<Help_Row> HelpRows(const Game_Session& s, bool remap = false);
+
+// Where the rows go over a view of width x height: the keys' column and
+// the words' column, each row's lines wrapped to its column (at the names
+// and the words, a name longer than the column cut), and pages of as many
+// rows as the view holds whole.
+struct Help_Placed_Row {
+    int page = 0;
+    int top = 0;  // the first line's y
+    std::vector<std::string> keyLines, doesLines;
+    int Lines() const { return int(std::max(keyLines.size(), doesLines.size())); }
+};
+struct Help_Layout {
+    int keysLeft = 0, doesLeft = 0, right = 0;
+    int pages = 1;
+    std::vector<Help_Placed_Row> rows;
+};
+Help_Layout LayOutHelp(const std::vector<Help_Row>& rows, int width, int height);
+// The page the help shows now: F1's turned page, or the Controls screen's
+// highlighted row's.
+int HelpPage(const Game_Session& s);
+// Down and Up over F1's controls turn their pages, round at the ends, when
+// there is more than one. Returns whether it turned one.
+bool TurnHelpPage(Game_Session& s, int delta);
 void DrawHelp(const Game_Session& s, NDX_Surface* target);
 
 // A key (virtual-key code) or a pad's button pressed on the Controls

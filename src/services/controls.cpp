@@ -30,7 +30,7 @@ const std::vector<Control> kControls = {
      {NDX_PAD_DPAD_DOWN, NDX_PAD_STICK_DOWN}, ""},
     {Action::Pause, "pause", "open and close the pause menu",
      "Resume, Restart level, Controls, Quit to menu; losing the focus pauses too", S::Anywhere, R::Pressed, {'P'}, {NDX_PAD_START}, "", "Pause"},
-    {Action::Help, "help", "show these controls", "any key or button hides them", S::Anywhere,
+    {Action::Help, "help", "show these controls", "Down and Up turn their pages, any other key or button hides them", S::Anywhere,
      R::Pressed, {NDX_VK_F1}, {}, ""},
     {Action::GiveUp, "give_up", "give up the level", "costs a life, as a death does: for when no way is left",
      S::Play, R::Pressed, {'R', NDX_VK_BACK}, {}, "", "Give up"},

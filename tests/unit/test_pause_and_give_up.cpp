@@ -7,13 +7,16 @@
 
 #include "app.h"
 #include "enemy.h"
+#include "game_commands.h"
 #include "game_control.h"
 #include "game_session.h"
 #include "game_random.h"
 #include "main_window.h"
 #include "media_globals.h"
 #include "menu.h"
+#include "ndx_font.h"
 #include "ndx_gamepad.h"
+#include "ndx_input.h"
 #include "pause_menu.h"
 #include "player.h"
 #include "test_support.h"
@@ -308,14 +311,17 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
     PlayFrame(h.game);
     EXPECT_EQ(h.game.pPlayer->x, x);
     // One row per control of the game (the editor's keys and a replay's
-    // are their own help's), the first key and button as bound now.
+    // are their own help's), every key and button as bound now.
     const std::vector<Help_Row> rows = HelpRows(h.game);
     int gameControls = 0;
     for (const Control& c : Controls())
         gameControls += c.scope != Control_Scope::Editor && c.scope != Control_Scope::Watch;
     ASSERT_EQ(int(rows.size()), gameControls);
     ASSERT_LT(gameControls, kActionCount);
-    EXPECT_EQ(rows[int(Action::WalkLeft)].keys, "Left / D-pad left");
+    EXPECT_EQ(rows[int(Action::WalkLeft)].keys, "Left / D-pad left, Stick left");
+    EXPECT_EQ(rows[int(Action::GiveUp)].keys, "R, Backspace");
+    EXPECT_EQ(rows[int(Action::Fullscreen)].keys, "F11, Alt+Return");
+    EXPECT_EQ(rows[int(Action::MenuDown)].keys, "Down, Tab / D-pad down, Stick down");
     EXPECT_EQ(rows[int(Action::Click)].keys, "left mouse button");
     EXPECT_EQ(rows[int(Action::Quit)].keys, "Escape / hold Back");
     EXPECT_EQ(rows[int(Action::Pause)].keys, "P / pad Start");
@@ -388,4 +394,141 @@ TEST(PauseMenu, F1DrawsTheControlsFromTheTable) {
     form.FormKeyDown(NDX_VK_F1);
     form.FormKeyDown(NDX_VK_ESCAPE);
     EXPECT_EQ(h.game.bRunning, 0);
+}
+
+namespace {
+
+// Whether the text is drawn at (x, y) in the colour, pixel for pixel, on the
+// help's panel.
+bool DrawnAt(const NDX_Surface& view, int x, int y, const std::string& text, NDX_Color color) {
+    int w = 0, h = 0;
+    NDX_Surface::MeasureText(text.c_str(), &w, &h);
+    NDX_Surface probe;
+    probe.Create(nullptr, w, h);
+    probe.Fill(0x101418);
+    probe.DrawText(0, 0, color, "%s", text.c_str());
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px)
+            if (probe.GetPixel(px, py) == color && view.GetPixel(x + px, y + py) != color) return false;
+    return true;
+}
+
+}  // namespace
+
+// F1 lists every key and button of every action of the game as the player
+// has them, at the view's 320 pixels: rows wrapped into a keys' and a
+// words' column and pages Down and Up turn, nothing past the frame. Tried
+// with the defaults, with long names bound (a keypad's key with Ctrl, Alt
+// and Shift, a pad's shoulder button) and with an action given many keys.
+TEST(PauseMenu, F1ListsEveryKeyAndButtonInsideTheViewOnItsPages) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<Action, std::vector<std::string>>> keys, pads;
+    } cases[] = {
+        {"the defaults", {}, {}},
+        {"long names",
+         {{Action::WalkLeft, {"Scroll Lock", "Ctrl+Shift+Page Down"}}, {Action::Pause, {"Ctrl+Shift+Alt+Keypad /"}}},
+         {{Action::WalkLeft, {"Left shoulder", "Right shoulder"}}, {Action::Confirm, {"Left shoulder", "A", "X"}}}},
+        {"many keys", {{Action::GiveUp, {"R", "Backspace", "Delete", "Insert", "Home", "End", "Page Up", "Page Down"}}},
+         {{Action::MenuDown, {"D-pad down", "Stick down", "Right shoulder", "Left shoulder", "Y"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Headless h;
+        h.Play(Busy());
+        h.Frames(2);
+        for (const auto& [action, names] : c.keys) {
+            std::vector<int> codes;
+            for (const std::string& name : names) {
+                codes.push_back(NDX_Input::KeyByName(name));
+                ASSERT_GT(codes.back(), 0) << name;
+            }
+            h.game.bindings.Set(action, codes, h.game.bindings.Pads(action));
+        }
+        for (const auto& [action, names] : c.pads) {
+            std::vector<int> codes;
+            for (const std::string& name : names) {
+                codes.push_back(NDX_Gamepad::ButtonByName(name));
+                ASSERT_GE(codes.back(), 0) << name;
+            }
+            h.game.bindings.Set(action, h.game.bindings.Keys(action), codes);
+        }
+        ASSERT_TRUE(ShowHelp(h.game, true));
+        NDX_Surface& view = *h.game.pTarget;
+        const int w = view.Width(), hh = view.Height();
+        const std::vector<Help_Row> rows = HelpRows(h.game);
+        const Help_Layout layout = LayOutHelp(rows, w, hh);
+        ASSERT_EQ(layout.rows.size(), rows.size());
+        // Every action of the game has its row, every name of its keys and
+        // buttons whole on one of the row's lines.
+        for (const Control& control : Controls()) {
+            if (control.scope == Control_Scope::Editor || control.scope == Control_Scope::Watch) continue;
+            SCOPED_TRACE(control.name);
+            size_t at = 0;
+            while (at < rows.size() && rows[at].action != int(control.action)) ++at;
+            ASSERT_LT(at, rows.size()) << "not listed";
+            EXPECT_EQ(rows[at].does, control.description);
+            std::vector<std::string> names;
+            for (int key : h.game.bindings.Keys(control.action)) names.push_back(NDX_Input::KeyName(key));
+            for (int pad : h.game.bindings.Pads(control.action)) names.push_back(PadName(pad));
+            if (names.empty()) names.push_back(control.mouse);
+            for (const std::string& name : names) {
+                bool whole = false;
+                for (const std::string& line : layout.rows[at].keyLines) whole |= line.find(name) != std::string::npos;
+                EXPECT_TRUE(whole) << name;
+            }
+        }
+        // Each page drawn: its rows' lines where the layout puts them, in
+        // their colours, and no ink past the frame's inside or under the
+        // last line; every row on some page.
+        ASSERT_GE(layout.pages, 1);
+        std::vector<bool> drawn(rows.size(), false);
+        for (int page = 0; page < layout.pages; ++page) {
+            SCOPED_TRACE(testing::Message() << "page " << page + 1 << " of " << layout.pages);
+            EXPECT_EQ(HelpPage(h.game), page);
+            DrawHelp(h.game, &view);
+            int rightmost = 0, lowest = 0;
+            for (int y = 0; y < hh; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const NDX_Color px = view.GetPixel(x, y);
+                    if (px == 0xF5CD4F || px == 0xFFFFFF || px == 0xFF6060) {
+                        rightmost = std::max(rightmost, x);
+                        lowest = std::max(lowest, y);
+                    }
+                }
+            EXPECT_LT(rightmost, w - 5) << "a row past the view's edge";
+            EXPECT_LT(lowest, hh - 4) << "a row under the frame";
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const Help_Placed_Row& placed = layout.rows[i];
+                if (placed.page != page) continue;
+                drawn[i] = true;
+                const int line = NDX_Font::LineHeight();
+                const NDX_Color keys = rows[i].clash ? 0xFF6060 : 0xF5CD4F;
+                for (size_t k = 0; k < placed.keyLines.size(); ++k)
+                    EXPECT_TRUE(DrawnAt(view, layout.keysLeft, placed.top + int(k) * line, placed.keyLines[k], keys))
+                        << placed.keyLines[k];
+                for (size_t k = 0; k < placed.doesLines.size(); ++k)
+                    EXPECT_TRUE(DrawnAt(view, layout.doesLeft, placed.top + int(k) * line, placed.doesLines[k], 0xFFFFFF))
+                        << placed.doesLines[k];
+                for (const std::string& l : placed.keyLines) {
+                    int lw = 0, lh = 0;
+                    NDX_Surface::MeasureText(l.c_str(), &lw, &lh);
+                    EXPECT_LE(layout.keysLeft + lw, layout.doesLeft - 3) << "keys run into the words: " << l;
+                }
+            }
+            // Down turns to the next page, round at the end (Up back).
+            GameKeyDown(h.game, NDX_VK_DOWN);
+            ASSERT_NE(h.game.bHelpShown, 0) << "Down hid the controls";
+        }
+        for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(drawn[i]) << rows[i].does << " on no page";
+        EXPECT_EQ(HelpPage(h.game), 0) << "Down after the last page comes round to the first";
+        if (layout.pages > 1) {
+            GameKeyDown(h.game, NDX_VK_UP);
+            EXPECT_EQ(HelpPage(h.game), layout.pages - 1);
+        }
+        // Any other key hides them, and play goes on.
+        GameKeyDown(h.game, NDX_VK_RETURN);
+        EXPECT_EQ(h.game.bHelpShown, 0);
+        EXPECT_EQ(h.game.bPaused, 0);
+    }
 }
