@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "ndx_console.h"
 #include "ndx_error.h"
 #include "ndx_window.h"
 
@@ -21,5 +22,8 @@ int NDX_Screen::Flip(int) {
     if (!window_ || !window_->IsOpen()) return -1;
     window_->SetPicture(NDX_PICTURE_VIEW, back_);
     window_->Present();
+    // Once a frame: the log of a game started from the Windows desktop kept
+    // within its size.
+    NDX_BoundLog();
     return 0;
 }

@@ -8,7 +8,8 @@
 # that user a name beyond ASCII). Started again with a level file from a
 # folder named so too, the game reads its settings and progress back from
 # there (a line it cannot read in each is reported with the file's name as
-# written), plays that level, and saves the settings it read.
+# written), plays that level, and saves the settings it read. Started as from
+# the desktop, it writes what it would print to mirkvault.log instead.
 # usage: test_zip.sh WINDOWS_BUILD NATIVE_BUILD OUT   (run.sh gives the X and Wine servers)
 set -euo pipefail
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -132,6 +133,21 @@ for f in settings progress; do
     fail "the $f file under $USER's profile was not read back (or its name garbled): $(tr -d '\r' <"$OUT/wine-level.err")"
 done
 grep -qx 'volume=35' "$appdata/mirkvault/settings" || fail "the settings read back were not saved again: $(cat "$appdata/mirkvault/settings")"
+# Started as from the desktop (no console, no standard handles: Wine's
+# start), the game says the same in mirkvault.log beside its settings; the
+# start above, whose standard error led to a file, wrote no log.
+log="$appdata/mirkvault/mirkvault.log"
+[ ! -e "$log" ] || fail "a start with its standard error in a file wrote mirkvault.log: $(cat "$log")"
+(cd "$OUT/elsewhere" && exec "$HERE/wine-run.sh" start /wait /unix "$game_dir/mirkvault.exe") >"$OUT/wine-desktop.out" 2>&1 &
+pid=$!
+wait_window "             -= Mirkvault =-" >/dev/null
+sleep 1
+xdotool key Escape
+wait_exit $pid 20
+[ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS started as from the desktop"
+[ -f "$log" ] || fail "started as from the desktop, the game left no mirkvault.log in $appdata/mirkvault"
+tr -d '\r' <"$log" | grep -qF "mirkvault: $profile_win\\settings, line " ||
+  fail "mirkvault.log does not name the settings line it cannot read: $(cat "$log")"
 # The tool beside the game finds the same data without being told where,
 # and its trace under a non-ASCII name is the native tool's.
 script="$PWD/assets/levels/level1.solution"
@@ -139,4 +155,4 @@ script="$PWD/assets/levels/level1.solution"
 "$HERE/wine-run.sh" "$game_dir/mirkvault-tool.exe" sim --script "$script" --trace "$levels/Spur Ω.jsonl" \
   "$game_dir/levels/level1.lev" >"$OUT/tool.out" 2>"$OUT/tool.err" || fail "the tool beside the game: $(cat "$OUT/tool.err")"
 cmp -s "$OUT/native-level1.jsonl" "$levels/Spur Ω.jsonl" || fail "the tool beside the game wrote another trace"
-echo "ok: menu identical to the native one, New game started, Escape ended with 0, settings and progress under C:\\users\\$USER read back; a level from $(basename "$levels") played"
+echo "ok: menu identical to the native one, New game started, Escape ended with 0, settings and progress under C:\\users\\$USER read back; a level from $(basename "$levels") played; started as from the desktop, its words in mirkvault.log"
