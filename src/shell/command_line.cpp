@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "command_options.h"
 #include "controls.h"
 #include "ndx_path.h"
 #include "game_control.h"
@@ -12,27 +13,16 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: mirkvault [LEVEL-FILE]\n"
-    "       mirkvault --edit LEVEL-FILE\n"
-    "       mirkvault --levels FOLDER\n"
-    "       mirkvault --replay REPLAY-FILE\n";
-
 // The help: what comes before the controls and what comes after them.
 const char kHelpTop[] =
     "\n"
     "A small single-screen platform game: nineteen dark vaults, each locked until\n"
     "you have taken all of its keys. Without an argument the main menu shows;\n"
     "with a level file, that level is played over and over (level test).\n"
-    "\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
-    "      --edit FILE      edit the level FILE (a new one when it does not exist)\n"
-    "      --levels FOLDER  play the .lev files of FOLDER, in name order, as the\n"
-    "                       game's levels (a level pack)\n"
-    "      --replay FILE    watch the replay FILE (a kept run, .mvr; the game keeps\n"
-    "                       the last five and each level's best in the settings\n"
-    "                       folder's replays/, and the menu lists them)\n"
+    "\n";
+
+// After the options.
+const char kHelpMaking[] =
     "\n"
     "Making a level: mirkvault --edit mylevel.lev; F1 there lists the editor's\n"
     "keys. A level pack is a folder of .lev files named so that they sort in\n"
@@ -102,24 +92,26 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::FILE* out, 
     CommandLine line;
     bool options = true;
     int files = 0;
+    const std::string usage = CommandUsage();
+    const char* kUsage = usage.c_str();
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        const Command_Option* option = options ? CommandOptionNamed(arg) : nullptr;
         if (options && !std::strcmp(arg, "--")) {
             options = false;
-        } else if (options && (!std::strcmp(arg, "--help") || !std::strcmp(arg, "-h"))) {
-            std::fprintf(out, "%s%sControls:\n%s%s", kUsage, kHelpTop, ControlsPlainText("  ").c_str(), kHelpBottom);
+        } else if (option && option->id == Command_Option_Id::Help) {
+            std::fprintf(out, "%s%s%s%sControls:\n%s%s", kUsage, kHelpTop, CommandOptionsHelp().c_str(), kHelpMaking,
+                         ControlsPlainText("  ").c_str(), kHelpBottom);
             line.exitStatus = 0;
             return line;
-        } else if (options && !std::strcmp(arg, "--version")) {
+        } else if (option && option->id == Command_Option_Id::Version) {
             std::fprintf(out, "mirkvault %s\n", MirkvaultVersion());
             line.exitStatus = 0;
             return line;
-        } else if (options && (!std::strcmp(arg, "--edit") || !std::strcmp(arg, "--levels") ||
-                               !std::strcmp(arg, "--replay"))) {
-            const bool edit = arg[2] == 'e', replay = arg[2] == 'r';
+        } else if (option) {
+            const bool edit = option->id == Command_Option_Id::Edit, replay = option->id == Command_Option_Id::Replay;
             if (i + 1 >= argc || !*argv[i + 1]) {
-                std::fprintf(err, "mirkvault: %s needs a %s\n%sTry 'mirkvault --help'.\n", arg,
-                             edit ? "level file" : replay ? "replay file" : "folder", kUsage);
+                std::fprintf(err, "mirkvault: %s needs %s\n%sTry 'mirkvault --help'.\n", arg, option->missing, kUsage);
                 line.exitStatus = 2;
                 return line;
             }

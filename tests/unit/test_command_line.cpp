@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "command_line.h"
+#include "command_options.h"
 #include "data_folder.h"
 #include "test_support.h"
 
@@ -183,4 +185,87 @@ TEST(DataFolder, AFolderMetTwiceIsSearchedOnce) {
     EXPECT_EQ(candidates[0].why, "MIRKVAULT_DATA");
     EXPECT_EQ(candidates[1].folder, "/opt/mv/data");
     EXPECT_EQ(candidates[2].folder, "/opt/share/games/mirkvault");
+}
+
+// Every option of the table is read by the parser, its argument asked for
+// by name when it is missing, and --help lists each with its words.
+TEST(CommandLine, EveryOptionOfTheTableIsReadAndListed) {
+    const std::string help = Parse({"--help"}).out;
+    for (const Command_Option& o : CommandOptions()) {
+        SCOPED_TRACE(o.name);
+        EXPECT_EQ(CommandOptionNamed(o.name), &o);
+        if (*o.shortName) {
+            EXPECT_EQ(CommandOptionNamed(o.shortName), &o);
+        }
+        // On one line of the help, the option, its argument and the first of its words.
+        const std::string term = std::string(o.name) + (*o.argument ? std::string(" ") + o.argument : "");
+        const std::string firstWords = std::string(o.help).substr(0, std::string(o.help).find(' ', 10));
+        bool listed = false;
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);)
+            listed |= line.find(term) != std::string::npos && line.find(firstWords) != std::string::npos;
+        EXPECT_TRUE(listed) << term << " / " << firstWords << "\n" << help;
+        if (*o.argument) {
+            const Parsed p = Parse({o.name});
+            EXPECT_EQ(p.line.exitStatus, 2);
+            EXPECT_EQ(p.err.rfind(std::string("mirkvault: ") + o.name + " needs " + o.missing + "\nusage:", 0), 0u)
+                << p.err;
+        }
+    }
+    EXPECT_EQ(CommandOptionNamed("--bogus"), nullptr);
+    EXPECT_EQ(CommandOptionNamed("-"), nullptr);
+    // No line of the options' list is wider than a terminal.
+    std::istringstream lines(CommandOptionsHelp());
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+}
+
+namespace {
+
+int DocTool(const std::string& command, const std::string& args, std::string* output) {
+    const fs::path log = ScratchDir() / ("command-line-tool-" + command + ".txt");
+    const int status =
+        RunTool("\"" MIRKVAULT_TOOL "\" " + command + " " + args + " >\"" + log.string() + "\" 2>&1");
+    *output = Slurp(log);
+    return status;
+}
+
+}  // namespace
+
+// The manual page's SYNOPSIS and OPTIONS are what the table gives
+// (mirkvault-tool usage and options), every option and form in them; a copy
+// edited by hand, or a table changed without `make docs`, fails here, and
+// --update mends a stale copy.
+TEST(CommandLineDocs, TheManualPagesSynopsisAndOptionsAreTheTable) {
+    const fs::path man = fs::path(MIRKVAULT_SOURCE_DIR) / "packaging" / "mirkvault.6.scd";
+    std::string output;
+    for (const char* command : {"usage", "options"}) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(DocTool(command, "--check \"" + man.string() + "\"", &output), 0) << output;
+    }
+    const std::string good = Slurp(man);
+    auto section = [&](const std::string& from, const std::string& to) {
+        const size_t a = good.find(from), b = good.find(to, a == std::string::npos ? 0 : a);
+        return a == std::string::npos || b == std::string::npos ? std::string() : good.substr(a, b - a);
+    };
+    const std::string synopsis = section("# SYNOPSIS", "# DESCRIPTION"), options = section("# OPTIONS", "# KEYS");
+    for (const Command_Option& o : CommandOptions()) {
+        EXPECT_NE(synopsis.find(std::string("*") + o.name + "*"), std::string::npos) << o.name;
+        EXPECT_NE(options.find(std::string("*") + o.name + "*" + (*o.argument ? std::string(" _") + o.argument + "_" : "\n")),
+                  std::string::npos)
+            << o.name;
+    }
+    // A paragraph written by hand into a copy: found, and mended.
+    TempDir dir("command-line-docs");
+    const fs::path copy = dir.path / "mirkvault.6.scd";
+    std::string stale = good;
+    const std::string line = "\tShow the version on standard output and exit with status 0.\n";
+    const size_t at = stale.find(line);
+    ASSERT_NE(at, std::string::npos);
+    stale.replace(at, line.size(), "\tShow the version.\n");
+    std::ofstream(copy, std::ios::binary) << stale;
+    EXPECT_EQ(DocTool("options", "--check \"" + copy.string() + "\"", &output), 1);
+    EXPECT_NE(output.find("mirkvault.6.scd lists other options"), std::string::npos) << output;
+    EXPECT_EQ(DocTool("usage", "--check \"" + copy.string() + "\"", &output), 0) << output;
+    EXPECT_EQ(DocTool("options", "--update \"" + copy.string() + "\"", &output), 0) << output;
+    EXPECT_EQ(Slurp(copy), good);
 }
