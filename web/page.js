@@ -424,11 +424,14 @@
   // (mirkvault FILE.lev, mirkvault --edit FILE.lev). The game then reads
   // it, and refuses a damaged one, with its own loader and its own words.
   // The file to play waits in the tab's storage across the reload; the
-  // level being edited lives in the browser's storage: its file as last
-  // opened or saved, and the editor's autosave while changes are unsaved,
-  // offered back on the next visit.
+  // level being edited lives in the browser's storage: its name and file as
+  // last opened or saved, and the editor's autosave while changes are
+  // unsaved, offered back on the next visit. A new level has no name until
+  // its first save asks for one (the editor started on the folder /edit):
+  // the download, and the level kept, then go by that name.
   const PLAY_KEY = 'mirkvault.play';
   const EDIT_KEY = 'mirkvault.editor';
+  const EDIT_FOLDER = '/edit';
   const NEW_LEVEL_NAME = 'new-level.lev';
   const picker = document.getElementById('level-picker');
   const kept = document.getElementById('kept');
@@ -463,12 +466,14 @@
     playRecord = readRecord(tabStorage(), PLAY_KEY);
     if (playRecord) fileMode = 'play';
   } else if (asked.has('edit')) {
-    if (!editRecord) editRecord = { name: NEW_LEVEL_NAME, file: null, kept: null };
+    if (!editRecord) editRecord = { name: null, file: null, kept: null };
     fileMode = 'edit';
   }
   if (!fileMode && location.search) history.replaceState(null, '', location.pathname);
   const playPath = playRecord && '/play/' + fileName(playRecord.name);
-  const editPath = editRecord && '/edit/' + fileName(editRecord.name);
+  let editPath = editRecord && (editRecord.name ? EDIT_FOLDER + '/' + fileName(editRecord.name) : EDIT_FOLDER);
+  // The level as the page names it.
+  const editName = () => editRecord.name || 'a new level';
   if (fileMode === 'play') Module.arguments = [playPath];
   if (fileMode === 'edit') Module.arguments = ['--edit', editPath];
 
@@ -483,7 +488,7 @@
       if (fileMode === 'play') writeFile(playPath, fromBase64(playRecord.bytes));
       if (fileMode === 'edit') {
         // The folder always: a new level's file is made there when saved.
-        Module.FS.mkdirTree('/edit');
+        Module.FS.mkdirTree(EDIT_FOLDER);
         if (editRecord.file) writeFile(editPath, fromBase64(editRecord.file));
         for (const [file, bytes] of Object.entries(editRecord.kept || {})) writeFile(file, fromBase64(bytes));
       }
@@ -518,7 +523,8 @@
 
   // A file the game wrote for the player (the editor's Ctrl+S): the
   // browser downloads it under its own name. The edited level's bytes are
-  // kept as its file for the next visit.
+  // kept as its file for the next visit, under the name it was saved by
+  // (a new level's first save and F12 give it one).
   function handOver(file) {
     let bytes;
     try {
@@ -536,9 +542,13 @@
     link.remove();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     log('downloaded ' + name);
-    if (fileMode === 'edit' && file === editPath) {
+    const info = fileMode === 'edit' ? editorInfo() : null;
+    if (info && file === info.file) {
+      editPath = file;
+      editRecord.name = name;
       editRecord.file = toBase64(bytes);
       writeRecord(storage(), EDIT_KEY, editRecord);
+      showEditHint();
     }
   }
 
@@ -549,7 +559,7 @@
   function mayDropKept() {
     const record = storage() && readRecord(storage(), EDIT_KEY);
     return !(record && record.kept) ||
-      window.confirm(`The unsaved changes to ${record.name} will be lost. Go on?`);
+      window.confirm(`The unsaved changes to ${record.name || 'a new level'} will be lost. Go on?`);
   }
   let picking = null;
   picker.addEventListener('change', async () => {
@@ -572,7 +582,7 @@
   document.getElementById('edit-file').addEventListener('click', () => { if (mayDropKept()) pick('edit'); });
   document.getElementById('edit-new').addEventListener('click', () => {
     if (!mayDropKept()) return;
-    if (writeRecord(storage(), EDIT_KEY, { name: NEW_LEVEL_NAME, file: null, kept: null })) start('edit');
+    if (writeRecord(storage(), EDIT_KEY, { name: null, file: null, kept: null })) start('edit');
   });
   const back = document.getElementById('back');
   back.addEventListener('click', () => {
@@ -585,21 +595,28 @@
     kept.hidden = true;
   });
 
+  function showEditHint() {
+    document.getElementById('hint').textContent = editRecord.name
+      ? `Editing ${editRecord.name}: Ctrl+S downloads it, F12 under another name, T play-tests, F1 lists the keys, ` +
+        'Escape leaves the editor.'
+      : 'Editing a new level: Ctrl+S asks for its name and downloads it, T play-tests, F1 lists the keys, ' +
+        'Escape leaves the editor.';
+  }
   if (fileMode) {
     back.hidden = false;
-    document.getElementById('hint').textContent = fileMode === 'edit'
-      ? `Editing ${editRecord.name}: Ctrl+S downloads it, T play-tests, F1 lists the keys, Escape leaves the editor.`
-      : `Playing ${playRecord.name}: Escape ends it and brings back the game.`;
+    if (fileMode === 'edit') showEditHint();
+    else document.getElementById('hint').textContent = `Playing ${playRecord.name}: Escape ends it and brings back the game.`;
   } else if (editRecord && editRecord.kept) {
-    document.getElementById('kept-text').textContent = `Unsaved changes to ${editRecord.name} are kept from your last visit.`;
+    document.getElementById('kept-text').textContent = `Unsaved changes to ${editName()} are kept from your last visit.`;
     kept.hidden = false;
   }
   // The editor's keys are the game's, not the browser's (save the page,
-  // open a file, its help).
+  // open a file, its help, the browser's tools on F12).
   const EDITOR_KEYS = new Set(['s', 'o', 'z', 'y']);
+  const EDITOR_F_KEYS = new Set(['F1', 'F2', 'F12']);
   window.addEventListener('keydown', (e) => {
     if (fileMode !== 'edit' || e.target !== canvas) return;
-    if (((e.ctrlKey || e.metaKey) && EDITOR_KEYS.has(e.key.toLowerCase())) || e.key === 'F1' || e.key === 'F2') e.preventDefault();
+    if (((e.ctrlKey || e.metaKey) && EDITOR_KEYS.has(e.key.toLowerCase())) || EDITOR_F_KEYS.has(e.key)) e.preventDefault();
   }, { capture: true });
 
   Module.mirkvaultHandOver = handOver;

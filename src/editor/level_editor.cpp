@@ -122,7 +122,14 @@ void Level_Editor::Open(const std::string& path) {
     asking_.reset();
     bool missing = false;
     std::string error;
-    if (!doc_.Open(path, &missing, &error)) {
+    if (ndx_file::WhatIs(path) == "a folder") {
+        // A folder: a new, untitled level whose name the first save asks
+        // for, saved in that folder (the page starts its new levels so).
+        doc_.NewLevel();
+        doc_.SetPath("");
+        folder_ = path;
+        Say("new level, untitled: Ctrl+S asks for its name");
+    } else if (!doc_.Open(path, &missing, &error)) {
         // The loader's own words; the file stays as it is until a save.
         NDX_MessageBox(MainWindowHandle(), error.c_str(), "Level");
         doc_.NewLevel();
@@ -131,7 +138,7 @@ void Level_Editor::Open(const std::string& path) {
     } else {
         Say(missing ? "new level: " + NameOf(path) + " is made when saved" : "opened " + NameOf(path));
     }
-    folder_ = NDX_PathText(NDX_Path(path).parent_path());
+    if (!doc_.Path().empty()) folder_ = NDX_PathText(NDX_Path(path).parent_path());
     // Work left unsaved for this very file by a run that ended badly; only
     // when the file is still as it was when that work began (one changed
     // since is newer than the autosave, and wins).
@@ -141,16 +148,17 @@ void Level_Editor::Open(const std::string& path) {
     if (ndx_file::ReadText(AutosaveForPath(), 4096, &forText, &ignored) &&
         ndx_file::Read(autosave, ndx_file::kMaxLevelBytes, &bytes, &ignored)) {
         const std::string mark = "\n" + HashText(doc_.SavedBytes());
-        const bool forThis = forText.compare(0, path.size(), path) == 0 && forText.size() > path.size() &&
-                             forText[path.size()] == '\n';
+        const std::string& file = doc_.Path();
+        const bool forThis = forText.compare(0, file.size(), file) == 0 && forText.size() > file.size() &&
+                             forText[file.size()] == '\n';
         levelfile::Level level;
         CLevel check;
-        if (forThis && forText.substr(path.size()) == mark && levelfile::DecodeLevel(bytes, level, ignored) &&
+        if (forThis && forText.substr(file.size()) == mark && levelfile::DecodeLevel(bytes, level, ignored) &&
             check.LoadFrom(level) && bytes != doc_.Bytes()) {
             doc_.Replace(level);
             Say("unsaved changes of the last session brought back: Ctrl+Z undoes them, Ctrl+S keeps them");
         } else if (forThis && bytes != doc_.Bytes()) {
-            Say("opened " + NameOf(path) + "; unsaved changes of an older session, made before the file last changed, "
+            Say("opened " + NameOf(file) + "; unsaved changes of an older session, made before the file last changed, "
                 "are left in " + autosave);
         }
     }

@@ -39,8 +39,9 @@ public:
     // Opens a level file (a missing one is a new level saved there). A file
     // that cannot be read or that the game refuses is reported through the
     // message box, and the editor starts on a new level that replaces it
-    // only when saved. Offers back an autosave left for this file by a run
-    // that did not end well.
+    // only when saved. A folder starts a new, untitled level saved there
+    // under the name the first save asks for. Offers back an autosave left
+    // for this file (or for untitled work) by a run that did not end well.
     void Open(const std::string& path);
 
     // Window_Mode

@@ -786,6 +786,40 @@ TEST(EditorFiles, ANewLevelIsUntitledAndItsSaveAsksForAName) {
     EXPECT_FALSE(std::filesystem::exists(rig.dir.path / "never.lev"));
 }
 
+// A folder opens as a new, untitled level saved in that folder under the
+// name its first save asks for (as the page starts a new level); untitled
+// work left by a run that ended badly comes back with the next such start.
+TEST(EditorFiles, AFolderOpensAnUntitledLevelSavedThereUnderTheNameAsked) {
+    TempDir work("editor-folder");
+    Headless media;
+    const std::filesystem::path folder = work.path / "pack";
+    std::filesystem::create_directories(folder);
+    auto editor = [&] {
+        auto e = std::make_unique<Level_Editor>(&media.game);
+        e->workFolder = (work.path / "work").string();
+        e->Open(folder.string());
+        return e;
+    };
+    std::vector<uint8_t> unsaved;
+    {
+        auto e = editor();
+        EXPECT_TRUE(e->Document().Path().empty());
+        EXPECT_EQ(e->BarLines()[3].rfind("File: untitled", 0), 0u) << e->BarLines()[3];
+        RunScript(*e, kPaintScript);
+        unsaved = e->Document().Bytes();
+    }  // a crash: the untitled work's autosave stays
+    auto e = editor();
+    EXPECT_EQ(e->Document().Bytes(), unsaved) << e->Message();
+    EXPECT_TRUE(e->Document().Path().empty());
+    RunScript(*e, "key Ctrl+S");
+    ASSERT_TRUE(e->Naming());
+    RunScript(*e, "text castle\nkey Return");
+    EXPECT_EQ(e->Document().Path(), (folder / "castle.lev").string());
+    EXPECT_EQ(FileBytes(folder / "castle.lev"), unsaved);
+    // Saved: the untitled work is not offered again.
+    EXPECT_NE(editor()->Document().Bytes(), unsaved);
+}
+
 // A file another program changed since it was opened is replaced only when
 // asked twice; a read-only one never.
 TEST(EditorFiles, AFileChangedOnTheDiskOrReadOnlyIsNotSilentlyReplaced) {

@@ -1,9 +1,11 @@
 // The page's levels of one's own, in headless chromium: "Edit a level"
 // starts the level editor in the page; a key placed with the mouse is kept
 // in the browser's storage and offered back on the next visit; T play-tests
-// it and Escape comes back; Ctrl+S downloads the level, byte for byte what
-// the desktop editor saves after the same edits (mirkvault-tool editor-shot
-// runs them natively). "Play a level file" plays that download as level-test
+// it and Escape comes back; Ctrl+S asks the new level's name in the bar and
+// downloads the level under it, byte for byte what the desktop editor saves
+// after the same edits (mirkvault-tool editor-shot runs them natively), and
+// the level is kept by that name; F12 saves it under another, which the page
+// then keeps. "Play a level file" plays that download as level-test
 // mode does, and a damaged file gets the loader's own message in the page's
 // box. The buttons are reached with Tab. Level 19 opened, a tile painted and
 // the verdict worked out again in slices of the page's frames: the longest
@@ -97,7 +99,7 @@ try {
   await page.click('#edit-new');
   check(await editorRuns(), '"New level" opens the editor in the page');
   let e = await editor();
-  check(e && e.file === '/edit/new-level.lev' && !e.playTesting, 'the editor has a new level', JSON.stringify(e));
+  check(e && e.file === '' && !e.playTesting, 'the editor has a new, untitled level', JSON.stringify(e));
 
   // The key tool from the palette (']' steps through it), the key placed with the mouse.
   await page.focus('#canvas');
@@ -124,7 +126,7 @@ try {
   await page.goto(url, { waitUntil: 'domcontentloaded' });
   check(await menuShows(), 'a visit without ?edit plays the game');
   const offer = await page.evaluate(() => !document.getElementById('kept').hidden && document.getElementById('kept-text').textContent);
-  check(offer && offer.includes('new-level.lev'), 'the next visit offers the unsaved level back', String(offer));
+  check(offer && offer.includes('a new level'), 'the next visit offers the unsaved level back', String(offer));
   await page.screenshot({ path: path.join(outDir, 'levels.png'), fullPage: true });
   await page.click('#kept-edit');
   check(await editorRuns(), '"Go on editing" opens the editor');
@@ -147,14 +149,18 @@ try {
   await page.keyboard.press('Escape');
   check(await waitFor(() => !window.mirkvault.editor().playTesting), 'Escape ends the play-test, the editor goes on');
 
-  // Ctrl+S: the browser downloads the level under its name.
+  // Ctrl+S: the new level's name is asked in the bar, and the browser
+  // downloads the level under it.
   await page.keyboard.down('Control');
   await page.keyboard.press('KeyS');
   await page.keyboard.up('Control');
-  const saved = path.join(downloads, 'new-level.lev');
+  await sleep(200);
+  await page.keyboard.type('castle');
+  await page.keyboard.press('Enter');
+  const saved = path.join(downloads, 'castle.lev');
   for (let i = 0; i < 100 && !fs.existsSync(saved); ++i) await sleep(100);
   const webBytes = fs.existsSync(saved) ? fs.readFileSync(saved) : Buffer.alloc(0);
-  check(webBytes.length > 0, 'Ctrl+S downloads new-level.lev', `${webBytes.length} bytes`);
+  check(webBytes.length > 0, 'Ctrl+S asks for the name and downloads castle.lev', `${webBytes.length} bytes`);
   check(webBytes.equals(nativeBytes), 'the download equals the desktop editor\'s file for the same edits',
     `${webBytes.length} and ${nativeBytes.length} bytes`);
   check(await waitFor(() => {
@@ -162,7 +168,32 @@ try {
     return r && !r.kept && r.file && !window.mirkvault.editor().unsaved;
   }), 'once saved, no autosave is kept, the saved file is');
   const record = await kept();
-  check(record && Buffer.from(record.file || '', 'base64').equals(webBytes), 'the saved bytes are kept for the next visit');
+  check(record && record.name === 'castle.lev' && Buffer.from(record.file || '', 'base64').equals(webBytes),
+    'the saved bytes are kept for the next visit under the name given', JSON.stringify(record && record.name));
+  e = await editor();
+  check(e && e.file === '/edit/castle.lev', 'the editor goes on with the file it saved', JSON.stringify(e));
+  const hint = await page.evaluate(() => document.getElementById('hint').textContent);
+  check(hint.includes('castle.lev'), 'the page names the level by its new name', hint);
+
+  // F12: saved under another name, downloaded and kept by it.
+  await page.keyboard.press('F12');
+  await sleep(200);
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('Backspace');
+  await page.keyboard.type('2.lev');
+  await page.keyboard.press('Enter');
+  const copy = path.join(downloads, 'castle2.lev');
+  for (let i = 0; i < 100 && !fs.existsSync(copy); ++i) await sleep(100);
+  check(fs.existsSync(copy) && fs.readFileSync(copy).equals(webBytes), 'F12 downloads the level under the name typed');
+  check(await waitFor(() => {
+    const r = JSON.parse(localStorage.getItem('mirkvault.editor'));
+    return r && r.name === 'castle2.lev' && !r.kept;
+  }), 'the page keeps the level by the name it was saved as last');
+  // The next visit's editor opens it by that name, as saved.
+  await page.goto(url + '?edit', { waitUntil: 'domcontentloaded' });
+  check(await editorRuns(), 'the editor starts again');
+  e = await editor();
+  check(e && e.file === '/edit/castle2.lev' && !e.unsaved, 'the next visit edits the level as last saved', JSON.stringify(e));
+  await page.focus('#canvas');
 
   // Escape leaves the editor: back to the game.
   await page.keyboard.press('Escape');
