@@ -300,7 +300,8 @@ void Level_Editor::RunAction(Action action) {
         case Action::WatchForward:
         case Action::WatchStart:
         case Action::WatchEnd:
-        case Action::WatchSeek: break;
+        case Action::WatchSeek:
+        case Action::WatchBest: break;
         // The window's, handed over above.
         case Action::Fullscreen:
         case Action::Log:

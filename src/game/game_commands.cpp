@@ -31,6 +31,10 @@ void RunGameCommand(Game_Session& s, Action action) {
         case Action::GiveUp:
             if (!s.bPaused) GiveUp(s);
             break;
+        // The run waits, paused, while the best one is watched.
+        case Action::WatchBest:
+            if (s.nGameMode == MODE_GAME && !s.bPaused && s.pWatchBest && s.pWatchBest()) SetPaused(s, true);
+            break;
         // Read frame by frame as they are held (Held), or by the menu itself.
         case Action::WalkLeft:
         case Action::WalkRight:

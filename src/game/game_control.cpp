@@ -360,7 +360,11 @@ void DrawBannerNotes(const Game_Session& s, NDX_Surface& target) {
     int y = BANNER_Y + 2 * (NDX_Font::LineHeight() + 4);
     const auto best = s.progress.fBestLevel.find(s.nLevel);
     if (best != s.progress.fBestLevel.end() && best->second > 0) {
-        DrawCentred(target, y, NOTE_COLOR, "best " + FormatTime(best->second));
+        // With its run to watch, where the window keeps it.
+        std::string note = "best " + FormatTime(best->second);
+        const std::vector<int>& keys = s.bindings.Keys(Action::WatchBest);
+        if (s.pWatchBest && !keys.empty()) note += "  " + NDX_Input::KeyName(keys[0]) + ": watch it";
+        DrawCentred(target, y, NOTE_COLOR, note);
         y += NDX_Font::LineHeight() + 4;
     }
     if (s.nLevel == FIRST_LEVEL && !s.progress.bHintShown) DrawCentred(target, y, TEXT_COLOR, FirstHintText(s));

@@ -101,6 +101,10 @@ public:
     // Shows the list of kept replays (the menu's Replays, listed only when
     // it is set); the program, which has the watcher, sets it.
     std::function<void()> pShowReplays;
+    // Shows the kept best run of the level in play (watch_best), false when
+    // there is none; set where such runs are kept (the window's game), which
+    // the banner then offers.
+    std::function<bool()> pWatchBest;
 
     // The highlighted entry of the menu (0: New game), where the pointer
     // was at the last menu frame (only a move takes the highlight), whether

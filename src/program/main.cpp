@@ -2,8 +2,10 @@
 // then hands the window's start and its frame loop to the form (TForm1::Start).
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app.h"
@@ -105,6 +107,21 @@ void ConnectReplays() {
     run->game.pShowReplays = [] {
         Watcher().ShowList(SettingsFolder());
         run->form1.SetMode(&Watcher());
+    };
+    // The banner's best time comes with its run: watched while the game
+    // waits, paused.
+    run->game.pWatchBest = [] {
+        TForm1& form1 = run->form1;
+        const Replay_Store* store = form1.Replays();
+        const std::string file = store ? store->BestFile(run->game.nLevel) : std::string();
+        std::error_code ec;
+        if (file.empty() || run->game.bLevelTest || !std::filesystem::exists(NDX_Path(file), ec)) {
+            form1.ShowNotice("No best run of this level kept yet");
+            return false;
+        }
+        if (!Watcher().Watch(file)) return false;
+        form1.SetMode(&Watcher());
+        return true;
     };
     run->form1.pOnFileDrop = [](const std::string& path) {
         TForm1& form1 = run->form1;

@@ -112,6 +112,8 @@ const std::vector<Control> kControls = {
     {Action::WatchEnd, "watch_end", "replay: to the end", "", S::Watch, R::Pressed, {NDX_VK_END}, {}, ""},
     {Action::WatchSeek, "watch_seek", "replay: go to a moment", "click or drag on the bar under the view",
      S::Watch, R::Pressed, {}, {}, "left mouse button"},
+    {Action::WatchBest, "watch_best", "watch your best run of the level", "the game waits, paused; Escape comes back to it",
+     S::Play, R::Pressed, {'V'}, {}, ""},
 };
 
 std::string Joined(const std::vector<std::string>& parts) {
@@ -264,6 +266,7 @@ Control_Reach ReachOf(Action action) {
         case Action::WatchStart:
         case Action::WatchEnd:
         case Action::WatchSeek:
+        case Action::WatchBest:
         case Action::EditPaint:
         case Action::EditErase:
         case Action::EditNextTool:

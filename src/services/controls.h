@@ -70,8 +70,9 @@ enum class Action {
     WatchStart,
     WatchEnd,
     WatchSeek,
+    WatchBest,
 };
-constexpr int kActionCount = int(Action::WatchSeek) + 1;
+constexpr int kActionCount = int(Action::WatchBest) + 1;
 
 // Where an action means something. Two actions may share a key only when
 // their scopes never meet (the menu, play, the level editor and a replay

@@ -152,6 +152,9 @@ public:
     // What is remembered between runs: read as the window opens, written as
     // the program ends.
     Settings settings;
+    // Where the runs of the window's game are kept (null before
+    // KeepProgress).
+    const Replay_Store* Replays() const { return replays_.get(); }
     // Frames of the game run since the start was done.
     long Frames() const { return frames_; }
 

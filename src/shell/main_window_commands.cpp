@@ -116,7 +116,8 @@ bool TForm1::RunWindowCommand(Action action) {
         case Action::WatchForward:
         case Action::WatchStart:
         case Action::WatchEnd:
-        case Action::WatchSeek: return false;
+        case Action::WatchSeek:
+        case Action::WatchBest: return false;
     }
     return false;
 }

@@ -545,7 +545,7 @@ TEST(WayOut, EveryActionOfPlayKeepsAKeyOrAButton) {
     } cases[] = {
         {everything,
          {Action::WalkLeft, Action::WalkRight, Action::ClimbUp, Action::ClimbDown, Action::Confirm, Action::MenuUp,
-          Action::MenuDown, Action::Pause, Action::GiveUp, Action::Timer, Action::Ghost}},
+          Action::MenuDown, Action::Pause, Action::GiveUp, Action::Timer, Action::Ghost, Action::WatchBest}},
         {"key.walk_left=\n", {}},  // the pad still walks
         {"key.walk_left=\npad.walk_left=\n", {Action::WalkLeft}},
         {"pad.walk_left=\nkey.walk_left=\nkey.walk_left=A\n", {}},  // the last line wins

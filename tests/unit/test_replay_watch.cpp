@@ -3,6 +3,7 @@
 // as the table says and as the player bound them; the kept replays are listed
 // with the best marked; a damaged file or a missing level is refused with the
 // reason in the message box.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "ndx_dialog.h"
 #include "ndx_file.h"
 #include "ndx_path.h"
+#include "ndx_platform.h"
 #include "ndx_window.h"
 #include "replay_recorder.h"
 #include "replay_store.h"
@@ -525,6 +527,61 @@ TEST(ReplayWatch, AKeptRunKeepsItsDateAsItMovesDown) {
     EXPECT_EQ(list[1].date, then);
     EXPECT_NE(list[0].date, then);
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dropped on the window reaches the program's hook with its path,
+// through the media layer's event and the form.
+TEST(ReplayWatch, AFileDroppedOnTheWindowIsToldWithItsPath) {
+    NDX_SetEnv("SDL_VIDEODRIVER", "dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    TForm1 form;
+    std::vector<std::string> dropped;
+    form.pOnFileDrop = [&](const std::string& path) { dropped.push_back(path); };
+    const std::string path = "/tmp/a folder/J\xC3\xBCrgen's best.mvr";
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_DROPFILE;
+    e.drop.file = SDL_strdup(path.c_str());
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    form.window.ProcessMessages(&form);
+    EXPECT_EQ(dropped, std::vector<std::string>{path});
+    SDL_Quit();
+}
+
+}  // namespace
+
+namespace {
+
+// V in play hands the best run to whoever keeps it, and the game waits,
+// paused; with none it plays on; in the menu, paused or headless, nothing.
+TEST(ReplayWatch, WatchBestInPlayPausesTheGameWhileItsRunIsShown) {
+    InDataFolder here;
+    Headless_Session game = StartLevelTest(LevelPath(1), 0.01);
+    ASSERT_TRUE(game);
+    for (int i = 0; i < 150; ++i) sim::PlayFrame(*game, nullptr, 0.01);
+    ASSERT_EQ(game->nGameMode, MODE_GAME);
+    const int key = ControlOf(Action::WatchBest).keys.at(0);
+    EXPECT_EQ(GameKeyDown(*game, key), Action::WatchBest);
+    EXPECT_FALSE(game->bPaused) << "no one keeps runs: nothing happens";
+    bool kept = false;
+    int asked = 0;
+    game->pWatchBest = [&] {
+        ++asked;
+        return kept;
+    };
+    GameKeyDown(*game, key);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(game->bPaused) << "none kept: play goes on";
+    kept = true;
+    GameKeyDown(*game, key);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(game->bPaused);
+    GameKeyDown(*game, key);
+    EXPECT_EQ(asked, 2) << "paused, the key is the pause menu's to ignore";
 }
 
 }  // namespace
