@@ -67,9 +67,14 @@ EditorSays AskTheVerdict(const std::string& level) {
     std::string error;
     EXPECT_TRUE(ndx_file::Read(level, ndx_file::kMaxLevelBytes, &bytes, &error)) << error;
     LevelVerdict verdict(bytes, (dir.path / "verdict.lev").string());
-    // Pieces of all sizes: how the search is cut changes nothing.
+    // Pieces of all sizes: how the search is cut changes nothing. An audit
+    // paused at the end of the editor's few seconds (a slow machine) goes
+    // on, as the same level again would have it.
     long long piece = 1;
-    while (!verdict.Step(piece)) piece = piece * 3 % 7919 + 1;
+    for (;;) {
+        while (!verdict.Step(piece)) piece = piece * 3 % 7919 + 1;
+        if (!verdict.ResumeOn(bytes)) break;
+    }
     EditorSays says{verdict.Verdict(), verdict.Text(), verdict.Frames(), {}, verdict.Route().size()};
     for (const LevelVerdict::Box& b : verdict.DeadEnds()) says.deadEnds.push_back({b.x, b.y});
     return says;
