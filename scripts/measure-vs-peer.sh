@@ -4,12 +4,13 @@
 # an X server of its own (Xvfb, 1280 x 1024, no GPU), one after the other.
 #
 #   usage: scripts/measure-vs-peer.sh [BUILD_DIR]        (default: build)
-#   environment: WARMUP=5 SECONDS_MEASURED=30 LEVEL=17 STARTS=7
+#   environment: WARMUP=5 SECONDS_MEASURED=30 LEVEL=17 STARTS=7 PRESSES=60
 #
 # Prints for both: CPU per shown frame and per frame that changed the screen,
 # CPU in % of one core, the X server's CPU meanwhile, frames a second, peak
-# memory (VmHWM), and the time from start to the first frame that is not all
-# black (min and median of STARTS starts), then the ratios and the goals.
+# memory (VmHWM), the time from start to the first frame that is not all
+# black (min and median of STARTS starts), and the input latency (median and
+# 95th percentile of PRESSES key presses), then the ratios and the goals.
 # Every run (each measured run, each start) gets a settings folder of its own,
 # fresh and empty (XDG_CONFIG_HOME and HOME), so a window size or anything
 # else saved on this machine never counts.
@@ -24,9 +25,14 @@
 # A bare Xvfb resets whenever its last client leaves and rebuilds its keymap
 # then, which holds up the next program's first request by tens of
 # milliseconds; that wait is shown too, on its own line ("resetting server").
-# The first frame is watched with a small Xlib poller. Both are compiled here
-# into a temporary folder. jumpnbump and the X headers are installed with
-# apt-get when missing; they are only needed for this script.
+# The input latency is the time from a key press sent with XTest (Left and
+# Right in turn, at random gaps) to the first picture on the screen in which
+# the player's pixels changed, watched by a small poller
+# (scripts/measure/input_latency.c: it leaves out what moves by itself and
+# finds the player as what answers the keys).
+# The pollers and the counter are compiled here into a temporary folder.
+# jumpnbump and the X headers are installed with apt-get when missing; they
+# are only needed for this script.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,6 +44,7 @@ warmup=${WARMUP:-5}
 seconds=${SECONDS_MEASURED:-30}
 level=${LEVEL:-17}
 starts=${STARTS:-7}
+presses=${PRESSES:-60}
 
 [ -x "$game" ] || { echo "no game at $game: build it first" >&2; exit 2; }
 
@@ -46,6 +53,8 @@ need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 command -v cc >/dev/null || need+=(gcc libc6-dev)
 [ -f /usr/include/X11/Xlib.h ] || need+=(libx11-dev)
+[ -f /usr/include/X11/extensions/XShm.h ] || need+=(libxext-dev)
+[ -f /usr/include/X11/extensions/XTest.h ] || need+=(libxtst-dev)
 if [ ${#need[@]} -gt 0 ]; then
   sudo=""; [ "$(id -u)" -ne 0 ] && sudo=sudo
   echo "Installing: ${need[*]}"
@@ -65,6 +74,7 @@ trap cleanup EXIT
 
 cc -O2 -o "$tmp/first_frame" "$root/scripts/measure/first_frame.c" -lX11
 cc -O2 -shared -fPIC -o "$tmp/count_frames.so" "$root/scripts/measure/count_frames.c" -ldl
+cc -O2 -o "$tmp/input_latency" "$root/scripts/measure/input_latency.c" -lX11 -lXext -lXtst
 
 # start_x [XVFB OPTIONS...]
 start_x() {
@@ -145,7 +155,25 @@ first_frame() {
     { v[NR] = $1 } END { printf "%.0f %.0f\n", v[1], (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
 }
 
-echo "Measuring ${seconds} s after a ${warmup} s warm-up; level $level; $starts starts each."
+# latency NAME DIR PROGRAM [ARGS...]: sets lat_median lat_p95 (ms)
+latency() {
+  local name=$1 dir=$2; shift 2
+  local home out; home=$(fresh_home)
+  start_x
+  (cd "$dir" && HOME=$home XDG_CONFIG_HOME=$home/.config exec "$@") >"$tmp/$name.latency.log" 2>&1 &
+  program_pid=$!
+  sleep "$warmup"
+  kill -0 "$program_pid" 2>/dev/null || { echo "$name stopped early:" >&2; cat "$tmp/$name.latency.log" >&2; exit 1; }
+  out=$("$tmp/input_latency" "$presses" Left Right 2>>"$tmp/$name.latency.log") ||
+    { echo "$name: the latency probe failed:" >&2; cat "$tmp/$name.latency.log" >&2; exit 1; }
+  read -r lat_median lat_p95 _ lat_missed <<<"$out"
+  [ "$lat_missed" = 0 ] || echo "$name: $lat_missed of $presses presses answered by nothing within 300 ms" >&2
+  kill "$program_pid"; wait "$program_pid" 2>/dev/null || true
+  program_pid=""
+  stop_x
+}
+
+echo "Measuring ${seconds} s after a ${warmup} s warm-up; level $level; $starts starts each; $presses presses each."
 measure game "$data" "$game" "$data/levels/level$level.lev"
 g_cpu_ms=$cpu_ms g_cpu_changed_ms=$cpu_changed_ms g_fps=$fps g_cpu=$cpu_pct g_x=$x_pct g_mem=$peak_mb
 measure peer "$tmp" "$peer"
@@ -158,6 +186,10 @@ first_frame game "$data" "" "$game"
 g_reset_med=$first_median
 first_frame peer "$tmp" "" "$peer"
 p_reset_med=$first_median
+latency game "$data" "$game" "$data/levels/level$level.lev"
+g_lat_med=$lat_median g_lat_p95=$lat_p95
+latency peer "$tmp" "$peer"
+p_lat_med=$lat_median p_lat_p95=$lat_p95
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 verdict() { awk -v v="$1" -v g="$2" 'BEGIN { print (v <= g ? "met" : "NOT met") }'; }
@@ -176,8 +208,14 @@ printf '%-34s %12s %12s %8s\n' "first non-black frame, median (ms)" "$g_first_me
   "$(ratio "$g_first_med" "$p_first_med")"
 printf '%-34s %12s %12s %8s\n' "  the same, resetting server (ms)" "$g_reset_med" "$p_reset_med" \
   "$(ratio "$g_reset_med" "$p_reset_med")"
+printf '%-34s %12s %12s %8s\n' "input latency, median (ms)" "$g_lat_med" "$p_lat_med" \
+  "$(ratio "$g_lat_med" "$p_lat_med")"
+printf '%-34s %12s %12s %8s\n' "input latency, 95th percentile (ms)" "$g_lat_p95" "$p_lat_p95" \
+  "$(ratio "$g_lat_p95" "$p_lat_p95")"
 echo
 echo "Goals, as ratios to jumpnbump in this run: CPU per changed frame <= 0.2:" \
   "$(verdict "$(ratio "$g_cpu_changed_ms" "$p_cpu_changed_ms")" 0.2); peak memory <= 0.3:" \
   "$(verdict "$(ratio "$g_mem" "$p_mem")" 0.3); first frame (median) <= 0.5:" \
-  "$(verdict "$(ratio "$g_first_med" "$p_first_med")" 0.5)"
+  "$(verdict "$(ratio "$g_first_med" "$p_first_med")" 0.5); input latency (median) <= 0.6:" \
+  "$(verdict "$(ratio "$g_lat_med" "$p_lat_med")" 0.6); and the game's 95th percentile of input latency" \
+  "<= 10 ms: $(verdict "$g_lat_p95" 10)"
