@@ -79,6 +79,7 @@ function(mirkvault_windows_targets)
   set(zip ${CMAKE_BINARY_DIR}/${name}-windows-x64.zip)
   set(setup ${CMAKE_BINARY_DIR}/${name}-setup.exe)
   set(stage ${CMAKE_BINARY_DIR}/package/${name})
+  set(uninstall ${CMAKE_BINARY_DIR}/uninstall.exe)
   add_custom_command(OUTPUT ${zip} ${setup}
     COMMAND ${CMAKE_COMMAND} -DSTAGE=${stage} -DSOURCE=${CMAKE_SOURCE_DIR} -DDATA=${CMAKE_BINARY_DIR}/data
             "-DPROGRAMS=$<TARGET_FILE:mirkvault>$<SEMICOLON>$<TARGET_FILE:mirkvault-tool>"
@@ -88,11 +89,17 @@ function(mirkvault_windows_targets)
     # The same files give the same zip and installer: sorted, dated by the
     # last commit, with fixed modes and no owners.
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/zip-tree.sh ${zip} ${CMAKE_BINARY_DIR}/package ${name}
+    # The installer's uninstall.exe (uninstall.nsi), dated as the files laid
+    # out, since NSIS keeps each file's time.
+    COMMAND makensis -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DICON=${ico} -DOUTFILE=${uninstall}
+            ${CMAKE_SOURCE_DIR}/packaging/windows/uninstall.nsi
+    COMMAND touch -r ${stage}/mirkvault.exe ${uninstall}
     COMMAND makensis -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DSTAGE=${stage}
-            -DICON=${ico} -DOUTFILE=${setup}
+            -DICON=${ico} -DOUTFILE=${setup} -DUNINSTALL_EXE=${uninstall}
             -DRELEASE_NSH=${MIRKVAULT_RELEASE_DIR}/release.nsh ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
     DEPENDS mirkvault mirkvault-tool game_data ${ico}
             ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
+            ${CMAKE_SOURCE_DIR}/packaging/windows/uninstall.nsi ${CMAKE_SOURCE_DIR}/packaging/windows/running.nsh
             ${CMAKE_SOURCE_DIR}/scripts/zip-tree.sh ${CMAKE_BINARY_DIR}/source-date-epoch
             ${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool ${CMAKE_SOURCE_DIR}/LICENSE
             ${MIRKVAULT_RELEASE_DIR}/notes.txt ${MIRKVAULT_RELEASE_DIR}/release.nsh

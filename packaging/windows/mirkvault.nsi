@@ -1,6 +1,6 @@
 ; The Windows installer, made by cmake/windows.cmake with makensis:
 ;   -DVERSION=<the project's version> -DSTAGE=<the laid-out folder> -DICON=<mirkvault.ico> -DOUTFILE=<setup.exe>
-;   -DRELEASE_NSH=<build/release/release.nsh>
+;   -DRELEASE_NSH=<build/release/release.nsh> -DUNINSTALL_EXE=<uninstall.exe, made from uninstall.nsi>
 ; release.nsh (cmake/release.cmake) defines MIRKVAULT_VERSION, MIRKVAULT_RELEASE_DATE
 ; and MIRKVAULT_RELEASE_NOTES, the path of NEWS.md's newest entry as text
 ; (the stage holds it too, as NEWS.txt).
@@ -50,27 +50,7 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 The Mirkvault developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
-; A running game holds its program and DLLs open: replacing or removing them
-; then fails half-way (a new game's data beside the old program, or the
-; program left behind with its entry gone). The game holds this mutex while
-; it runs (NDX_StartVideo); setup and uninstall ask the player to close it
-; first, and silent, they fail with status 3 and change nothing.
-!define RUNNING_MUTEX "Local\Mirkvault.Running"
-!macro MIRKVAULT_WAIT_FOR_THE_GAME un
-Function ${un}WaitForTheGame
-  again:
-    ; SYNCHRONIZE access: only whether the game holds it.
-    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
-    StrCmp $0 0 closed
-    System::Call 'kernel32::CloseHandle(p r0)'
-    IfSilent stop
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Mirkvault is running. Close it, then choose Retry; Cancel changes nothing." IDRETRY again
-  stop:
-    SetErrorLevel 3
-    Quit
-  closed:
-FunctionEnd
-!macroend
+!include "${__FILEDIR__}/running.nsh"
 !insertmacro MIRKVAULT_WAIT_FOR_THE_GAME ""
 !insertmacro MIRKVAULT_WAIT_FOR_THE_GAME "un."
 
@@ -86,7 +66,10 @@ Section "Mirkvault"
   SetShellVarContext current
   !include "${STAGE}/../install-files.nsh"
   SetOutPath "$INSTDIR"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  ; The uninstaller proper, and in front of it uninstall.exe, which tells
+  ; truly whether it could begin (uninstall.nsi).
+  WriteUninstaller "$INSTDIR\uninstall-helper.exe"
+  File "/oname=uninstall.exe" "${UNINSTALL_EXE}"
   CreateShortcut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\mirkvault.exe" "" "$INSTDIR\mirkvault.exe" 0
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${NAME}"
@@ -106,7 +89,18 @@ Section "Uninstall"
   SetShellVarContext current
   Delete "$SMPROGRAMS\${NAME}.lnk"
   !include "${STAGE}/../uninstall-files.nsh"
-  Delete "$INSTDIR\uninstall.exe"
+  Delete "$INSTDIR\uninstall-helper.exe"
+  ; uninstall.exe ends just after it started this copy: given a moment.
+  StrCpy $0 0
+  retry:
+    ClearErrors
+    Delete "$INSTDIR\uninstall.exe"
+    IfErrors 0 removed
+    IntOp $0 $0 + 1
+    IntCmp $0 20 removed
+    Sleep 250
+    Goto retry
+  removed:
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

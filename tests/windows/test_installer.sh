@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installer: /S installs silently for the current user; the game starts
 # from the Start-menu shortcut's target (and while it runs, a silent setup
-# fails and changes nothing) and ends with Escape; the system's
+# and a silent uninstall fail and change nothing) and ends with Escape; the system's
 # list of installed programs names it; the uninstaller, silent too, removes
 # every file the installer put down, the shortcut and that entry.
 # usage: test_installer.sh WINDOWS_BUILD OUT   (run.sh gives the X and Wine servers)
@@ -59,6 +59,16 @@ find "$installed" -type f -printf '%P %s %T@\n' | sort >"$OUT/while-running-afte
 cmp -s "$OUT/while-running-before.txt" "$OUT/while-running-after.txt" ||
   fail "the installed files changed while the game ran: $(diff "$OUT/while-running-before.txt" "$OUT/while-running-after.txt" | head -n5)"
 wine_ reg query "$key" >/dev/null 2>&1 || fail "the installed-programs entry went while the game ran"
+# Nor a silent uninstall: it fails with the same status (an uninstaller that
+# only copied itself away would have answered 0), and the game stays whole.
+status=0; wine_ "$installed/uninstall.exe" /S || status=$?
+[ "$status" = 3 ] || fail "uninstall /S answered $status while the game ran (3 expected)"
+sleep 1
+find "$installed" -type f -printf '%P %s %T@\n' | sort >"$OUT/while-running-after.txt"
+cmp -s "$OUT/while-running-before.txt" "$OUT/while-running-after.txt" ||
+  fail "uninstall /S changed the installed files while the game ran: $(diff "$OUT/while-running-before.txt" "$OUT/while-running-after.txt" | head -n5)"
+[ -f "$shortcut" ] || fail "uninstall /S removed the Start-menu entry while the game ran"
+wine_ reg query "$key" >/dev/null 2>&1 || fail "uninstall /S removed the installed-programs entry while the game ran"
 xdotool key Escape
 wait_exit $pid 20
 [ "$EXIT_STATUS" = 0 ] || fail "the installed game ended with status $EXIT_STATUS"
@@ -76,4 +86,4 @@ while IFS= read -r f; do
   [ -e "$f" ] && left+="$f "
 done <"$OUT/added.txt"
 [ -z "$left" ] || fail "left behind: $left"
-echo "ok: installed $(wc -l <"$OUT/added.txt") files silently, started from the shortcut, uninstalled every one"
+echo "ok: installed $(wc -l <"$OUT/added.txt") files silently, started from the shortcut, setup and uninstall refused while it ran, uninstalled every one"
