@@ -127,12 +127,23 @@ try {
     const d = c.getContext('2d').getImageData(0, 0, w, h).data;
     return { width: c.width, height: c.height, rgba: Array.from(d) };
   }, VIEW_W, VIEW_H);
-  let differ = 0;
-  for (let i = 0; i < VIEW_W * VIEW_H; ++i)
+  // The page's game keeps replays and lists them: its Replays button in the
+  // view's bottom right corner (236..312 x 210..232, its light 3 pixels out)
+  // is the window's alone, not the tool's headless menu's.
+  const inReplays = (x, y) => x >= 233 && x < 315 && y >= 207 && y < 235;
+  let differ = 0, replaysInk = 0;
+  for (let i = 0; i < VIEW_W * VIEW_H; ++i) {
+    const x = i % VIEW_W, y = Math.floor(i / VIEW_W);
+    if (inReplays(x, y)) {
+      replaysInk += shown.rgba[i * 4] + shown.rgba[i * 4 + 1] + shown.rgba[i * 4 + 2] > 0 ? 1 : 0;
+      continue;
+    }
     for (let k = 0; k < 3; ++k)
       if (Math.abs(shown.rgba[i * 4 + k] - nativeMenu.rgb[i * 3 + k]) > 8) { ++differ; break; }
+  }
+  check(replaysInk > 500, 'the menu offers Replays in its corner', `${replaysInk} pixels drawn there`);
   check(shown.width === 320 && shown.height === 371, 'the canvas holds the unscaled window', `${shown.width}x${shown.height}`);
-  check(nativeMenu.width === VIEW_W && differ === 0, 'the menu matches the native one', `${differ} of ${VIEW_W * VIEW_H} pixels differ`);
+  check(nativeMenu.width === VIEW_W && differ === 0, 'the menu matches the native one (but Replays)', `${differ} of ${VIEW_W * VIEW_H} pixels differ`);
   await page.screenshot({ path: path.join(outDir, 'menu-web.png') });
 
   // Whole-number scale, square pixels.
