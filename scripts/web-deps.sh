@@ -150,22 +150,31 @@ compile_lib() {
 # --- SDL2 ---------------------------------------------------------------------
 # include/SDL_config.h picks SDL_config_emscripten.h; these are the sources that
 # header's drivers need: the portable core plus the emscripten and dummy
-# back ends, generic threads (no pthreads in the page) and the software and
-# GLES2 renderers. The dummy video driver is added for the tool, which runs the
-# game headless under node, where there is no page to draw in.
+# back ends and generic threads (no pthreads in the page). The dummy video
+# driver is added for the tool, which runs the game headless under node, where
+# there is no page to draw in.
 say "building SDL2 $V_SDL"
 # Without the C library's iconv: SDL's own converter knows the encodings the
 # game uses (UTF-8, UTF-16, UTF-32, Latin-1), and musl's tables for the East
 # Asian ones cost the page 123 KB gzip of its code.
 sed -i 's/^#define HAVE_ICONV 1$/#undef HAVE_ICONV/' "$SDL_DIR/include/SDL_config_emscripten.h"
 grep -q '^#undef HAVE_ICONV$' "$SDL_DIR/include/SDL_config_emscripten.h" || { say "HAVE_ICONV not found in SDL's emscripten config"; exit 1; }
+# Without renderers, OpenGL or YUV: the page draws the window's own pixels on
+# a plain 2D canvas (SDL's framebuffer, which its blitters fill; a canvas
+# that has a 2D context can give no WebGL one) and shows no video, so the
+# GLES2 and software renderers, EGL and the YUV converters were never
+# reached, yet cost the page 60 KB gzip of its code and of the WebGL glue
+# that came with them. SDL_CreateRenderer then fails, which the game handles.
+for name in SDL_VIDEO_RENDER_OGL_ES2 SDL_VIDEO_OPENGL_ES2 SDL_VIDEO_OPENGL_EGL; do
+  sed -i "s/^#define $name 1\$/#undef $name/" "$SDL_DIR/include/SDL_config_emscripten.h"
+  grep -q "^#undef $name\$" "$SDL_DIR/include/SDL_config_emscripten.h" || { say "$name not found in SDL's emscripten config"; exit 1; }
+done
 (
   cd "$SDL_DIR/src"
   {
     ls ./*.c atomic/*.c audio/*.c cpuinfo/*.c dynapi/*.c events/*.c file/*.c \
        haptic/*.c joystick/*.c libm/*.c locale/*.c misc/*.c power/*.c \
-       render/*.c render/software/*.c render/opengles2/*.c sensor/*.c \
-       stdlib/*.c thread/*.c timer/*.c video/*.c video/yuv2rgb/*.c 2>/dev/null
+       render/*.c sensor/*.c stdlib/*.c thread/*.c timer/*.c video/*.c 2>/dev/null
     ls audio/emscripten/*.c audio/dummy/*.c audio/disk/*.c \
        video/emscripten/*.c video/dummy/*.c joystick/emscripten/*.c \
        joystick/virtual/*.c haptic/dummy/*.c loadso/dlopen/*.c \
@@ -173,7 +182,8 @@ grep -q '^#undef HAVE_ICONV$' "$SDL_DIR/include/SDL_config_emscripten.h" || { sa
        sensor/dummy/*.c locale/emscripten/*.c misc/emscripten/*.c \
        thread/generic/*.c main/dummy/*.c 2>/dev/null
   } | sed "s|^\./||; s|^|$SDL_DIR/src/|"
-) | compile_lib "$WORK/obj/sdl2" "$STAGE/lib/libSDL2.a" -I"$SDL_DIR/include" -DSDL_VIDEO_DRIVER_DUMMY=1
+) | compile_lib "$WORK/obj/sdl2" "$STAGE/lib/libSDL2.a" -I"$SDL_DIR/include" -DSDL_VIDEO_DRIVER_DUMMY=1 \
+    -DSDL_RENDER_DISABLED=1 -DSDL_VIDEO_RENDER_SW=0 -DSDL_HAVE_YUV=0
 cp "$SDL_DIR"/include/*.h "$STAGE/include/SDL2/"
 
 # --- SDL2_mixer (WAV, and Ogg Vorbis through its own stb_vorbis) -------------
