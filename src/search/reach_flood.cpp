@@ -64,10 +64,13 @@ ReachFlood::ReachFlood(const CLevel& map, const std::vector<LevelObjectRecord>& 
         lift.meetRight = Clip(right + kind->width + 1);
         lift.meetTop = Clip(top - ph - 1);
         lift.meetBottom = Clip(bottom - ph + 8);
-        lift.rideLeft = Clip(left - pw - 2);
-        lift.rideRight = Clip(right + kind->width + 2);
-        lift.rideTop = Clip(top - ph - 2);
-        lift.rideBottom = Clip(bottom - ph + 2);
+        // Where riders are carried, cut to the map (nothing outside it is
+        // a place).
+        lift.rideLeft = std::max(0, Clip(left - pw - 2));
+        lift.rideRight = std::min(width_ - 1, Clip(right + kind->width + 2));
+        lift.rideTop = std::max(0, Clip(top - ph - 2));
+        lift.rideBottom = std::min(height_ - 1, Clip(bottom - ph + 2));
+        if (lift.rideLeft > lift.rideRight || lift.rideTop > lift.rideBottom) continue;
         waiting_.push_back(lift);
     }
     reached_.assign(size_t(w * h), kUnknown);
@@ -155,13 +158,14 @@ bool ReachFlood::Step(long long work) {
         if (work_ > kMostWork) {
             GiveUp();
         } else if (!riding_.empty()) {
-            // One row of where a lift's riders are carried.
+            // One row of where a lift's riders are carried. The row is taken
+            // off the list first: its places may meet other lifts, which
+            // Add puts on the list.
             Lift& l = riding_.back();
-            const int row = l.rideTop++;
-            if (row >= 0 && row < height_)
-                for (int x = std::max(0, l.rideLeft); x <= std::min(width_ - 1, l.rideRight); ++x) Add(x, row);
+            const int row = l.rideTop++, left = l.rideLeft, right = l.rideRight;
+            if (l.rideTop > l.rideBottom) riding_.pop_back();
+            for (int x = left; x <= right; ++x) Add(x, row);
             work_ += 1;
-            if (l.rideTop > l.rideBottom || l.rideTop >= height_) riding_.pop_back();
         } else if (!open_.empty()) {
             const int32_t at = open_.back();
             open_.pop_back();

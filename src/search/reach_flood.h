@@ -57,7 +57,8 @@ public:
 
 private:
     struct Lift {
-        // Where a rider's feet may meet the deck, and where riders are carried.
+        // Where a rider's feet may meet the deck, and where riders are
+        // carried (inside the map; rows from rideTop on are still to add).
         int meetLeft, meetTop, meetRight, meetBottom;
         int rideLeft, rideTop, rideRight, rideBottom;
     };
@@ -77,7 +78,7 @@ private:
     std::vector<uint8_t> reached_;            // a byte for each pixel of the map
     std::vector<int32_t> open_;               // reached places whose moves are still to be taken
     std::vector<Lift> waiting_;               // lifts not met yet
-    std::vector<Lift> riding_;                // met: their riders' places still to add, from rideTop down
+    std::vector<Lift> riding_;                // met: their riders' places still to add
     long long work_ = 0;
     bool decides_ = true;
     bool done_ = false;

@@ -79,6 +79,25 @@ std::vector<Layout> Layouts() {
         {"OnlyByLift",
          Rows(shaft).Add(OBJ_PLAYER, 20, 81).Add(OBJ_KEY, 150, 40).Add(OBJ_LIFT, 78, 93, 1).Add(OBJ_LIFT_TARGET, 78, 45, 1),
          true},
+        // One lift up to where a second one is met, which carries on up to
+        // the key; the upper one alone is out of reach.
+        {"OnlyByTwoLifts",
+         Rows({"############", "#..........#", "#..........#", "#..........#", "#..........#", "#..........#",
+               "#..........#", "############"})
+             .Add(OBJ_PLAYER, 20, 97).Add(OBJ_KEY, 65, 22)
+             .Add(OBJ_LIFT, 40, 109, 1).Add(OBJ_LIFT_TARGET, 40, 60, 1)
+             .Add(OBJ_LIFT, 60, 60, 2).Add(OBJ_LIFT_TARGET, 60, 35, 2),
+         true},
+        {"TheLowerLiftAlone",
+         Rows({"############", "#..........#", "#..........#", "#..........#", "#..........#", "#..........#",
+               "#..........#", "############"})
+             .Add(OBJ_PLAYER, 20, 97).Add(OBJ_KEY, 65, 22).Add(OBJ_LIFT, 40, 109, 1).Add(OBJ_LIFT_TARGET, 40, 60, 1),
+         false},
+        {"TheUpperLiftAlone",
+         Rows({"############", "#..........#", "#..........#", "#..........#", "#..........#", "#..........#",
+               "#..........#", "############"})
+             .Add(OBJ_PLAYER, 20, 97).Add(OBJ_KEY, 65, 22).Add(OBJ_LIFT, 60, 60, 2).Add(OBJ_LIFT_TARGET, 60, 35, 2),
+         false},
         {"TheShaftWithoutItsLift", Rows(shaft).Add(OBJ_PLAYER, 20, 81).Add(OBJ_KEY, 150, 40), false},
         // A lift whose end point is missing vanishes before anyone rides it.
         {"ALiftWithoutItsTarget", Rows(shaft).Add(OBJ_PLAYER, 20, 81).Add(OBJ_KEY, 150, 40).Add(OBJ_LIFT, 78, 93, 1),
