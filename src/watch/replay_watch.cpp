@@ -37,6 +37,7 @@ bool Replay_Watch::Open(const Replay& replay, const std::string& levelFile, std:
     seeker_ = std::make_unique<sim::Replay_Seeker>(replay_, *game_);
     owed_ = 0;
     paused_ = false;
+    seeking_ = false;
     speed_ = kNormalSpeed;
     drawn_ = UINT64_MAX;
     return true;
@@ -63,7 +64,9 @@ uint64_t Replay_Watch::FrameAtTime(double t) const {
     const size_t r = size_t(std::upper_bound(runTime_.begin(), runTime_.end(), t) - runTime_.begin()) - 1;
     const double within = std::floor((t - runTime_[r]) / replay_.runs[r].frame.Dt() + 1e-9);
     const uint64_t count = replay_.runs[r].count;
-    return runFrame_[r] + std::min(count, within < 0 ? 0 : uint64_t(within));
+    // Held to the run before it becomes a whole number (frame times may be
+    // as small as a double goes).
+    return runFrame_[r] + (within >= double(count) ? count : within <= 0 ? 0 : uint64_t(within));
 }
 
 bool Replay_Watch::AtEnd() const {
@@ -77,6 +80,12 @@ bool Replay_Watch::Step() {
 }
 
 void Replay_Watch::Advance(double seconds) {
+    if (seeking_) {
+        // A long seek goes on before the run plays on.
+        ContinueSeek();
+        owed_ = 0;
+        return;
+    }
     if (!IsOpen() || paused_ || AtEnd()) {
         owed_ = 0;
         return;
@@ -86,11 +95,16 @@ void Replay_Watch::Advance(double seconds) {
     // quarter second at 1x: the run goes on from where it stood, it does
     // not leap.
     const double most = 0.25 * std::max(1.0, Speed());
-    while (!AtEnd()) {
+    // However small its frame times, a call plays a bounded number of frames.
+    for (uint64_t played = 0; !AtEnd(); ++played) {
         const double dt = FrameDt(Frame());
         owed_ = std::min(owed_, std::max(most, dt));
         // A hair's grace: ten frames of 0.01 s fill a tenth of a second.
         if (owed_ < dt * (1 - 1e-9)) break;
+        if (played == kFramesPerCall) {
+            owed_ = 0;
+            break;
+        }
         owed_ = std::max(0.0, owed_ - dt);
         Step();
     }
@@ -98,8 +112,22 @@ void Replay_Watch::Advance(double seconds) {
 
 void Replay_Watch::SeekTo(uint64_t frame) {
     if (!seeker_) return;
-    seeker_->SeekTo(std::min(frame, Frames()));
+    target_ = std::min(frame, Frames());
+    seeking_ = true;
     owed_ = 0;
+    ContinueSeek();
+}
+
+void Replay_Watch::ContinueSeek() {
+    if (!seeking_ || !seeker_) return;
+    // Back: the seeker puts back the snapshot before and plays a few
+    // seconds at most. On: a bounded stretch a call, so that a run of
+    // millions of frames keeps the window answering while it is crossed.
+    const uint64_t to = target_ < Frame() ? target_ : std::min(target_, Frame() + kFramesPerCall);
+    seeker_->SeekTo(to);
+    // The run's game stopped short of it (left by Escape): its end is there.
+    if (Frame() < to) target_ = Frame();
+    if (Frame() == target_) seeking_ = false;
 }
 
 void Replay_Watch::SeekToShare(double share) {
@@ -116,7 +144,7 @@ void Replay_Watch::Run(Action action) {
     switch (action) {
         case Action::WatchPlay:
             // Play at the end starts it again.
-            if (AtEnd()) {
+            if (AtEnd() && !seeking_) {
                 SeekTo(0);
                 paused_ = false;
             } else {
@@ -126,16 +154,19 @@ void Replay_Watch::Run(Action action) {
             break;
         case Action::WatchStep:
             paused_ = true;
+            seeking_ = false;
             Step();
             break;
         case Action::WatchStepBack:
             paused_ = true;
+            seeking_ = false;
             if (Frame() > 0) SeekTo(Frame() - 1);
             break;
         case Action::WatchSlower: SetSpeed(speed_ - 1); break;
         case Action::WatchFaster: SetSpeed(speed_ + 1); break;
-        case Action::WatchBack: SeekTo(FrameAtTime(Time() - kSeekSeconds)); break;
-        case Action::WatchForward: SeekTo(FrameAtTime(Time() + kSeekSeconds)); break;
+        // From where a seek under way is going.
+        case Action::WatchBack: SeekTo(FrameAtTime(TimeAt(Aim()) - kSeekSeconds)); break;
+        case Action::WatchForward: SeekTo(FrameAtTime(TimeAt(Aim()) + kSeekSeconds)); break;
         case Action::WatchStart: SeekTo(0); break;
         case Action::WatchEnd: SeekTo(Frames()); break;
         default: break;
@@ -158,7 +189,9 @@ std::string Replay_Watch::StatusText() const {
                   FormatTime(Length()).c_str(), static_cast<unsigned long long>(Frame()),
                   static_cast<unsigned long long>(Frames()), SpeedText().c_str());
     std::string out = text;
-    if (AtEnd())
+    if (seeking_)
+        out += "  seeking";
+    else if (AtEnd())
         out += "  end";
     else if (paused_)
         out += "  paused";

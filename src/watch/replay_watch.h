@@ -26,6 +26,8 @@ public:
     static constexpr int kNormalSpeed = 2;
     // How far the keys seek back and on, in seconds of the run.
     static constexpr double kSeekSeconds = 5;
+    // The most frames one call plays (Advance, a step of a seek on).
+    static constexpr uint64_t kFramesPerCall = 20000;
 
     Replay_Watch() = default;
     Replay_Watch(const Replay_Watch&) = delete;
@@ -42,8 +44,13 @@ public:
     void Advance(double seconds);
     // A watch command (the table's Watch rows); the others do nothing here.
     void Run(Action action);
-    // To the moment after `frame` frames, exactly.
+    // To the moment after `frame` frames, exactly: back at once, on by at
+    // most kFramesPerCall frames now and as many in each Advance after,
+    // until it is there (Seeking).
     void SeekTo(uint64_t frame);
+    bool Seeking() const { return seeking_; }
+    // Where the run is going: the seek's frame, else the frame reached.
+    uint64_t Aim() const { return seeking_ ? target_ : Frame(); }
     // To the frame a share of the run's time (0 to 1) falls in: the bar.
     void SeekToShare(double share);
     void SetPaused(bool paused) { paused_ = paused; }
@@ -81,6 +88,7 @@ public:
 
 private:
     bool Step();
+    void ContinueSeek();
     // The frame time of frame n.
     double FrameDt(uint64_t frame) const;
 
@@ -92,6 +100,8 @@ private:
     std::vector<double> runTime_;
     double owed_ = 0;  // real time times the speed not yet spent on a frame
     bool paused_ = false;
+    bool seeking_ = false;
+    uint64_t target_ = 0;
     int speed_ = kNormalSpeed;
     uint64_t drawn_ = UINT64_MAX;
 };

@@ -585,3 +585,47 @@ TEST(ReplayWatch, WatchBestInPlayPausesTheGameWhileItsRunIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small file may claim hundreds of millions of frames, or frame times as
+// small as a double goes: the window keeps answering. A seek on crosses a
+// bounded stretch a call, a call plays a bounded number of frames, and a
+// seek back or a new one takes over at once.
+TEST(ReplayWatch, AClaimOfMillionsOfFramesKeepsTheWatcherAnswering) {
+    InDataFolder here;
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(ReadReplay(std::string(MIRKVAULT_SOURCE_DIR) + "/tests/fixtures/replays/level1.mvr", &replay, &error));
+    // The level's start, then the player standing for 2^28 frames.
+    Replay huge = replay;
+    huge.runs.resize(1);
+    huge.runs[0].count = kMaxReplayFrames;
+    huge.runs[0].frame.bits = 0;
+    for (const char* what : {"a hundredth of a second each", "the smallest frame time there is"}) {
+        SCOPED_TRACE(what);
+        if (what[0] == 't') huge.runs[0].frame.dtBits = 1;  // 4.9e-324 s
+        Replay_Watch watch;
+        ASSERT_TRUE(watch.Open(huge, LevelPath(1), &error)) << error;
+        watch.Advance(1.0 / 60);
+        EXPECT_LE(watch.Frame(), Replay_Watch::kFramesPerCall);
+        watch.Run(Action::WatchEnd);
+        EXPECT_TRUE(watch.Seeking());
+        EXPECT_LE(watch.Frame(), 2 * Replay_Watch::kFramesPerCall);
+        EXPECT_NE(watch.StatusText().find("seeking"), std::string::npos) << watch.StatusText();
+        const uint64_t before = watch.Frame();
+        watch.Advance(1.0 / 60);
+        EXPECT_EQ(watch.Frame(), before + Replay_Watch::kFramesPerCall) << "the seek goes on";
+        EXPECT_EQ(watch.Aim(), kMaxReplayFrames);
+        watch.Run(Action::WatchStart);
+        EXPECT_FALSE(watch.Seeking());
+        EXPECT_EQ(watch.Frame(), 0u);
+        watch.SeekToShare(0.5);
+        EXPECT_TRUE(watch.Seeking());
+        watch.Run(Action::WatchStep);
+        EXPECT_FALSE(watch.Seeking()) << "a step ends the seek where it is";
+        EXPECT_TRUE(watch.Paused());
+    }
+}
+
+}  // namespace
