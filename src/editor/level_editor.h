@@ -47,6 +47,8 @@ public:
     // Window_Mode
     void Frame() override;
     bool DrawStrip(NDX_Surface& strip, bool resized) override;
+    // Room for a row of the palette, the verdict and the message.
+    int LeastStripHeight() const override;
     void OnKeyDown(int virtualKey) override;
     void OnMouseMove(int x, int y) override;
     void OnMouseButton(int button, bool down, int x, int y) override;

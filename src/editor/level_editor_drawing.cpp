@@ -306,6 +306,8 @@ int Level_Editor::PaletteAt(int x, int y) const {
     return -1;
 }
 
+int Level_Editor::LeastStripHeight() const { return kTop + kPitch + 3 * NDX_Font::LineHeight(); }
+
 bool Level_Editor::DrawStrip(NDX_Surface& strip, bool resized) {
     if (!stripChanged_ && !resized) return false;
     stripChanged_ = false;

@@ -152,6 +152,9 @@ public:
     // counts only what shows.
     void ShowStrip(bool shown);
     bool StripShown() const { return rules_.stripShown; }
+    // The strip's least height in its own pixels (NDX_LayoutRules), for
+    // what draws it now: the log's, or a mode's bar that needs more.
+    void SetMinStripHeight(int height) { rules_.minStripHeight = height; }
     // The size of the window when neither fullscreen nor maximised (the
     // last one it had), to be remembered; and its place then, false before
     // it is known.

@@ -3,6 +3,8 @@
 // while the strip is hidden); or the strip of the mode that has the window.
 #include "main_window.h"
 
+#include <algorithm>
+
 #include "game_control.h"
 #include "media_globals.h"
 #include "ndx_font.h"
@@ -47,7 +49,9 @@ void TForm1::ShowLog() {
         noticeChanged_ = true;
     }
     // The strip's picture follows the window's size; hidden, it waits (and
-    // keeps the news of new lines for when it shows again).
+    // keeps the news of new lines for when it shows again). A mode's bar
+    // may need more room than the log's lines.
+    window.SetMinStripHeight(std::max(MinLogHeight(), pMode ? pMode->LeastStripHeight() : 0));
     const NDX_Layout layout = window.Layout();
     const int width = layout.StripPictureWidth(), height = layout.StripPictureHeight();
     if (width <= 0 || height <= 0) {

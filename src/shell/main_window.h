@@ -30,6 +30,10 @@ public:
     // false when it still shows what it showed last time; with resized it
     // draws it all anyway (a new size, or a notice to draw over or take off).
     virtual bool DrawStrip(NDX_Surface& strip, bool resized) = 0;
+    // The strip's least height in its own pixels, where the mode needs more
+    // than the log's three lines (the layout then gives the view a scale
+    // less or the strip a smaller scale).
+    virtual int LeastStripHeight() const { return 0; }
 };
 
 // Something that races beside the window's game without being any of its

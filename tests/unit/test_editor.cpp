@@ -590,20 +590,24 @@ TEST(EditorBar, TheVerdictAndTheMessageShowAtEveryScale) {
     const std::string verdict = "Level can be finished";
     ASSERT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(verdict, 0) == 0; }))
         << lines[4];
-    NDX_LayoutRules rules;
-    rules.minStripHeight = TForm1::MinLogHeight();
+    // The rules the window lays the editor out by: the bar's least height.
+    NDX_LayoutRules rules = TForm1::LayoutRules();
+    rules.minStripHeight = std::max(TForm1::MinLogHeight(), rig.editor.LeastStripHeight());
     struct Size {
         int scale, width, height;
     };
     // 1x and 2x at the usual height; 3x as a 1920 x 1080 desktop opens it;
-    // 4x with the least strip the scale allows.
+    // 4x with the least strip the scale allows; a 1920 x 1080 screen
+    // filled, the bar at 2x under the view at 4x.
     for (const Size& s : {Size{1, 320, 371}, Size{2, 640, 742}, Size{3, 960, 972},
-                          Size{4, 1280, (240 + TForm1::MinLogHeight()) * 4}}) {
+                          Size{4, 1280, 240 * 4 + rules.minStripHeight * 4}, Size{4, 1920, 1080}}) {
         const NDX_Layout layout = NDX_LayoutFor(s.width, s.height, rules);
         ASSERT_EQ(layout.scale, s.scale);
         NDX_Surface strip;
         strip.Create(nullptr, layout.StripPictureWidth(), layout.StripPictureHeight());
         rig.editor.DrawStrip(strip, true);
+        // A row of the palette at least, to pick from with the pointer.
+        EXPECT_GE(rig.editor.PaletteAt(3 + 8, 3 + 8), 0) << s.scale << "x: no palette";
         EXPECT_TRUE(PictureShows(strip, verdict, kBarText, kBarBack)) << s.scale << "x";
         EXPECT_TRUE(PictureShows(strip, "unsaved changes: Escape again", kBarNews, kBarBack)) << s.scale << "x";
         EXPECT_TRUE(PictureShows(strip, "Ctrl+S saves", kBarNews, kBarBack)) << s.scale << "x: wrapped " << rig.editor.Message();
