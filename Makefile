@@ -133,7 +133,8 @@ web-test-deps:
 	@bash scripts/web-test-deps.sh
 
 # What a first visit downloads (gzip, within its budget), the same simulation
-# under node as natively, then the page in headless chromium:
+# under node as natively (and the same replay files: verified, traced and
+# recorded as natively), then the page in headless chromium:
 # on a desktop, with the level editor (a key placed, play-tested and saved by
 # download), on a phone (touch, gamepad, offline, installable), the view's scale
 # on desktops and phones of every size and density, the main paths in Firefox
@@ -143,6 +144,7 @@ test-web: web web-test-deps
 	@pass=0; fail=0; \
 	for t in "node tests/web/download-size.mjs build-web build-web-test" \
 	         "bash tests/web/sim-traces.sh build build-web build-web-test/traces" \
+	         "bash tests/replay/replay-files-across-builds.sh build build-web-test/replays node build-web/tool/mirkvault-tool.js" \
 	         "node tests/web/browser-test.mjs build-web build build-web-test/browser" \
 	         "node tests/web/editor-test.mjs build-web build build-web-test/editor" \
 	         "node tests/web/phone-test.mjs build-web build-web-test/phone" \

@@ -13,6 +13,7 @@
 #include "ndx_file.h"
 #include "replay_file.h"
 #include "replay_player.h"
+#include "sim_trace.h"
 #include "tool_paths.h"
 
 static int RunVerify(int argc, char** argv);
@@ -32,13 +33,16 @@ constexpr int kExitDiffers = 1;
 constexpr int kExitUsage = 2;
 
 const char kVerifyHelp[] =
-    "usage: mirkvault-tool verify [--data DIR] FILE [LEVEL.lev]\n"
+    "usage: mirkvault-tool verify [--data DIR] [--trace OUT] FILE [LEVEL.lev]\n"
     "\n"
     "Plays the replay FILE headless from the start it records, on the level file\n"
     "LEVEL.lev (default: the data folder's level of the name it was recorded on)\n"
     "and\n"
     "prints the level, the outcome, the level's time and the frames, and whether\n"
     "the level file is the one the replay was recorded on (its digest).\n"
+    "\n"
+    "With --trace, each frame of the run as it plays, one JSON line a frame as\n"
+    "`sim --trace` writes them (counted from the run's first frame), to OUT.\n"
     "\n"
     "Exit status: 0 the run played back is the one the replay claims (the same\n"
     "level file, outcome, frames and time to the bit); 1 it is not; 2 bad\n"
@@ -79,7 +83,7 @@ std::string DigestText(uint64_t d) {
 }  // namespace
 
 static int RunVerify(int argc, char** argv) {
-    std::string dataDir = tool_paths::DefaultDataDir();
+    std::string dataDir = tool_paths::DefaultDataDir(), tracePath;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -87,12 +91,12 @@ static int RunVerify(int argc, char** argv) {
             std::fputs(kVerifyHelp, stdout);
             return kExitOk;
         }
-        if (arg == "--data") {
+        if (arg == "--data" || arg == "--trace") {
             if (i + 1 >= argc) {
-                std::fprintf(stderr, "mirkvault-tool verify: --data needs a folder\n");
+                std::fprintf(stderr, "mirkvault-tool verify: %s needs a value\n", arg.c_str());
                 return kExitUsage;
             }
-            dataDir = argv[++i];
+            (arg == "--data" ? dataDir : tracePath) = argv[++i];
             continue;
         }
         if (arg.size() > 1 && arg[0] == '-') {
@@ -112,6 +116,7 @@ static int RunVerify(int argc, char** argv) {
         return kExitUsage;
     }
     std::string level = files.size() > 1 ? tool_paths::Absolute(files[1]) : "";
+    if (!tracePath.empty()) tracePath = tool_paths::Absolute(tracePath);
     if (std::string why; !tool_paths::EnterFolder(dataDir, &why)) {
         std::fprintf(stderr, "mirkvault-tool verify: cannot enter the data folder '%s': %s\n", dataDir.c_str(),
                      why.c_str());
@@ -129,9 +134,36 @@ static int RunVerify(int argc, char** argv) {
         return kExitUsage;
     }
     const bool sameLevel = LevelDigest(bytes) == replay.header.levelDigest;
-    NDX_SetDialogHook(SilentDialog);
-    const sim::Replay_Check c = sim::CheckReplay(replay, level);
+    ndx_file::Writer trace;
+    if (!tracePath.empty() && !trace.Open(tracePath, &error)) {
+        std::fprintf(stderr, "mirkvault-tool verify: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    // What the game tells the player goes into the trace, as in `sim`'s.
+    static sim::FrameNews news;
+    news = sim::FrameNews();
+    NDX_SetDialogHook(tracePath.empty() ? SilentDialog : [](const char* caption, const char* text, bool) {
+        news.boxes.emplace_back(caption ? caption : "", text ? text : "");
+    });
+    sim::Replay_Watch watch;
+    std::string line;
+    if (!tracePath.empty()) {
+        watch.started = [](Game_Session& game) {
+            game.pLogListener = [](const std::string& said) { news.log.push_back(said); };
+        };
+        watch.afterFrame = [&](const Game_Session& game, unsigned long long frame, double dt) {
+            line.clear();
+            sim::AppendTraceLine(line, game, news, static_cast<long long>(frame), dt);
+            trace.Write(line);
+            news = sim::FrameNews();
+        };
+    }
+    const sim::Replay_Check c = sim::CheckReplay(replay, level, watch);
     NDX_SetDialogHook(nullptr);
+    if (!tracePath.empty() && !trace.Close(&error)) {
+        std::fprintf(stderr, "mirkvault-tool verify: the trace could not be written: %s\n", error.c_str());
+        return kExitDiffers;
+    }
     const Replay_Header& h = replay.header;
     std::printf("level: %d (%s)%s\n", h.level, h.levelName.c_str(),
                 h.campaign.empty() ? "" : (", pack " + h.campaign).c_str());

@@ -177,16 +177,18 @@ bool RecordScript(Game_Session& game, const Script& script, double dt, Replay* o
     return ended;
 }
 
-Replay_Check CheckReplay(const Replay& replay, const std::string& levelFile) {
+Replay_Check CheckReplay(const Replay& replay, const std::string& levelFile, const Replay_Watch& watch) {
     Replay_Check c;
     Headless_Session game = StartReplay(replay, levelFile, &c.error);
     if (!game) return c;
     c.started = true;
+    if (watch.started) watch.started(*game);
     // Played until the run ends (as the recorder judges an end), so a
     // replay that claims frames past its end is caught.
     for (const Replay_Run& run : replay.runs)
         for (uint64_t i = 0; i < run.count && c.outcome == Replay_Outcome::Left; ++i) {
             PlayReplayFrame(*game, run.frame);
+            if (watch.afterFrame) watch.afterFrame(*game, c.frames, run.frame.Dt());
             ++c.frames;
             if (game->fPauseTime != 0)
                 c.outcome = game->nLevel > replay.header.level ? Replay_Outcome::Finished

@@ -54,6 +54,12 @@ struct Replay_Check {
     Replay_Outcome outcome = Replay_Outcome::Left;
     double levelTime = 0;
 };
-Replay_Check CheckReplay(const Replay& replay, const std::string& levelFile);
+// What a check shows as it plays: the session once the run's start is in
+// place, and each frame of the run after it is played (from 0, its time).
+struct Replay_Watch {
+    std::function<void(Game_Session&)> started;
+    std::function<void(const Game_Session&, unsigned long long, double)> afterFrame;
+};
+Replay_Check CheckReplay(const Replay& replay, const std::string& levelFile, const Replay_Watch& watch = {});
 
 }  // namespace sim

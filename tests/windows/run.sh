@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows build under Wine (make test-windows; CI runs it):
 #   1. the cross-built unit tests (ctest --preset windows, Wine as emulator)
-#   2. sim traces of every solution script, byte-identical to the native ones
+#   2. sim traces of every solution script, byte-identical to the native ones;
+#      replay files verified and traced as natively, and recorded as natively
 #   3. the game from the unpacked zip, in a folder with spaces and non-ASCII
 #      letters in its name (test_zip.sh)
 #   4. the installer, silent, and the uninstaller (test_installer.sh)
@@ -62,6 +63,8 @@ step() {
 
 step "unit tests under Wine" ctest --preset windows -j2 -L unit --no-tests=error
 step "sim traces as the native ones" bash "$HERE/sim_traces.sh" "$WIN" "$NATIVE" "$TOP/traces"
+step "replay files as the native ones" bash tests/replay/replay-files-across-builds.sh "$NATIVE" "$TOP/replays" \
+  "$HERE/wine-run.sh" "$WIN/mirkvault-tool.exe"
 step "the game from the zip" bash "$HERE/test_zip.sh" "$WIN" "$NATIVE" "$TOP/zip"
 step "the installer and the uninstaller" bash "$HERE/test_installer.sh" "$WIN" "$TOP/installer"
 
