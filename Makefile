@@ -136,7 +136,8 @@ web-test-deps:
 # under node as natively (and the same replay files: verified, traced and
 # recorded as natively), then the page in headless chromium:
 # on a desktop, with the level editor (a key placed, play-tested and saved by
-# download), on a phone (touch, gamepad, offline, installable), the view's scale
+# download), with replays (a run kept, downloaded and verified natively,
+# watched from the list and from a file), on a phone (touch, gamepad, offline, installable), the view's scale
 # on desktops and phones of every size and density, the main paths in Firefox
 # ESR and WebKitGTK beside Chromium (engines and versions printed), and under
 # Lighthouse. Artifacts (screenshots, traces, figures, scores) go to build-web-test/.
@@ -147,6 +148,7 @@ test-web: web web-test-deps
 	         "bash tests/replay/replay-files-across-builds.sh build build-web-test/replays node build-web/tool/mirkvault-tool.js" \
 	         "node tests/web/browser-test.mjs build-web build build-web-test/browser" \
 	         "node tests/web/editor-test.mjs build-web build build-web-test/editor" \
+	         "node tests/web/replay-test.mjs build-web build build-web-test/replays-page" \
 	         "node tests/web/phone-test.mjs build-web build-web-test/phone" \
 	         "node tests/web/scale-test.mjs build-web build-web-test/scale" \
 	         "node tests/web/engines-test.mjs build-web build-web-test/engines" \

@@ -430,6 +430,7 @@
   // its first save asks for one (the editor started on the folder /edit):
   // the download, and the level kept, then go by that name.
   const PLAY_KEY = 'mirkvault.play';
+  const REPLAY_KEY = 'mirkvault.replay';
   const EDIT_KEY = 'mirkvault.editor';
   const EDIT_FOLDER = '/edit';
   const NEW_LEVEL_NAME = 'new-level.lev';
@@ -462,9 +463,14 @@
   const asked = new URLSearchParams(location.search);
   let fileMode = null;
   let playRecord = null, editRecord = storage() ? readRecord(storage(), EDIT_KEY) : null;
+  let replayRecord = null;
   if (asked.has('play') && tabStorage()) {
     playRecord = readRecord(tabStorage(), PLAY_KEY);
     if (playRecord) fileMode = 'play';
+  } else if (asked.has('replay') && tabStorage()) {
+    // A replay watched, as mirkvault --replay FILE watches it.
+    replayRecord = readRecord(tabStorage(), REPLAY_KEY);
+    if (replayRecord) fileMode = 'replay';
   } else if (asked.has('edit')) {
     if (!editRecord) editRecord = { name: null, file: null, kept: null };
     fileMode = 'edit';
@@ -474,7 +480,9 @@
   let editPath = editRecord && (editRecord.name ? EDIT_FOLDER + '/' + fileName(editRecord.name) : EDIT_FOLDER);
   // The level as the page names it.
   const editName = () => editRecord.name || 'a new level';
+  const replayPath = replayRecord && '/replay/' + fileName(replayRecord.name);
   if (fileMode === 'play') Module.arguments = [playPath];
+  if (fileMode === 'replay') Module.arguments = ['--replay', replayPath];
   if (fileMode === 'edit') Module.arguments = ['--edit', editPath];
 
   function writeFile(file, bytes) {
@@ -486,6 +494,7 @@
   function writeLevelFiles() {
     try {
       if (fileMode === 'play') writeFile(playPath, fromBase64(playRecord.bytes));
+      if (fileMode === 'replay') writeFile(replayPath, fromBase64(replayRecord.bytes));
       if (fileMode === 'edit') {
         // The folder always: a new level's file is made there when saved.
         Module.FS.mkdirTree(EDIT_FOLDER);
@@ -605,7 +614,10 @@
   if (fileMode) {
     back.hidden = false;
     if (fileMode === 'edit') showEditHint();
-    else document.getElementById('hint').textContent = `Playing ${playRecord.name}: Escape ends it and brings back the game.`;
+    else if (fileMode === 'replay') {
+      document.getElementById('hint').textContent =
+        `Watching ${replayRecord.name}: F1 lists the keys, Escape ends it and brings back the game.`;
+    } else document.getElementById('hint').textContent = `Playing ${playRecord.name}: Escape ends it and brings back the game.`;
   } else if (editRecord && editRecord.kept) {
     document.getElementById('kept-text').textContent = `Unsaved changes to ${editName()} are kept from your last visit.`;
     kept.hidden = false;
@@ -634,6 +646,112 @@
     // The boxes the end leaves are read first.
     afterMessages = () => location.replace(location.pathname);
     if (!modalOpen) afterMessages();
+  };
+
+  // --- replays --------------------------------------------------------------------
+  // The game keeps its runs as the desktop does, in replays/ beside the
+  // settings (the last five, each level's fastest finish). The browser's
+  // storage keeps that folder across visits: written back before the game
+  // starts, copied as it changes. A run is watched by the game started as
+  // `mirkvault --replay FILE` (the file waiting in the tab's storage across
+  // the reload, as a level file to play does), or downloaded.
+  const REPLAYS_KEY = 'mirkvault.replays';
+  const runsList = document.getElementById('runs');
+  const runWatch = document.getElementById('run-watch');
+  const runDownload = document.getElementById('run-download');
+  const replayPicker = document.getElementById('replay-picker');
+  function replaysFolder() {
+    const file = Module.ccall('mirkvault_settings_file', 'string', [], []);
+    return file ? file.slice(0, file.lastIndexOf('/')) + '/replays' : null;
+  }
+  // The kept runs as their files say them: name -> base64 bytes.
+  function keptRuns() {
+    const folder = ready ? replaysFolder() : null;
+    const runs = {};
+    if (!folder) return runs;
+    let names = [];
+    try { names = Module.FS.readdir(folder); } catch { return runs; }
+    for (const name of names.filter((n) => n.endsWith('.mvr')).sort()) {
+      try { runs[name] = toBase64(Module.FS.readFile(folder + '/' + name)); } catch { /* going as it is read */ }
+    }
+    return runs;
+  }
+  // What a kept file holds, in words.
+  function runLabel(name) {
+    let m = /^last-(\d+)\.mvr$/.exec(name);
+    if (m) return m[1] === '1' ? 'the last run' : `the run ${m[1]} back`;
+    m = /^best-level(\d+)\.mvr$/.exec(name);
+    if (m) return `the fastest finish of level ${m[1]}`;
+    m = /^pack-\w+-best-level(\d+)\.mvr$/.exec(name);
+    if (m) return `a pack's fastest finish of level ${m[1]}`;
+    return name;
+  }
+  let storedRuns = null;  // the JSON last stored
+  let storeSaid = false;
+  function showRuns(runs) {
+    const names = Object.keys(runs);
+    const chosen = runsList.value;
+    runsList.replaceChildren(...(names.length ? names : ['']).map((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name ? `${runLabel(name)} (${name})` : 'none kept yet';
+      return option;
+    }));
+    if (names.includes(chosen)) runsList.value = chosen;
+    runWatch.disabled = runDownload.disabled = !names.length;
+  }
+  function restoreReplays() {
+    const text = storage() && storage().getItem(REPLAYS_KEY);
+    storedRuns = text;
+    let runs = {};
+    try { runs = JSON.parse(text) || {}; } catch { runs = {}; }
+    const folder = replaysFolder();
+    if (folder) {
+      for (const [name, bytes] of Object.entries(runs)) {
+        try { writeFile(folder + '/' + fileName(name), fromBase64(bytes)); } catch (e) { log('replays: ' + e.message); }
+      }
+    }
+    showRuns(runs);
+  }
+  function keepReplays() {
+    if (!ready) return;
+    const runs = keptRuns();
+    const text = JSON.stringify(runs);
+    if (text === storedRuns) return;
+    showRuns(runs);
+    if (!storage()) return;
+    try {
+      storage().setItem(REPLAYS_KEY, text);
+      storedRuns = text;
+    } catch (e) {
+      if (!storeSaid) log('replays: ' + e.message);
+      storeSaid = true;
+    }
+  }
+  setInterval(keepReplays, 1000);
+  window.addEventListener('pagehide', keepReplays);
+
+  function watch(name, bytes) {
+    if (tabStorage() && writeRecord(tabStorage(), REPLAY_KEY, { name, bytes })) start('replay');
+  }
+  document.getElementById('watch-file').addEventListener('click', () => replayPicker.click());
+  replayPicker.addEventListener('change', async () => {
+    const file = replayPicker.files[0];
+    replayPicker.value = '';
+    if (file) watch(file.name, toBase64(new Uint8Array(await file.arrayBuffer())));
+  });
+  runWatch.addEventListener('click', () => {
+    const name = runsList.value, runs = keptRuns();
+    if (runs[name]) watch(name, runs[name]);
+  });
+  runDownload.addEventListener('click', () => {
+    const folder = replaysFolder();
+    if (folder && runsList.value) handOver(folder + '/' + runsList.value);
+  });
+  const replaysStart = Module.onRuntimeInitialized;
+  Module.onRuntimeInitialized = () => {
+    replaysStart();
+    restoreReplays();
   };
 
   // Read-only view of the game's state, for tests and the curious.
