@@ -43,6 +43,14 @@ void ShowModal(NDX_Window* owner, const char* text, const char* caption, Uint32 
 
 void NDX_SetDialogHook(NDX_DialogHook hook) { g_hook = hook; }
 
+bool NDX_BoxesKeepColumns() {
+#ifdef _WIN32
+    return false;
+#else
+    return true;
+#endif
+}
+
 void NDX_MessageBox(NDX_Window* owner, const char* text, const char* caption) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);

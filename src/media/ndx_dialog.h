@@ -10,6 +10,11 @@ void NDX_MessageBox(NDX_Window* owner, const char* text, const char* caption);
 // Shows a modal information box (the About box); nothing is written.
 void NDX_InfoBox(NDX_Window* owner, const char* text, const char* caption);
 
+// Whether a box's text is drawn in letters of one width, so that columns
+// made with spaces line up: false on Windows, whose boxes use the system's
+// proportional font.
+bool NDX_BoxesKeepColumns();
+
 // Headless runs take the boxes instead of showing them. With a hook set,
 // nothing is shown; standard error still gets the message boxes.
 using NDX_DialogHook = void (*)(const char* caption, const char* text, bool isMessageBox);
