@@ -42,6 +42,14 @@ VIAddVersionKey "LegalCopyright" "Copyright 2026 The Mirkvault developers"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
 !insertmacro MUI_PAGE_WELCOME
+; The licences are shown for the player to know them, not to be accepted:
+; the GPL asks no acceptance for running the program, so the page goes on
+; with Next, as any other.
+!define MUI_PAGE_HEADER_TEXT "Licences"
+!define MUI_PAGE_HEADER_SUBTEXT "The terms under which Mirkvault ${VERSION} is shared."
+!define MUI_LICENSEPAGE_TEXT_TOP "The game is free software: you may run, study, share and change it."
+!define MUI_LICENSEPAGE_TEXT_BOTTOM "Nothing here needs accepting to play. Choose Next to go on."
+!define MUI_LICENSEPAGE_BUTTON "$(^NextBtn)"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}/LICENSE.txt"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
