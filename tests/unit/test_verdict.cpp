@@ -459,7 +459,7 @@ TEST(VerdictAuditTime, TheAuditStopsAtItsTimeAndResumesOnTheSameLevel) {
     const std::string text = verdict.Text();
     ASSERT_TRUE(std::regex_search(text, said)) << text;
     const audit::Tally first = *verdict.AuditCounts();
-    EXPECT_GE(first.seconds, kSeconds);
+    EXPECT_GE(first.seconds, kSeconds - 1e-9);  // up to a rounding, as below
     EXPECT_LT(first.seconds, kSeconds + 2) << "stopped at its time, not the tool's";
     EXPECT_GT(first.frames, 0);
     // Nothing resumes it on another level.
@@ -477,7 +477,10 @@ TEST(VerdictAuditTime, TheAuditStopsAtItsTimeAndResumesOnTheSameLevel) {
     const audit::Tally second = *verdict.AuditCounts();
     EXPECT_GT(second.frames, first.frames);
     EXPECT_GE(second.runs, first.runs);
-    EXPECT_GE(second.seconds, first.seconds + kSeconds);
+    // Up to a rounding: a clock of coarse ticks (Wine's, 10 ms) can stop it
+    // at its deadline exactly, where the time taken, a difference of two
+    // readings, comes out a hair under kSeconds.
+    EXPECT_GE(second.seconds, first.seconds + kSeconds - 1e-9);
     EXPECT_EQ(verdict.Verdict(), LevelVerdict::Answer::Undecided) << "the search is not done again";
 }
 
