@@ -10,9 +10,6 @@
 # The Debian package is built from packaging/debian/ (make deb,
 # scripts/build-deb.sh); it installs the same layout with dh's cmake build.
 
-set(MIRKVAULT_HOMEPAGE "https://mirkvault.example.org" CACHE STRING
-    "The game's public home; the AppStream screenshot is docs/screenshot.png under it")
-
 install(TARGETS mirkvault RUNTIME DESTINATION games)
 foreach(folder pics sounds music levels)
   install(DIRECTORY ${MIRKVAULT_DATA_DIR}/${folder} DESTINATION share/games/mirkvault)

@@ -11,9 +11,13 @@
 #                                 MIRKVAULT_RELEASE_DATE, MIRKVAULT_RELEASE_NOTES
 #                                 (the path of notes.txt)
 #   build/release/release.env     MIRKVAULT_VERSION=... for the Makefile
+#   MIRKVAULT_HOMEPAGE            the game's public home (AppStream; the
+#                                 Windows folder's SOURCE.txt)
 # NEWS.md's newest heading must read "## VERSION (YYYY-MM-DD)"; a heading
 # with another number is left to tests/packaging/one_version.sh to report, so
 # a version being raised still builds while its notes are written.
+set(MIRKVAULT_HOMEPAGE "https://mirkvault.example.org" CACHE STRING
+    "The game's public home; the AppStream screenshot is docs/screenshot.png under it")
 set(MIRKVAULT_NEWS ${CMAKE_SOURCE_DIR}/NEWS.md)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${MIRKVAULT_NEWS})
 file(STRINGS ${MIRKVAULT_NEWS} news_lines ENCODING UTF-8)

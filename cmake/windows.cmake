@@ -85,6 +85,7 @@ function(mirkvault_windows_targets)
             "-DPROGRAMS=$<TARGET_FILE:mirkvault>$<SEMICOLON>$<TARGET_FILE:mirkvault-tool>"
             "-DDLLS=${MIRKVAULT_WINDOWS_DLLS}" -DVERSION=${PROJECT_VERSION} -DSTRIP=${CMAKE_STRIP}
             -DCONTROLS_TOOL=${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool -DNOTES=${MIRKVAULT_RELEASE_DIR}/notes.txt
+            -DLICENSES=${MIRKVAULT_WINDOWS_DEPS}/share/licenses -DHOMEPAGE=${MIRKVAULT_HOMEPAGE}
             -P ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake
     # The same files give the same zip and installer: sorted, dated by the
     # last commit, with fixed modes and no owners.
@@ -100,6 +101,7 @@ function(mirkvault_windows_targets)
     DEPENDS mirkvault mirkvault-tool game_data ${ico}
             ${CMAKE_SOURCE_DIR}/packaging/windows/stage.cmake ${CMAKE_SOURCE_DIR}/packaging/windows/mirkvault.nsi
             ${CMAKE_SOURCE_DIR}/packaging/windows/uninstall.nsi ${CMAKE_SOURCE_DIR}/packaging/windows/running.nsh
+            ${CMAKE_SOURCE_DIR}/packaging/windows/notices-winpthreads.txt
             ${CMAKE_SOURCE_DIR}/scripts/zip-tree.sh ${CMAKE_BINARY_DIR}/source-date-epoch
             ${MIRKVAULT_NATIVE_BUILD}/mirkvault-tool ${CMAKE_SOURCE_DIR}/LICENSE
             ${MIRKVAULT_RELEASE_DIR}/notes.txt ${MIRKVAULT_RELEASE_DIR}/release.nsh

@@ -8,6 +8,8 @@
 #   NOTES     the release notes (cmake/release.cmake: NEWS.md's newest entry,
 #             Windows line ends), laid out as NEWS.txt
 #   STRIP     the cross strip, which takes the debugging symbols out of the copies
+#   LICENSES  the licences of the libraries built for Windows (SDL2/, SDL2_mixer/)
+#   HOMEPAGE  the game's public home, where its source is
 # and writes beside STAGE the installer's file lists: install-files.nsh and
 # uninstall-files.nsh, so the uninstaller removes exactly what was installed.
 file(REMOVE_RECURSE ${STAGE})
@@ -28,10 +30,71 @@ function(write_text name text)
   file(WRITE ${STAGE}/${name} "${text}")
 endfunction()
 
-foreach(licence LICENSE LICENSE.GPL-3.0 LICENSE.CC-BY-SA-4.0)
+# The licences, named as Windows shows text files (.txt); LICENSE.txt names
+# them so, and says what of the source tree it speaks of is here.
+foreach(licence LICENSE.GPL-3.0 LICENSE.CC-BY-SA-4.0)
   file(READ ${SOURCE}/${licence} text)
   write_text(${licence}.txt "${text}")
 endforeach()
+file(READ ${SOURCE}/LICENSE text)
+foreach(licence LICENSE.GPL-3.0 LICENSE.CC-BY-SA-4.0)
+  string(REPLACE "${licence}" "${licence}.txt" text "${text}")
+endforeach()
+write_text(LICENSE.txt "${text}
+In this folder: mirkvault.exe and mirkvault-tool.exe are the program, built
+from the source named above (SOURCE.txt says where it is and how to build
+it); pics, sounds, music and levels are the data files. The libraries built
+into the programs or shipped beside them, SDL2, SDL2_mixer, winpthreads and
+the GCC runtime, are under their own licences, in NOTICES.txt.
+")
+
+# Where the exact source of this build is (the GPL asks for it to be
+# offered), and how to build it.
+write_text(SOURCE.txt "Mirkvault ${VERSION}: the source
+-------------------------
+
+The programs in this folder are built from the source of Mirkvault
+${VERSION}, which is free software (LICENSE.txt). Its source is offered in
+the same place as this download: mirkvault-${VERSION}.tar.gz, beside the
+Windows zip and installer of the release, at
+
+  ${HOMEPAGE}
+
+To build these files from it, on Debian 12 (bookworm) or later:
+
+  tar xf mirkvault-${VERSION}.tar.gz
+  cd mirkvault-${VERSION}
+  make windows
+
+which installs the packages the build needs (the mingw-w64 cross compiler,
+NSIS), builds SDL2 and SDL2_mixer for Windows from Debian's source packages,
+then the game, and lays out mirkvault-${VERSION}-windows-x64.zip and
+mirkvault-${VERSION}-setup.exe in build-windows/. make test-windows plays
+them under Wine. README.md in the source says more.
+")
+
+# The notices of what is built in or shipped beside the programs.
+file(READ ${LICENSES}/SDL2/LICENSE.txt sdl)
+file(READ ${LICENSES}/SDL2_mixer/LICENSE.txt mixer)
+file(READ ${SOURCE}/packaging/windows/notices-winpthreads.txt winpthreads)
+write_text(NOTICES.txt "The libraries in Mirkvault ${VERSION} for Windows
+==========================================
+
+SDL2.dll and SDL2_mixer.dll are Simple DirectMedia Layer 2 and its mixer,
+under the zlib licence; winpthreads and the GCC runtime (libgcc, libstdc++)
+are built into mirkvault.exe and mirkvault-tool.exe. The GCC runtime is
+under the GNU General Public License version 3 with the GCC Runtime Library
+Exception, which puts no condition on programs built with it.
+
+SDL2
+----
+
+${sdl}
+SDL2_mixer
+----------
+
+${mixer}
+${winpthreads}")
 
 file(COPY_FILE ${NOTES} ${STAGE}/NEWS.txt)
 
@@ -52,8 +115,8 @@ until you have taken all of its keys. You walk, fall, climb ladders and ride
 lifts; crawling slimes and drops from the ceiling cost a life. There is no
 jumping. Three spare lives; a game over sends you back to the main menu.
 
-Start mirkvault.exe. Keep the folders pics, sounds and levels and the two
-DLLs beside it: the game reads its pictures, sounds and levels from there.
+Start mirkvault.exe. Keep the folders pics, sounds, music and levels and the
+two DLLs beside it: the game reads its pictures, sounds and levels from there.
 
 Controls
 --------
@@ -75,7 +138,9 @@ The program is free software under the GNU General Public License, version 3
 or later (LICENSE.GPL-3.0.txt); the pictures, sounds and levels are under
 Creative Commons Attribution-ShareAlike 4.0 (LICENSE.CC-BY-SA-4.0.txt); the
 text font is drawn from the public-domain X11 misc-fixed face. LICENSE.txt
-says which is which.
+says which is which, SOURCE.txt where the source is, and NOTICES.txt gives
+the licences of the libraries in the programs (SDL2, SDL2_mixer,
+winpthreads).
 ")
 
 # The installer's lists, from what was laid out above.

@@ -23,11 +23,19 @@ rm -rf "$folder"; mkdir -p "$folder"
 unzip -q "$zip" -d "$folder"
 game_dir=$(ls -d "$folder"/mirkvault-*)
 for f in mirkvault.exe mirkvault-tool.exe SDL2.dll SDL2_mixer.dll README.txt NEWS.txt LICENSE.txt \
-         LICENSE.GPL-3.0.txt LICENSE.CC-BY-SA-4.0.txt pics/art.bmp pics/menu.bmp levels/level19.lev \
+         SOURCE.txt NOTICES.txt LICENSE.GPL-3.0.txt LICENSE.CC-BY-SA-4.0.txt pics/art.bmp pics/menu.bmp levels/level19.lev \
          sounds/win.wav; do
   [ -f "$game_dir/$f" ] || fail "the zip has no $f"
 done
 grep -q "Escape" "$game_dir/README.txt" || fail "README.txt lists no controls"
+# The licences, the source's place and the libraries' notices, each named as shipped.
+for f in $(grep -ohE '\b(LICENSE|SOURCE|NOTICES|README|NEWS)[A-Za-z0-9.-]*[A-Za-z0-9]' "$game_dir/LICENSE.txt" "$game_dir/README.txt" | sort -u); do
+  [ -f "$game_dir/$f" ] || fail "a text names $f, which the zip has not"
+done
+grep -q "mirkvault-.*\.tar\.gz" "$game_dir/SOURCE.txt" || fail "SOURCE.txt names no source"
+for notice in "Simple DirectMedia Layer" "mingw-w64 project" "Lockless Inc"; do
+  grep -q "$notice" "$game_dir/NOTICES.txt" || fail "NOTICES.txt lacks $notice's notice"
+done
 
 # Every DLL named in an import table is shipped or is one that every Windows has.
 system_dlls="kernel32.dll user32.dll gdi32.dll advapi32.dll shell32.dll ole32.dll oleaut32.dll imm32.dll
