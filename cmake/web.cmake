@@ -37,10 +37,9 @@ function(mirkvault_web_targets)
   # The game: our own page loads mirkvault.js; the data is packed beside it.
   set_target_properties(mirkvault PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
   target_link_options(mirkvault PRIVATE ${MIRKVAULT_WEB_COMMON_LINK}
-    -sENVIRONMENT=web
-    # Draws on a plain 2D canvas: the WebGL library SDL links stays lean.
-    -sGL_TRACK_ERRORS=0 -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0
-    -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0 -sTEXTDECODER=2
+    # Draws on a plain 2D canvas: the SDL it links has no renderer or OpenGL
+    # (scripts/web-deps.sh), so no WebGL library comes with it.
+    -sENVIRONMENT=web -sTEXTDECODER=2
     -sEXPORTED_FUNCTIONS=_main,_mirkvault_state,_mirkvault_action,_mirkvault_settings,_mirkvault_settings_file,_mirkvault_progress,_mirkvault_progress_file,_mirkvault_editor,_mirkvault_restart
     -sEXPORTED_RUNTIME_METHODS=UTF8ToString,ccall,FS
     # SDL's audio code calls these from its inline JavaScript. Their names
