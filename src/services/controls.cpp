@@ -314,8 +314,24 @@ std::string ControlsPlainText(const std::string& indent, bool withEditor) {
         padsWidth = std::max(padsWidth, PadsText(c).size());
     }
     auto column = [](std::string text, size_t width) { return text + std::string(width + 2 - text.size(), ' '); };
+    // A terminal's 80 columns: a description longer than the room after the
+    // two name columns goes on under itself, broken at spaces.
+    const size_t start = indent.size() + keysWidth + 2 + padsWidth + 2;
+    const size_t room = start + 20 <= kPlainTextWidth ? kPlainTextWidth - start : std::string::npos;
     std::string text = indent + column("Keys", keysWidth) + column("Gamepad", padsWidth) + "What it does\n";
-    for (const Control& c : kControls)
-        if (listed(c)) text += indent + column(KeysText(c), keysWidth) + column(PadsText(c), padsWidth) + c.description + "\n";
+    for (const Control& c : kControls) {
+        if (!listed(c)) continue;
+        std::string line = indent + column(KeysText(c), keysWidth) + column(PadsText(c), padsWidth);
+        std::string rest = c.description;
+        while (rest.size() > room) {
+            size_t cut = rest.rfind(' ', room);
+            if (cut == std::string::npos || cut == 0) cut = rest.find(' ');
+            if (cut == std::string::npos) break;
+            text += line + rest.substr(0, cut) + "\n";
+            rest = rest.substr(cut + 1);
+            line = std::string(start, ' ');
+        }
+        text += line + rest + "\n";
+    }
     return text;
 }

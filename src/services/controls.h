@@ -189,7 +189,10 @@ std::string KeysText(const Control& control);
 std::string PadsText(const Control& control);
 // The controls as plain lines in three columns (keys, gamepad, what it
 // does), each line starting with indent: for --help, the About box and a
-// plain-text README.
+// plain-text README. Lines stay within kPlainTextWidth columns (a
+// description too long for the room left goes on under itself), so a
+// terminal of 80 never breaks them.
 // withEditor false leaves out the level editor's keys (for the game's own
 // About box, which the editor does not use).
+constexpr size_t kPlainTextWidth = 79;
 std::string ControlsPlainText(const std::string& indent, bool withEditor = true);

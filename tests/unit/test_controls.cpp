@@ -286,7 +286,12 @@ TEST(ControlsDocs, HelpAndAboutListEveryControl) {
         SCOPED_TRACE(c.name);
         const std::string* texts[] = {&help, &about};
         for (const std::string* text : texts) {
-            const std::string& shown = *text;
+            // A description broken over lines reads on from the line under it.
+            std::string shown = *text;
+            for (size_t at; (at = shown.find("\n" + std::string(40, ' '))) != std::string::npos;) {
+                const size_t end = shown.find_first_not_of(' ', at + 1);
+                shown.replace(at, end - at, " ");
+            }
             std::istringstream lines(shown);
             bool found = false;
             for (std::string line; std::getline(lines, line);)
@@ -297,6 +302,9 @@ TEST(ControlsDocs, HelpAndAboutListEveryControl) {
             EXPECT_EQ(found, listed) << shown;
         }
     }
+    // Every line of --help fits a terminal of 80 columns.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), kPlainTextWidth) << line;
 }
 
 int Tool(const std::string& args, std::string* output = nullptr) {
