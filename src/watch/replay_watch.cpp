@@ -74,9 +74,13 @@ bool Replay_Watch::AtEnd() const {
 }
 
 bool Replay_Watch::Step() {
-    if (!seeker_ || !seeker_->Step()) return false;
-    if (onFrame) onFrame(seeker_->Frame() - 1);
-    return true;
+    if (!seeker_) return false;
+    // Heard only here: a frame shown by itself, never one a seek crosses.
+    game_->bSound = sound_ && Speed() <= 1 ? 1 : 0;
+    const bool stepped = seeker_->Step();
+    if (stepped && onFrame) onFrame(seeker_->Frame() - 1);
+    game_->bSound = 0;
+    return stepped;
 }
 
 void Replay_Watch::Advance(double seconds) {

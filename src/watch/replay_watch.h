@@ -54,6 +54,9 @@ public:
     // To the frame a share of the run's time (0 to 1) falls in: the bar.
     void SeekToShare(double share);
     void SetPaused(bool paused) { paused_ = paused; }
+    // The run heard, at 1x and slower only (faster its sounds would pile up,
+    // and a seek plays frames no one sees); off at first, as headless games are.
+    void SetSound(bool on) { sound_ = on; }
     void SetSpeed(int index);
 
     uint64_t Frame() const { return seeker_ ? seeker_->Frame() : 0; }
@@ -101,6 +104,7 @@ private:
     double owed_ = 0;  // real time times the speed not yet spent on a frame
     bool paused_ = false;
     bool seeking_ = false;
+    bool sound_ = false;
     uint64_t target_ = 0;
     int speed_ = kNormalSpeed;
     uint64_t drawn_ = UINT64_MAX;

@@ -140,6 +140,7 @@ bool Replay_Watcher::Watch(const std::string& path) {
         ShowMessage("The replay cannot be watched: " + why);
         return false;
     }
+    watch_.SetSound(host_ && host_->bSound);
     path_ = path;
     fromList_ = false;
     levelDiffers_ = differs;

@@ -163,6 +163,13 @@ TEST(ReplayWatch, PauseStepSpeedAndSeekKeysDoWhatTheTableSays) {
     Replay_Watch watch;
     ASSERT_TRUE(watch.Open(replay, LevelPath(1), &error)) << error;
     ASSERT_EQ(watch.Frames(), 1111u);
+    // Heard only at 1x and slower, and only the frames shown one by one.
+    watch.SetSound(true);
+    int heard = 0;
+    watch.onFrame = [&](uint64_t) {
+        EXPECT_EQ(watch.Session()->bSound != 0, watch.Speed() <= 1) << watch.SpeedText();
+        heard += watch.Session()->bSound;
+    };
     const struct {
         const char* what;
         Action action;  // Action::Help: only time passes
@@ -202,6 +209,8 @@ TEST(ReplayWatch, PauseStepSpeedAndSeekKeysDoWhatTheTableSays) {
         EXPECT_EQ(watch.Paused(), s.paused);
         EXPECT_EQ(watch.SpeedText(), s.speed);
     }
+    EXPECT_GT(heard, 0);
+    EXPECT_EQ(watch.Session()->bSound, 0) << "silent between frames, and so through a seek";
     watch.SeekToShare(0.5);
     EXPECT_EQ(watch.Frame(), 555u);
     EXPECT_EQ(watch.StatusText(), "5.55 s / 11.11 s  frame 555/1111  8x");
