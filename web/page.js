@@ -1,6 +1,6 @@
 // The page around the game: crisp whole-number scaling, keyboard focus, the
 // on-screen controls of a touch screen, the message log, the in-page message
-// box, sound unlock, the settings kept in the browser's storage, the offline
+// box, sound unlock, the settings and replays kept in the browser's storage, the offline
 // copy (sw.js) and a read-only state hook for the browser test. Run once the
 // page is read and before mirkvault.js, which reads Module.
 'use strict';

@@ -40,10 +40,11 @@ done
 
 # Verified by both: the native recordings, and checked-in replays of both
 # formats (random runs with clicks at jittery frame times, the clocks of
-# 60 Hz, 144 Hz, a page's and the native loop's, frame times as read).
+# 60 Hz, 144 Hz, a page's and the native loop's, frame times as read, and
+# runs the native window and the page kept as they were played).
 replays=("$out/native/recorded-level5.mvr" "$out/native/recorded-level12.mvr")
 for f in random-level5 random-level17 level19 v2-level19 v2-level19-vsync-60 v2-level19-page-60 \
-         v2-level19-sleep-8 v2-level5-as-read v2-random-level12; do
+         v2-level19-sleep-8 v2-level5-as-read v2-random-level12 v2-window-level1 v2-page-level1; do
   replays+=("$fixtures/$f.mvr")
 done
 for f in "${replays[@]}"; do

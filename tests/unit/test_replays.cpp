@@ -522,7 +522,8 @@ namespace {
 
 // The replays earlier versions recorded (tests/fixtures/replays, made with
 // `mirkvault-tool record`: format 1's as they were written, format 2's
-// v2-*.mvr by scripts/measure-replay-size.py --keep): every later build
+// v2-*.mvr by scripts/measure-replay-size.py --keep, but for a run kept by
+// the native window and one by the page): every later build
 // reads each and plays it to the run it claims, on the level file it was
 // recorded on. One that no longer does is a change to the rules of play,
 // or to what a format means.
