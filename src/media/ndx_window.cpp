@@ -10,6 +10,7 @@
 #include "ndx_input.h"
 #include "ndx_number.h"
 #include "ndx_platform.h"
+#include "ndx_program_icon.h"
 #include "ndx_surface.h"
 #include "ndx_system.h"
 
@@ -248,7 +249,7 @@ void NDX_Window::WindowedSize(int* width, int* height) const {
 }
 
 void NDX_Window::SetIcon(const NDX_Surface& picture, NDX_Color transparent) {
-    if (!window_ || !picture.Valid()) return;
+    if (!window_ || NDX_UseProgramIcon(window_) || !picture.Valid()) return;
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, picture.Width(), picture.Height(), 32,
                                                        SDL_PIXELFORMAT_ARGB8888);
     if (!icon) return;

@@ -181,7 +181,8 @@ public:
     void Redraw();
 
     // The picture the desktop shows for the window (title bar, task list);
-    // pixels of the transparent colour are left out.
+    // pixels of the transparent colour are left out. On Windows the
+    // program's own icon set is used instead (NDX_UseProgramIcon).
     void SetIcon(const NDX_Surface& picture, NDX_Color transparent);
 
     void HideCursor(bool hide);

@@ -91,6 +91,13 @@ sleep 1.5
 xdotool mousemove --window "$id" 300 225
 sleep 0.5
 view_shot "$id" "$OUT/wine-menu.png"
+# The window's icon is the program's own set, a picture for each size the
+# desktop asks for (one picture set by the game gave a 32-pixel icon alone).
+icons=$(xprop -id "$id" _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+case "$icons" in
+  *"16 x 16"*"32 x 32"*) ;;
+  *) fail "the window's icons under Wine: ${icons:-none} (16 and 32 pixels from the program's set expected)" ;;
+esac
 # Chosen by the game itself, not forced: Wine's Direct3D would show black.
 # (Its standard error has Windows line ends.)
 tr -d '\r' <"$OUT/wine.err" | grep -qx "display: the window's framebuffer (Wine)" ||
