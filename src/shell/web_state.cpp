@@ -84,6 +84,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mirkvault_state() {
     } else {
         g_text += ",\"menu\":null";
     }
+    // Whether a mode has the window (the editor, a replay watched).
+    g_text += Form1 && Form1->pMode ? ",\"windowMode\":1" : ",\"windowMode\":0";
     g_text += '}';
     return g_text.c_str();
 }

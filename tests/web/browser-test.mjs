@@ -314,6 +314,32 @@ try {
     { timeout: 60000, polling: 50 });
   s = await state();
   check(s.continueAt === 2, 'after a reload the menu offers Continue at level 2', `continue at ${s.continueAt}`);
+  // The menu's Replays, (236,210)-(312,232): the kept runs (level 1, finished
+  // above) listed, Return watches the newest, Escape goes back to the list,
+  // and again to the menu.
+  const canvasSum = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, 320, 240).data;
+    let sum = 0;
+    for (let i = 0; i < d.length; i += 4) sum = (sum * 31 + d[i] + d[i + 1] * 3 + d[i + 2] * 7) % 1000000007;
+    return sum;
+  });
+  await clickView(274, 221);
+  await page.waitForFunction(() => window.mirkvault.state().windowMode === 1, { timeout: 15000, polling: 20 }).catch(() => {});
+  s = await state();
+  check(s.windowMode === 1 && s.mode === 20, 'a click on Replays lists the kept runs', `window mode ${s.windowMode}, mode ${s.mode}`);
+  await sleep(200);
+  const listed = await canvasSum();
+  await page.keyboard.press('Enter');
+  await sleep(700);
+  const watching = await canvasSum();
+  check(watching !== listed, 'Return watches the newest run kept', `the view ${watching === listed ? 'stayed' : 'changed'}`);
+  await page.keyboard.press('Escape');
+  await sleep(300);
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.mirkvault.state().windowMode === 0, { timeout: 15000, polling: 20 }).catch(() => {});
+  s = await state();
+  check(s.windowMode === 0 && s.mode === 20 && s.running === 1, 'Escape twice is back at the menu', `window mode ${s.windowMode}, mode ${s.mode}, running ${s.running}`);
   // "Continue" spans (110,120)-(206,148) of the view, the second of four rows.
   await clickView(158, 134);
   await page.waitForFunction(() => window.mirkvault.state().mode === 10, { timeout: 15000, polling: 20 }).catch(() => {});
