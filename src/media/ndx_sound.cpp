@@ -1,7 +1,6 @@
 #include "ndx_sound.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "ndx_file.h"
+#include "ndx_mixer.h"
 
 namespace {
 int g_openSession = 0;  // session of the device that is open now, 0 for none
@@ -23,7 +23,7 @@ int g_musicVolume = 100;
 int g_loopChannel = -1;  // the mixer channel a music loop plays on, -1 for none
 
 void ApplyVolume() {
-    if (g_openSession) Mix_MasterVolume(g_muted ? 0 : g_volume * MIX_MAX_VOLUME / 100);
+    if (g_openSession) ndx_mixer::MasterVolume(g_muted ? 0 : g_volume * MIX_MAX_VOLUME / 100);
 }
 }  // namespace
 
@@ -35,16 +35,16 @@ void NDX_Sound::SetVolume(int percent, bool muted) {
 
 void NDX_Sound::SetMusicVolume(int percent) {
     g_musicVolume = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-    if (g_openSession && g_loopChannel >= 0) Mix_Volume(g_loopChannel, g_musicVolume * MIX_MAX_VOLUME / 100);
+    if (g_openSession && g_loopChannel >= 0) ndx_mixer::Volume(g_loopChannel, g_musicVolume * MIX_MAX_VOLUME / 100);
 }
 
 int NDX_Sound::OpenSession() { return g_openSession; }
 
 NDX_Sound::~NDX_Sound() {
     if (open_) {
-        Mix_HaltChannel(-1);
+        ndx_mixer::HaltChannel(-1);
         g_loopChannel = -1;
-        Mix_CloseAudio();
+        ndx_mixer::CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         if (g_openSession == session_) g_openSession = 0;
     }
@@ -64,6 +64,7 @@ bool NDX_Sound::MayOpen() {
 
 int NDX_Sound::Create(NDX_Window*, int rate, int channels) {
     if (open_) return 0;
+    if (!ndx_mixer::Load()) return -1;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return -1;
 #ifdef __EMSCRIPTEN__
     // A page's audio would run at the browser's rate (48 kHz), and every
@@ -80,11 +81,11 @@ int NDX_Sound::Create(NDX_Window*, int rate, int channels) {
     // Opened at the samples' own rate and channel count, so they play as
     // they are read; 512 frames at 22050 Hz are about 23 ms of latency.
     const int chunk = rate <= 24000 ? 512 : 1024;
-    if (Mix_OpenAudio(rate, AUDIO_S16SYS, channels, chunk) != 0) {
+    if (ndx_mixer::OpenAudio(rate, AUDIO_S16SYS, channels, chunk) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return -1;
     }
-    Mix_AllocateChannels(0);
+    ndx_mixer::AllocateChannels(0);
     channels_ = 0;
     open_ = true;
     session_ = g_openSession = ++g_lastSession;
@@ -96,17 +97,17 @@ int NDX_Sound::ReserveVoices(int count) {
     if (!open_ || count <= 0) return -1;
     const int first = channels_;
     channels_ += count;
-    Mix_AllocateChannels(channels_);
+    ndx_mixer::AllocateChannels(channels_);
     return first;
 }
 
 NDX_Sample::~NDX_Sample() {
     if (chunk_) {
         if (Live()) {
-            for (int v = 0; v < voices_; ++v) Mix_HaltChannel(firstChannel_ + v);
+            for (int v = 0; v < voices_; ++v) ndx_mixer::HaltChannel(firstChannel_ + v);
             if (g_loopChannel == firstChannel_) g_loopChannel = -1;
         }
-        Mix_FreeChunk(chunk_);
+        ndx_mixer::FreeChunk(chunk_);
     }
     // The chunk only points at the samples; they are ours to free.
     SDL_free(pcm_);
@@ -121,7 +122,7 @@ namespace {
 Uint8* InMixerFormat(const SDL_AudioSpec& from, Uint8* data, Uint32* bytes) {
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    if (!Mix_QuerySpec(&rate, &format, &channels)) {
+    if (!ndx_mixer::QuerySpec(&rate, &format, &channels)) {
         SDL_free(data);
         return nullptr;
     }
@@ -214,7 +215,7 @@ int NDX_Sample::Load(NDX_Sound* sound, const char* path, int voices) {
     voices_ = voices > 0 ? voices : 0;
     if (sound && sound->IsOpen()) {
         pcm_ = InMixerFormat(format, data, &bytes);
-        chunk_ = pcm_ ? Mix_QuickLoad_RAW(pcm_, bytes) : nullptr;
+        chunk_ = pcm_ ? ndx_mixer::QuickLoadRaw(pcm_, bytes) : nullptr;
         if (chunk_) {
             firstChannel_ = sound->ReserveVoices(voices_);
             session_ = sound->Session();
@@ -234,20 +235,20 @@ int NDX_Sample::LoadOgg(NDX_Sound* sound, const char* path, const std::vector<un
     // The mixer is not asked to close the stream: on a file too short for
     // its first read it returns without freeing it. We close it either way.
     SDL_RWops* memory = SDL_RWFromConstMem(file.data(), int(file.size()));
-    Mix_Chunk* chunk = memory ? Mix_LoadWAV_RW(memory, 0) : nullptr;
+    Mix_Chunk* chunk = memory ? ndx_mixer::LoadWavRw(memory, 0) : nullptr;
     if (memory) SDL_RWclose(memory);
     if (!chunk) {
-        std::fprintf(stderr, "sound: %s refused: %s\n", path, Mix_GetError());
+        std::fprintf(stderr, "sound: %s refused: %s\n", path, SDL_GetError());
         return 0;
     }
     int rate = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&rate, &format, &channels);
+    ndx_mixer::QuerySpec(&rate, &format, &channels);
     const int frameBytes = (SDL_AUDIO_BITSIZE(format) / 8) * channels;
     length_ = frameBytes > 0 && rate > 0 ? double(chunk->alen) / frameBytes / rate : 0;
     if (length_ > kMaxSeconds) {
         std::fprintf(stderr, "sound: %s refused: longer than %d s\n", path, kMaxSeconds);
-        Mix_FreeChunk(chunk);
+        ndx_mixer::FreeChunk(chunk);
         length_ = 0;
         return 0;
     }
@@ -261,11 +262,11 @@ int NDX_Sample::Play(int volume, int* voice) {
     if (!Live()) return -1;
     for (int v = 0; v < voices_; ++v) {
         const int channel = firstChannel_ + v;
-        if (Mix_Playing(channel)) continue;
+        if (ndx_mixer::Playing(channel)) continue;
         // Volume in hundredths of a decibel below full, as the game passes it.
         const double gain = volume >= 0 ? 1.0 : std::pow(10.0, volume / 2000.0);
-        Mix_Volume(channel, int(MIX_MAX_VOLUME * gain));
-        if (Mix_PlayChannel(channel, chunk_, 0) < 0) return -1;
+        ndx_mixer::Volume(channel, int(MIX_MAX_VOLUME * gain));
+        if (ndx_mixer::PlayChannel(channel, chunk_, 0) < 0) return -1;
         if (voice) *voice = v;
         return 0;
     }
@@ -274,25 +275,25 @@ int NDX_Sample::Play(int volume, int* voice) {
 
 bool NDX_Sample::IsPlaying(int voice) const {
     if (!Live() || voice < 0 || voice >= voices_) return false;
-    return Mix_Playing(firstChannel_ + voice) != 0;
+    return ndx_mixer::Playing(firstChannel_ + voice) != 0;
 }
 
 void NDX_Sample::Stop(int voice) {
     if (!Live() || voice < 0 || voice >= voices_) return;
-    Mix_HaltChannel(firstChannel_ + voice);
+    ndx_mixer::HaltChannel(firstChannel_ + voice);
 }
 
 int NDX_Sample::PlayLoop() {
     if (!Live() || voices_ < 1) return -1;
-    Mix_Volume(firstChannel_, g_musicVolume * MIX_MAX_VOLUME / 100);
-    if (Mix_PlayChannel(firstChannel_, chunk_, -1) < 0) return -1;
+    ndx_mixer::Volume(firstChannel_, g_musicVolume * MIX_MAX_VOLUME / 100);
+    if (ndx_mixer::PlayChannel(firstChannel_, chunk_, -1) < 0) return -1;
     g_loopChannel = firstChannel_;
     return 0;
 }
 
 void NDX_Sample::StopLoop() {
     if (!Live() || voices_ < 1) return;
-    Mix_HaltChannel(firstChannel_);
+    ndx_mixer::HaltChannel(firstChannel_);
     if (g_loopChannel == firstChannel_) g_loopChannel = -1;
 }
 

@@ -38,7 +38,12 @@ bool TForm1::RunFrame(void* self) {
     // The log strip first: with the strip hidden, a notice is drawn over
     // the view, and the flip shows it.
     form->ShowLog();
-    if (game.pScreen) game.pScreen->Flip(0);
+    // The first frame only clears the view and sets the mode: natively the
+    // second, the menu or the level, follows at once (below), and the
+    // window's first picture is that one, a pause sooner. (A page has had its
+    // start pieces before; its frames come as the browser paces them.)
+    const bool onlySetsMode = form->frames_ == 1 && !form->pMode && !NDX_InPage();
+    if (game.pScreen && !onlySetsMode) game.pScreen->Flip(0);
     // The first frame only clears the view and sets the mode; the second
     // shows the menu or the level. Only then the sound, so that a slow
     // search for a device never keeps the window empty; the time it took
@@ -57,6 +62,7 @@ bool TForm1::RunFrame(void* self) {
     form->window.ProcessMessages(form);
     // A logout, kill or Ctrl+C closes the game as its close button does.
     if (NDX_StopSignalled()) form->OnCloseRequest();
+    if (onlySetsMode && game.bRunning == 1) return RunFrame(self);
     return game.bRunning == 1;
 }
 
