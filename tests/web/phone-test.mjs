@@ -278,7 +278,11 @@ try {
   await runFrames(page, 1);
   const keyed = await state(page);
   const keyMoved = keyed.player.x - keyBefore.player.x;
-  check(keyBefore.player.x === before.player.x && keyMoved === touchMoved,
+  // The same distance, to the game clock's step: the clock counts whole
+  // steps of 1/65536 s, so six frames of this test's 1/60 s are 6553 or 6554
+  // of them by where in a step the run began (70 px/s: 0.001 px apart).
+  const clockStep = 70 / 65536;
+  check(keyBefore.player.x === before.player.x && Math.abs(keyMoved - touchMoved) <= clockStep * 1.5,
     'the on-screen right moves the player as far as the right key held as long',
     `touch ${touchMoved} from ${before.player.x} at frame ${before.frames}, key ${keyMoved} from ${keyBefore.player.x} at frame ${keyBefore.frames}`);
   const hidden = await page.evaluate(() => document.getElementById('touch').hidden);
