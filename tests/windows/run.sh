@@ -6,6 +6,7 @@
 #   3. the game from the unpacked zip, in a folder with spaces and non-ASCII
 #      letters in its name (test_zip.sh)
 #   4. the installer, silent, and the uninstaller (test_installer.sh)
+#   5. README.md's sizes of the zip and the installer, as built (scripts/windows-sizes.sh)
 # all as a Windows user whose name is not plain ASCII, as a player's in
 # another country often is: the profile and AppData under C:\users\Jürgen Ørsted.
 # usage: run.sh WINDOWS_BUILD NATIVE_BUILD OUT
@@ -67,6 +68,7 @@ step "replay files as the native ones" bash tests/replay/replay-files-across-bui
   "$HERE/wine-run.sh" "$WIN/mirkvault-tool.exe"
 step "the game from the zip" bash "$HERE/test_zip.sh" "$WIN" "$NATIVE" "$TOP/zip"
 step "the installer and the uninstaller" bash "$HERE/test_installer.sh" "$WIN" "$TOP/installer"
+step "README's download sizes as built" bash scripts/windows-sizes.sh --check "$WIN" README.md
 
 echo "windows: $pass passed, $fail failed${failed[*]:+: ${failed[*]}}"
 [ "$fail" -eq 0 ]
