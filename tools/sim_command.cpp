@@ -58,7 +58,7 @@ constexpr long long kDefaultFrames = 1000;
 const char kHelp[] =
     "usage: mirkvault-tool sim [--data DIR] [--dt SECONDS] [--frames N] [--script FILE]\n"
     "                          [--trace FILE] [--shot FRAME:FILE.bmp]... [--expect finish|end]\n"
-    "                          [LEVEL.lev]\n"
+    "                          [--with-replays] [LEVEL.lev]\n"
     "\n"
     "Runs the game without a window and without sound, one fixed time step a frame,\n"
     "with the keyboard and mouse driven by a script, and can write what happened in\n"
@@ -76,6 +76,8 @@ const char kHelp[] =
     "  --script FILE   what is held in each frame (see below); after its last line\n"
     "                  nothing is held\n"
     "  --trace FILE    write one JSON object a frame to FILE ('-': standard output)\n"
+    "  --with-replays  the menu lists Replays, as the window's and the page's games\n"
+    "                  do (choosing it shows nothing here)\n"
     "  --shot FRAME:FILE.bmp\n"
     "                  save the game view as it is after frame FRAME (counted from 0);\n"
     "                  may be given many times\n"
@@ -133,6 +135,7 @@ struct Options {
     std::string tracePath;
     std::vector<Shot> shots;
     Expect expect = Expect::None;
+    bool withReplays = false;
     std::string levelPath;
 };
 
@@ -158,6 +161,10 @@ int ParseArguments(int argc, char** argv, Options* o) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, stdout);
             return kExitOk;
+        }
+        if (arg == "--with-replays") {
+            o->withReplays = true;
+            continue;
         }
         if (arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
             const size_t eq = arg.find('=');
@@ -343,6 +350,8 @@ static int RunSim(int argc, char** argv) {
         game->pLogListener = OnLogLine;
         // The menu's About entry shows the program's box (a box in the trace).
         game->pShowAbout = [] { TForm2().ShowModal(); };
+        // A menu drawn as the games that keep replays draw it.
+        if (o.withReplays) game->pShowReplays = [] {};
         const Watch watch = PlayFrames(*game, o, script, frames, trace);
         status = RunStatus(*game, o, watch);
     }

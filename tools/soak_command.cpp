@@ -58,14 +58,15 @@ constexpr long long kMaxFrames = 1000000000000LL;
 constexpr long long kMaxGrowthKb = 1LL << 40;
 
 // Over the menu's Exit entry, or a pixel past its reacting area on the right
-// and at the bottom, in either layout (with Continue listed or not): pressing
+// and at the bottom, in either layout of its headless menu (with Continue
+// listed or not; Replays is never listed there): pressing
 // there would end the program, and so would Return once the pointer has moved
 // the menu's light there, so the soak's pointer never goes there.
 bool OverExit(int x, int y) {
     for (int i = 0; i < kMenuEntryCount; ++i) {
         if (kMenuEntries[i].onClick != OnExit) continue;
         for (bool withContinue : {false, true}) {
-            const NDX_Rect r = MenuEntryScreen(i, withContinue);
+            const NDX_Rect r = MenuEntryScreen(i, withContinue, false);
             if (x >= r.left && x <= r.right + 1 && y >= r.top && y <= r.bottom + 1) return true;
         }
     }
@@ -82,7 +83,7 @@ struct Stats {
 std::string BrokenInvariant(const Game_Session& g) {
     if (g.bRunning != 1) return "the game stopped running";
     if (g.nGameMode == MODE_MENU) {
-        if (!g.pMenuSprites || g.pMenuSprites->Count() != MenuSpriteCount()) return "the menu does not hold its entries, its title and its pointer";
+        if (!g.pMenuSprites || g.pMenuSprites->Count() != MenuSpriteCount(g)) return "the menu does not hold its entries, its title and its pointer";
         return "";
     }
     if (g.nGameMode != MODE_GAME) return "";

@@ -16,7 +16,7 @@ const MenuEntry kMenuEntries[] = {
 };
 const int kMenuEntryCount = int(sizeof kMenuEntries / sizeof kMenuEntries[0]);
 
-int MenuSpriteCount() { return kMenuEntryCount + 2; }
+int MenuSpriteCount(const Game_Session& s) { return MenuEntryCount(s) + 2; }
 
 namespace {
 // Colours of the menu's pictures (assets/art/palette.txt).
@@ -31,8 +31,10 @@ void FillRect(NDX_Surface* target, int left, int top, int right, int bottom, uns
 bool ContinueListed(const Game_Session& s) { return CanContinue(s); }
 bool ReplaysListed(const Game_Session& s) { return bool(s.pShowReplays); }
 
-// The first of the four rows when Continue is listed.
-constexpr int kFourRowsTop = 84;
+// The first row's top and the rows' spacing of a column of four and of five
+// (the pictures are 27 and 28 high; the light is drawn 2 to 3 pixels out).
+constexpr int kFourRowsTop = 84, kFourRowsStep = 36;
+constexpr int kFiveRowsTop = 76, kFiveRowsStep = 32;
 }  // namespace
 
 void DrawMenuButton(NDX_Surface* target, const NDX_Rect& r, const std::string& text, bool lit) {
@@ -67,7 +69,8 @@ Menu_Option::Menu_Option(Game_Session& s, const NDX_Rect& screen, const NDX_Rect
                          int (*onClick)(Game_Session&), int index)
     : session(s), rcScreen(screen), rcSource(source), OnClick(onClick), nIndex(index) {}
 
-Menu_Continue::Menu_Continue(Game_Session& s, int index) : Menu_Option(s, kScreen, kSource, OnContinue, index) {}
+Menu_Continue::Menu_Continue(Game_Session& s, const NDX_Rect& screen, int index)
+    : Menu_Option(s, screen, kSource, OnContinue, index) {}
 
 void Menu_Continue::Draw() {
     Menu_Option::Draw();
@@ -76,20 +79,40 @@ void Menu_Continue::Draw() {
                                           session.progress.nFurthestLevel);
 }
 
-Menu_Replays::Menu_Replays(Game_Session& s, int index) : Menu_Option(s, kScreen, {}, OnReplays, index) {}
+Menu_Replays::Menu_Replays(Game_Session& s, const NDX_Rect& screen, int index)
+    : Menu_Option(s, screen, kSource, OnReplays, index) {}
 
-void Menu_Replays::Draw() { DrawMenuButton(session.pTarget, rcScreen, "Replays", session.nMenuFocus == nIndex); }
+int MenuRowCount(bool withContinue, bool withReplays) {
+    return kMenuEntryCount + (withContinue ? 1 : 0) + (withReplays ? 1 : 0);
+}
 
-NDX_Rect MenuEntryScreen(int entry, bool withContinue) {
-    NDX_Rect r = kMenuEntries[entry].screen;
-    if (!withContinue) return r;
-    // Four rows under the title, Continue's the second: the light round one
-    // stays clear of the next.
-    const int slot = entry == 0 ? 0 : entry + 1;
-    const int top = Menu_Continue::kScreen.top + (slot - 1) * (Menu_Continue::kScreen.top - kFourRowsTop);
-    r.bottom = top + (r.bottom - r.top);
-    r.top = top;
-    return r;
+int MenuRowTop(int row, int rows) {
+    if (rows <= kMenuEntryCount) return kMenuEntries[row].screen.top;
+    if (rows == kMenuEntryCount + 1) return kFourRowsTop + row * kFourRowsStep;
+    return kFiveRowsTop + row * kFiveRowsStep;
+}
+
+namespace {
+NDX_Rect RowScreen(int left, const NDX_Rect& source, int row, int rows) {
+    const int top = MenuRowTop(row, rows);
+    return {left, top, left + (source.right - source.left), top + (source.bottom - source.top)};
+}
+}  // namespace
+
+NDX_Rect MenuEntryScreen(int entry, bool withContinue, bool withReplays) {
+    const MenuEntry& e = kMenuEntries[entry];
+    const int rows = MenuRowCount(withContinue, withReplays);
+    if (rows == kMenuEntryCount) return e.screen;
+    return RowScreen(e.screen.left, e.source, withContinue && entry > 0 ? entry + 1 : entry, rows);
+}
+
+NDX_Rect MenuContinueScreen(bool withReplays) {
+    return RowScreen(Menu_Continue::kLeft, Menu_Continue::kSource, 1, MenuRowCount(true, withReplays));
+}
+
+NDX_Rect MenuReplaysScreen(bool withContinue) {
+    const int rows = MenuRowCount(withContinue, true);
+    return RowScreen(Menu_Replays::kLeft, Menu_Replays::kSource, rows - 1, rows);
 }
 
 void Menu_Option::Update(double) {
@@ -143,14 +166,14 @@ int MenuInit(Game_Session& s) {
         s.pMenuSprites->DestroyAll();
     else
         s.pMenuSprites = new NDX_SpriteControl;
-    // Listed as before (the classic three, then Continue); the highlight
-    // walks them in the order they are drawn, top to bottom.
-    const bool withContinue = ContinueListed(s);
+    // Listed as before (the classic three, then Continue, then Replays); the
+    // highlight walks them in the order they are drawn, top to bottom.
+    const bool withContinue = ContinueListed(s), withReplays = ReplaysListed(s);
     for (int i = 0; i < kMenuEntryCount; ++i)
-        s.pMenuSprites->Add(new Menu_Option(s, MenuEntryScreen(i, withContinue), kMenuEntries[i].source, kMenuEntries[i].onClick,
-                                            withContinue && i > 0 ? i + 1 : i));
-    if (withContinue) s.pMenuSprites->Add(new Menu_Continue(s, 1));
-    if (ReplaysListed(s)) s.pMenuSprites->Add(new Menu_Replays(s, MenuEntryCount(s) - 1));
+        s.pMenuSprites->Add(new Menu_Option(s, MenuEntryScreen(i, withContinue, withReplays), kMenuEntries[i].source,
+                                            kMenuEntries[i].onClick, withContinue && i > 0 ? i + 1 : i));
+    if (withContinue) s.pMenuSprites->Add(new Menu_Continue(s, MenuContinueScreen(withReplays), 1));
+    if (withReplays) s.pMenuSprites->Add(new Menu_Replays(s, MenuReplaysScreen(withContinue), MenuEntryCount(s) - 1));
     s.pMenuSprites->Add(new Menu_Header(s));
     s.pMenuSprites->Add(new Menu_Cursor(s));
     s.bMouseDown = 0;
@@ -163,9 +186,7 @@ int MenuInit(Game_Session& s) {
     return 1;
 }
 
-int MenuEntryCount(const Game_Session& s) {
-    return kMenuEntryCount + (ContinueListed(s) ? 1 : 0) + (ReplaysListed(s) ? 1 : 0);
-}
+int MenuEntryCount(const Game_Session& s) { return MenuRowCount(ContinueListed(s), ReplaysListed(s)); }
 
 void MenuMoveFocus(Game_Session& s, int delta) {
     const int count = MenuEntryCount(s);

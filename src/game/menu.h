@@ -1,5 +1,5 @@
 #pragma once
-// The main menu: three entries, a title and the menu's own mouse pointer,
+// The main menu: a column of three to five entries, a title and the menu's own mouse pointer,
 // kept in a sprite list of its own (the session's pMenuSprites).
 #include <string>
 
@@ -33,29 +33,38 @@ public:
 // as tall as the picture's letters and on the same rows.
 class Menu_Continue : public Menu_Option {
 public:
-    static constexpr NDX_Rect kScreen{110, 120, 206, 148};
     static constexpr NDX_Rect kSource{0, 150, 96, 178};
+    // Its left edge: wider than the others for the number, centred on the
+    // same column.
+    static constexpr int kLeft = 110;
     // Where the number starts, from the picture's top-left corner.
     static constexpr int kNumberX = 62, kNumberY = 9;
-    Menu_Continue(Game_Session& session, int index);
+    Menu_Continue(Game_Session& session, const NDX_Rect& screen, int index);
     void Draw() override;
 };
 
 // The entry that lists the kept replays to watch, for a session that can
-// show them (pShowReplays set: the window's game): a button in the view's
-// bottom right corner, apart from the column so that the column's places
-// stay where players and scripts know them; its word in the game's font, as
-// the pause menu's, and last in the order the highlight walks.
+// show them (pShowReplays set: the window's and the page's games): a picture
+// of the menu sheet in the others' lettering, the column's last row and the
+// last in the order the highlight walks.
 class Menu_Replays : public Menu_Option {
 public:
-    static constexpr NDX_Rect kScreen{236, 210, 312, 232};
-    Menu_Replays(Game_Session& session, int index);
-    void Draw() override;
+    static constexpr NDX_Rect kSource{0, 185, 76, 213};
+    static constexpr int kLeft = 120;
+    Menu_Replays(Game_Session& session, const NDX_Rect& screen, int index);
 };
 
-// Where entry i of kMenuEntries is drawn: its classic place, or with
-// Continue listed one row of four (New game, Continue, Exit, About).
-NDX_Rect MenuEntryScreen(int entry, bool withContinue);
+// The column's rows, top to bottom: New game, Continue (when listed), Exit,
+// About, Replays (when listed). Three rows keep their classic places; four
+// and five are closer and start higher, so that the light round one stays
+// clear of the next and the last fits the view.
+int MenuRowCount(bool withContinue, bool withReplays);
+int MenuRowTop(int row, int rows);
+// Where entry i of kMenuEntries is drawn in that column.
+NDX_Rect MenuEntryScreen(int entry, bool withContinue, bool withReplays);
+// Where Continue and Replays are drawn, when listed.
+NDX_Rect MenuContinueScreen(bool withReplays);
+NDX_Rect MenuReplaysScreen(bool withContinue);
 
 // A button drawn from text in the look of the menu's pictures: for entries
 // that have no picture (the pause menu's).
@@ -90,11 +99,13 @@ struct MenuEntry {
 };
 extern const MenuEntry kMenuEntries[];
 extern const int kMenuEntryCount;
-// What MenuInit lists: the entries, then the title and the pointer.
-int MenuSpriteCount();
+// What MenuInit lists for the session: the entries, then the title and the
+// pointer.
+int MenuSpriteCount(const Game_Session& s);
 
-// The entries the highlight walks over: the classic three, Continue (second,
-// after New game) when it is listed, and Replays (last) when it is.
+// The entries the highlight walks over, in the column's order: the classic
+// three, Continue (second, after New game) when it is listed, and Replays
+// (last) when it is.
 int MenuEntryCount(const Game_Session& s);
 // Moves the highlight by delta entries, round at the ends (arrows, Tab, the
 // d-pad).

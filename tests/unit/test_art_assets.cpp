@@ -62,7 +62,7 @@ const std::vector<Box> kSprites = SpriteBoxes();
 const Box kMenu[] = {
     {"new game", 0, 5, 76, 33},   {"exit", 0, 41, 74, 69},          {"about", 0, 74, 76, 101},
     {"pointer", 0, 120, 7, 135},  {"pressed pointer", 8, 120, 16, 135}, {"title", 0, 220, 243, 254},
-    {"continue", 0, 150, 96, 178},
+    {"continue", 0, 150, 96, 178}, {"replays", 0, 185, 76, 213},
 };
 
 std::string DataPath(const char* rel) { return std::string(MIRKVAULT_DATA_DIR) + "/" + rel; }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app.h"
 #include "game_control.h"
@@ -344,4 +346,80 @@ TEST(Menu, NoPointerIsDrawnWhileTheRealOneIsOutsideTheWindow) {
     window.OnPointerInside(false);
     form.FormMouseMove(0, 0);
     EXPECT_GT(pointerPixels(), 10);
+}
+
+// However many entries are listed (Continue with progress, Replays where the
+// game keeps replays), they stand in one column under the title: each drawn
+// whole from its picture on the menu sheet, centred on the same middle, top
+// to bottom in the order the keys walk them, the light round one clear of
+// the next picture, the last light inside the view; the pointer lights the
+// row it moves onto, where it is drawn. Three rows keep their classic places.
+TEST(MenuColumn, EveryListIsOneColumnDrawnInTheOrderTheLightWalks) {
+    const struct {
+        bool withContinue, withReplays;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.withContinue ? "Continue" : "no Continue") + (c.withReplays ? ", Replays" : ""));
+        Headless h;
+        TForm1 form;
+        form.pGame = &h.game;
+        if (c.withContinue) {
+            h.game.bKeepProgress = 1;
+            h.game.progress.nFurthestLevel = 7;
+        }
+        if (c.withReplays) h.game.pShowReplays = [] {};
+        MenuInit(h.game);
+        const int rows = 3 + c.withContinue + c.withReplays;
+        ASSERT_EQ(MenuEntryCount(h.game), rows);
+        ASSERT_EQ(h.game.pMenuSprites->Count(), MenuSpriteCount(h.game));
+        std::vector<const Menu_Option*> column(size_t(rows), nullptr);
+        for (int i = 0; i < h.game.pMenuSprites->Count(); ++i)
+            if (const auto* e = dynamic_cast<const Menu_Option*>(h.game.pMenuSprites->At(i))) {
+                ASSERT_GE(e->nIndex, 0);
+                ASSERT_LT(e->nIndex, rows);
+                EXPECT_EQ(column[size_t(e->nIndex)], nullptr) << "two entries at " << e->nIndex;
+                column[size_t(e->nIndex)] = e;
+            }
+        std::vector<int (*)(Game_Session&)> roles{OnNewGame, OnExit, OnAbout};
+        if (c.withContinue) roles.insert(roles.begin() + 1, OnContinue);
+        if (c.withReplays) roles.push_back(OnReplays);
+        const int titleBottom = Menu_Header::kY + (Menu_Header::kSource.bottom - Menu_Header::kSource.top);
+        h.game.bPointerAway = 1;
+        Frame(h, 0, 0, false);
+        for (int i = 0; i < rows; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_NE(column[size_t(i)], nullptr);
+            const NDX_Rect r = column[size_t(i)]->rcScreen, src = column[size_t(i)]->rcSource;
+            EXPECT_EQ(column[size_t(i)]->OnClick, roles[size_t(i)]);
+            EXPECT_EQ(r.right - r.left, src.right - src.left);
+            EXPECT_EQ(r.bottom - r.top, src.bottom - src.top);
+            EXPECT_NEAR((r.left + r.right) / 2.0, 158, 1);
+            if (rows == 3) {
+                EXPECT_EQ(r.top, kMenuEntries[i].screen.top);
+            }
+            if (i == 0) {
+                EXPECT_GT(r.top - 3, titleBottom);
+            } else {
+                EXPECT_GE(r.top - column[size_t(i) - 1]->rcScreen.bottom, 4);
+            }
+            if (i == rows - 1) {
+                EXPECT_LE(r.bottom + 3, 240);
+            }
+            // Drawn from its picture: both corners of the sheet's rectangle.
+            EXPECT_EQ(h.game.pTarget->GetPixel(r.left, r.top), SheetColor(src.left, src.top));
+            EXPECT_EQ(h.game.pTarget->GetPixel(r.right - 1, r.bottom - 1), SheetColor(src.right - 1, src.bottom - 1));
+        }
+        // The pointer onto each row lights it, top to bottom.
+        for (int i = 0; i < rows; ++i) {
+            const NDX_Rect r = column[size_t(i)]->rcScreen;
+            Frame(h, (r.left + r.right) / 2 + i % 2, (r.top + r.bottom) / 2, false);
+            EXPECT_EQ(h.game.nMenuFocus, i);
+        }
+        // Down from New game walks the rows top to bottom and goes round.
+        MenuInit(h.game);
+        for (int i = 1; i <= rows; ++i) {
+            form.FormKeyDown(NDX_VK_DOWN);
+            EXPECT_EQ(h.game.nMenuFocus, i % rows);
+        }
+    }
 }

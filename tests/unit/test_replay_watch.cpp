@@ -19,6 +19,7 @@
 #include "game_control.h"
 #include "game_frame.h"
 #include "headless.h"
+#include "media_globals.h"
 #include "menu.h"
 #include "ndx_dialog.h"
 #include "ndx_file.h"
@@ -457,8 +458,9 @@ TEST(ReplayWatch, TheKeptReplaysAreListedWithTheBestMarked) {
 namespace {
 
 // The menu offers Replays only to a session that can show them (the
-// window's game); the light walks to it last, and Return or a click on it
-// shows the list.
+// window's and the page's games): the column's last row, drawn from its
+// picture; the light walks to it last, and Return or a click on it shows the
+// list.
 TEST(ReplaysMenu, ListedLastForASessionThatCanShowThemAndChosenByKeysOrPointer) {
     InDataFolder here;
     Headless_Session plain = StartWholeGame(0.01);
@@ -483,10 +485,18 @@ TEST(ReplaysMenu, ListedLastForASessionThatCanShowThemAndChosenByKeysOrPointer) 
     sim::PlayFrame(*game, &confirm, 0.01);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(game->nGameMode, MODE_MENU) << "no game started";
-    // Drawn where its button is: the corner is not the black of the menu.
-    sim::PlayFrame(*game, nullptr, 0.01);
-    const NDX_Rect r = Menu_Replays::kScreen;
-    EXPECT_NE(game->pTarget->GetPixel((r.left + r.right) / 2, r.top + 1), 0u);
+    // Drawn as its picture of the menu sheet, the column's last row.
+    sim::PlayFrame(*game, nullptr, 0.01, true);
+    const NDX_Rect r = MenuReplaysScreen(false);
+    const NDX_Rect src = Menu_Replays::kSource;
+    int same = 0;
+    for (int y = 0; y < src.bottom - src.top; ++y)
+        for (int x = 0; x < src.right - src.left; ++x)
+            same += (game->pTarget->GetPixel(r.left + x, r.top + y) & 0xFFFFFF) ==
+                    (pMenuSheet->GetPixel(src.left + x, src.top + y) & 0xFFFFFF);
+    // Whole, though lit (Up went to it): the light is drawn outside it.
+    EXPECT_EQ(same, (src.right - src.left) * (src.bottom - src.top));
+    EXPECT_GT(r.top, MenuEntryScreen(kMenuEntryCount - 1, false, true).bottom);
     // A click on it, in a fresh menu.
     MenuInit(*game);
     sim::ScriptSegment click;
@@ -498,12 +508,11 @@ TEST(ReplaysMenu, ListedLastForASessionThatCanShowThemAndChosenByKeysOrPointer) 
     click.button = true;
     sim::PlayFrame(*game, &click, 0.01);
     EXPECT_EQ(shown, 2);
-    // The classic entries are where they were.
+    // The headless game's entries are where they always were.
     for (int i = 0; i < kMenuEntryCount; ++i) {
-        const NDX_Rect e = MenuEntryScreen(i, false);
-        EXPECT_FALSE(e.right >= r.left && e.left <= r.right && e.bottom >= r.top && e.top <= r.bottom);
-        const NDX_Rect c = MenuEntryScreen(i, true);
-        EXPECT_FALSE(c.right >= r.left && c.left <= r.right && c.bottom >= r.top && c.top <= r.bottom);
+        const auto* e = static_cast<const Menu_Option*>(plain->pMenuSprites->At(i));
+        EXPECT_EQ(e->rcScreen.top, kMenuEntries[i].screen.top);
+        EXPECT_EQ(e->rcScreen.left, kMenuEntries[i].screen.left);
     }
 }
 

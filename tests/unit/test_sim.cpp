@@ -767,6 +767,28 @@ TEST(SimShot, MenuPicturesComeFromTheMenuSheet) {
     for (const Probe& p : probes) EXPECT_EQ(s.GetPixel(p.x, p.y), p.color) << p.x << "," << p.y;
 }
 
+// --with-replays draws the menu of the games that keep replays: Replays
+// the fourth row under New game, Exit and About, the rows closer to fit it.
+TEST(SimShot, WithReplaysTheMenuListsReplaysAsTheColumnsLastRow) {
+    const std::string data = MakeDataDir();
+    const struct {
+        bool withReplays;
+        uint32_t newGame, row192;
+    } cases[] = {{false, 0, SheetColor(0, 74 + 12)}, {true, SheetColor(0, 5), SheetColor(0, 185)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withReplays ? "with Replays" : "without");
+        const std::string shot = data + "/menu.bmp";
+        std::vector<std::string> args{"--data", data, "--frames", "3", "--shot", "2:" + shot};
+        if (c.withReplays) args.push_back("--with-replays");
+        const RunResult r = RunSim(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        NDX_Surface s;
+        LoadShot(shot, &s);
+        EXPECT_EQ(s.GetPixel(120, 84), c.newGame) << "New game's corner in four rows";
+        EXPECT_EQ(s.GetPixel(120, 192), c.row192) << "About in three rows, Replays last of four";
+    }
+}
+
 // ---------------------------------------------------------------- starts and ends
 
 TEST(SimStart, LevelFileMeansLevelTestMode) {

@@ -28,7 +28,7 @@ fs.mkdirSync(outDir, { recursive: true });
 
 const { check, failures } = checker();
 
-// --- the native menu, as the simulator draws it --------------------------------
+// --- the native menu, as the simulator draws it for a game that keeps replays --
 function readBmp(file) {
   const b = fs.readFileSync(file);
   if (b.toString('latin1', 0, 2) !== 'BM') throw new Error(`${file}: not a BMP`);
@@ -50,7 +50,7 @@ function readBmp(file) {
 
 const nativeShot = path.join(outDir, 'menu-native.bmp');
 const sim = spawnSync(path.join(nativeDir, 'mirkvault-tool'),
-  ['sim', '--data', path.join(nativeDir, 'data'), '--frames', '3', '--shot', `2:${nativeShot}`], { encoding: 'utf8' });
+  ['sim', '--data', path.join(nativeDir, 'data'), '--with-replays', '--frames', '3', '--shot', `2:${nativeShot}`], { encoding: 'utf8' });
 if (sim.status !== 0) {
   console.error(sim.stderr);
   throw new Error('the native tool could not draw the menu');
@@ -127,23 +127,19 @@ try {
     const d = c.getContext('2d').getImageData(0, 0, w, h).data;
     return { width: c.width, height: c.height, rgba: Array.from(d) };
   }, VIEW_W, VIEW_H);
-  // The page's game keeps replays and lists them: its Replays button in the
-  // view's bottom right corner (236..312 x 210..232, its light 3 pixels out)
-  // is the window's alone, not the tool's headless menu's.
-  const inReplays = (x, y) => x >= 233 && x < 315 && y >= 207 && y < 235;
+  // The page's game keeps replays and lists them, as the native menu above
+  // was drawn: Replays the last of four rows, (120,192)-(196,220).
   let differ = 0, replaysInk = 0;
   for (let i = 0; i < VIEW_W * VIEW_H; ++i) {
     const x = i % VIEW_W, y = Math.floor(i / VIEW_W);
-    if (inReplays(x, y)) {
+    if (x >= 120 && x < 196 && y >= 192 && y < 220)
       replaysInk += shown.rgba[i * 4] + shown.rgba[i * 4 + 1] + shown.rgba[i * 4 + 2] > 0 ? 1 : 0;
-      continue;
-    }
     for (let k = 0; k < 3; ++k)
       if (Math.abs(shown.rgba[i * 4 + k] - nativeMenu.rgb[i * 3 + k]) > 8) { ++differ; break; }
   }
-  check(replaysInk > 500, 'the menu offers Replays in its corner', `${replaysInk} pixels drawn there`);
+  check(replaysInk > 1500, 'the menu offers Replays, the column\'s last row', `${replaysInk} of ${76 * 28} pixels drawn there`);
   check(shown.width === 320 && shown.height === 371, 'the canvas holds the unscaled window', `${shown.width}x${shown.height}`);
-  check(nativeMenu.width === VIEW_W && differ === 0, 'the menu matches the native one (but Replays)', `${differ} of ${VIEW_W * VIEW_H} pixels differ`);
+  check(nativeMenu.width === VIEW_W && differ === 0, 'the menu matches the native one', `${differ} of ${VIEW_W * VIEW_H} pixels differ`);
   await page.screenshot({ path: path.join(outDir, 'menu-web.png') });
 
   // Whole-number scale, square pixels.
@@ -155,7 +151,7 @@ try {
   check(Number.isInteger(scale) && scale >= 1 && look.h === 371 * scale, 'the canvas is scaled by a whole number', `${scale}`);
   check(look.rendering === 'pixelated' || look.rendering === 'crisp-edges', 'the pixels stay sharp', look.rendering);
 
-  // A click on "About", (120,180)-(196,207): the game's message box opens in
+  // A click on "About", (120,156)-(196,183), the third of four rows: the game's message box opens in
   // the page and holds the frames until its OK. The pointer rests on an entry
   // before the click: the menu reads its position once a frame.
   const clickView = async (x, y) => {
@@ -165,7 +161,7 @@ try {
     await sleep(60);
     await page.mouse.up();
   };
-  await clickView(158, 193);
+  await clickView(158, 170);
   const boxOpen = await page.waitForFunction(() => !document.getElementById('modal').hidden, { timeout: 15000, polling: 20 })
     .then(() => true, () => false);
   const caption = await page.evaluate(() => document.getElementById('modal-caption').textContent);
@@ -197,8 +193,8 @@ try {
   check(resumed.frames > heldAfter && resumed.mode === 20, 'OK closes the box and the menu runs on',
     `frames ${heldAfter} -> ${resumed.frames}, mode ${resumed.mode}`);
 
-  // "New game" spans (120,100)-(196,128) of the view.
-  await clickView(158, 114);
+  // "New game" spans (120,84)-(196,112) of the view, the first of four rows.
+  await clickView(158, 98);
   await page.waitForFunction(() => { const s = window.mirkvault.state(); return s.mode === 10 && s.level === 1; },
     { timeout: 15000, polling: 20 }).catch(() => {});
   let s = await state();
@@ -314,9 +310,9 @@ try {
     { timeout: 60000, polling: 50 });
   s = await state();
   check(s.continueAt === 2, 'after a reload the menu offers Continue at level 2', `continue at ${s.continueAt}`);
-  // The menu's Replays, (236,210)-(312,232): the kept runs (level 1, finished
-  // above) listed, Return watches the newest, Escape goes back to the list,
-  // and again to the menu.
+  // The menu's Replays, (120,204)-(196,232), the last of five rows: the kept
+  // runs (level 1, finished above) listed, Return watches the newest, Escape
+  // goes back to the list, and again to the menu.
   const canvasSum = () => page.evaluate(() => {
     const c = document.getElementById('canvas');
     const d = c.getContext('2d').getImageData(0, 0, 320, 240).data;
@@ -324,7 +320,7 @@ try {
     for (let i = 0; i < d.length; i += 4) sum = (sum * 31 + d[i] + d[i + 1] * 3 + d[i + 2] * 7) % 1000000007;
     return sum;
   });
-  await clickView(274, 221);
+  await clickView(158, 218);
   await page.waitForFunction(() => window.mirkvault.state().windowMode === 1, { timeout: 15000, polling: 20 }).catch(() => {});
   s = await state();
   check(s.windowMode === 1 && s.mode === 20, 'a click on Replays lists the kept runs', `window mode ${s.windowMode}, mode ${s.mode}`);
@@ -340,8 +336,8 @@ try {
   await page.waitForFunction(() => window.mirkvault.state().windowMode === 0, { timeout: 15000, polling: 20 }).catch(() => {});
   s = await state();
   check(s.windowMode === 0 && s.mode === 20 && s.running === 1, 'Escape twice is back at the menu', `window mode ${s.windowMode}, mode ${s.mode}, running ${s.running}`);
-  // "Continue" spans (110,120)-(206,148) of the view, the second of four rows.
-  await clickView(158, 134);
+  // "Continue" spans (110,108)-(206,136) of the view, the second of five rows.
+  await clickView(158, 122);
   await page.waitForFunction(() => window.mirkvault.state().mode === 10, { timeout: 15000, polling: 20 }).catch(() => {});
   s = await state();
   check(s.mode === 10 && s.level === 2, 'a click on Continue starts level 2', `mode ${s.mode}, level ${s.level}`);

@@ -155,8 +155,8 @@ async function play(name, engine, url, stopServer) {
     let n = 0; for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] > 300) ++n; return n; })()`);
   check(menu && lit > 200, say('the menu is drawn'), `${lit} bright pixels in the title`);
 
-  // New game by a click on it, (120,100)-(196,128) of the view.
-  const p = await viewPoint(engine, 158, 114);
+  // New game by a click on it, (120,84)-(196,112) of the view (the first of four rows: the page lists Replays).
+  const p = await viewPoint(engine, 158, 98);
   await engine.click(p.x, p.y);
   let s = await until(engine, `(() => { const s = ${STATE}; return s && s.mode === 10 && s.player && s; })()`);
   check(s && s.level === 1, say('a click on "New game" starts level 1'), s ? `mode ${s.mode}` : 'no game');

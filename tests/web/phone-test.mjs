@@ -155,11 +155,11 @@ async function centre(page, action) {
 }
 // Frames from the start of a level to when the player may move.
 const SETTLE = 90;
-// A tap on "New game", (120,100)-(196,128) of the view; level 1 then holds
+// A tap on "New game", (120,84)-(196,112) of the view (the first of four rows: the page lists Replays); level 1 then holds
 // its first frame.
 async function newGame(page) {
   await page.evaluate(() => window.frameGate.holdWhen((s) => s && s.mode === 10));
-  const p = await viewPoint(page, 158, 114);
+  const p = await viewPoint(page, 158, 98);
   await touches(page, 'touchStart', [p]);
   await touches(page, 'touchEnd', []);
   await page.waitForFunction(() => window.frameGate.held(), { timeout: 15000, polling: 20 }).catch(() => {});

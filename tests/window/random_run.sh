@@ -45,8 +45,9 @@ on_exit_or_about() {
     local x=$1 y=$2 s vx vy
     for s in 1 2 3 4; do
         vx=$(( (x - (w - 320 * s) / 2) / s )); vy=$(( y / s ))
-        if [ $vx -ge 110 ] && [ $vx -le 206 ] && [ $vy -ge 130 ] && [ $vy -le 223 ]; then return 0; fi
-        if [ $vx -ge 232 ] && [ $vx -le 316 ] && [ $vy -ge 206 ] && [ $vy -le 236 ]; then return 0; fi
+        # Exit, About and Replays: the column's rows from 117 down, in four
+        # rows or five.
+        if [ $vx -ge 110 ] && [ $vx -le 206 ] && [ $vy -ge 117 ] && [ $vy -le 236 ]; then return 0; fi
     done
     return 1
 }

@@ -16,8 +16,9 @@ eval "$(xdotool getwindowgeometry --shell "$id")"
 xdotool key Escape
 wait_exit $pid 10
 rm -rf "$XDG_CONFIG_HOME"
-# Exit spans (120,140)-(194,168) of the view, at scale 2 from the window's corner.
-xdotool mousemove $((X + 314)) $((Y + 308))
+# Exit spans (120,120)-(194,148) of the view (the second of four rows), at
+# scale 2 from the window's corner.
+xdotool mousemove $((X + 314)) $((Y + 268))
 sleep 0.3
 "$GAME" 2>"$OUT/first-return.err" &
 pid=$!

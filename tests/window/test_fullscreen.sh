@@ -43,8 +43,8 @@ status_area=944x64+640+0
 menu_status=$(brightest "$OUT/fullscreen-menu.png" "$status_area")
 awk -v m="$menu_status" 'BEGIN { exit !(m < 0.1) }' || fail "Alt+Return started a game ($menu_status)"
 
-# "New game" spans (120,100)-(196,128) of the view.
-xdotool mousemove --window "$id" $((320 + 158 * 4)) $((114 * 4))
+# "New game" spans (120,84)-(196,112) of the view, the first of four rows.
+xdotool mousemove --window "$id" $((320 + 158 * 4)) $((98 * 4))
 sleep 0.3
 xdotool click 1
 for _ in $(seq 30); do

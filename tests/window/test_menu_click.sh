@@ -7,8 +7,9 @@ cd "$DATA"
 pid=$!
 id=$(wait_window "             -= Mirkvault =-")
 sleep 0.8
-# The entry spans (120,100)-(196,128) of the view; the window shows it at scale 2.
-xdotool mousemove --window "$id" 300 225
+# The entry spans (120,84)-(196,112) of the view (the first of four rows); the
+# window shows it at scale 2.
+xdotool mousemove --window "$id" 300 196
 sleep 0.3
 import -window "$id" "$OUT/menu.png"
 xdotool click 1

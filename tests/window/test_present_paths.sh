@@ -12,7 +12,7 @@ shoot() {  # shoot NAME [MIRKVAULT_PRESENT]: the menu with the pointer on "New g
     local pid=$!
     local id
     id=$(wait_window "             -= Mirkvault =-")
-    xdotool mousemove --window "$id" 300 225
+    xdotool mousemove --window "$id" 300 196
     # The picture once it has settled: two shots in a row alike and not
     # black (a renderer drawn by the CPU can take a while to show anything).
     local shot=$OUT/present-$name.png last=$OUT/present-$name-last.png settled=""

@@ -18,8 +18,8 @@ pid=$!
 id=$(wait_window "$title")
 sleep 1
 import -window "$id" "$OUT/replays-menu.png"
-# Scale 2: Replays is 236..312 x 210..232 of the view.
-xdotool mousemove --window "$id" 548 442 click 1
+# Scale 2: Replays is (120,192)-(196,220) of the view, the last of four rows.
+xdotool mousemove --window "$id" 316 412 click 1
 sleep 0.5
 import -window "$id" "$OUT/replays-list.png"
 xdotool key --window "$id" Return
