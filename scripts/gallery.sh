@@ -37,9 +37,10 @@ printf '110 -\n620 right\n118 left\n100 up\n' > "$work/readme.script"
   "$data/levels/level1.lev" >/dev/null
 png "$work/readme.bmp" "$docs/screenshot.png"
 
-# The menu, then "New game" with Return: frame 40 is the first level's banner.
+# The menu as a player's game draws it (with Replays), then "New game" with
+# Return: frame 40 is the first level's banner.
 printf '30 -\n1 return\n60 -\n' > "$work/menu.script"
-"$tool" sim --data "$data" --script "$work/menu.script" --shot 20:"$work/menu.bmp" --shot 70:"$work/banner.bmp" >/dev/null
+"$tool" sim --data "$data" --with-replays --script "$work/menu.script" --shot 20:"$work/menu.bmp" --shot 70:"$work/banner.bmp" >/dev/null
 png "$work/menu.bmp" "$out/menu.png"
 png "$work/banner.bmp" "$out/banner.png"
 
