@@ -125,8 +125,15 @@ ${controls}
 A gamepad plays as well: the d-pad or the left stick walk and climb, A is
 Return, Start pauses, and Back held for a second quits.
 
-The game remembers fullscreen, the window's size, whether the log shows, the
-volume and the mute in a small text file in your AppData\\Roaming folder.
+The game keeps its settings (fullscreen, the window's size, the keys, the
+volume), your progress (the furthest level, the best times), its kept runs
+(replays) and a log of what it said (mirkvault.log, when started from the
+desktop) in %APPDATA%\\mirkvault. Uninstalling leaves that folder, so a
+game installed again goes on where it was; delete it to forget everything.
+
+The programs are not signed: on the first start Windows SmartScreen may say
+"Windows protected your PC". Check the download against the release's
+SHA256SUMS, then choose "More info" and "Run anyway".
 
 mirkvault-tool.exe is the level and asset tool, for the command prompt:
 mirkvault-tool --help tells what it does.
