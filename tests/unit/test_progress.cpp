@@ -26,13 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The shipped levels are read from the data folder, as the game reads them.
-struct InDataFolder {
-    fs::path before = fs::current_path();
-    InDataFolder() { fs::current_path(MIRKVAULT_DATA_DIR); }
-    ~InDataFolder() { fs::current_path(before); }
-};
-
 // The first lines of the whole-game script: the menu's Return and level 1
 // played to its last key.
 sim::Script LevelOneScript() {

@@ -27,15 +27,12 @@
 #include "replay_store.h"
 #include "script_player.h"
 #include "sim_trace.h"
+#include "test_support.h"
 
 namespace {
 
-// Headless games read their pictures and levels from the current folder.
-struct InDataFolder {
-    InDataFolder() : before(std::filesystem::current_path()) { std::filesystem::current_path(MIRKVAULT_DATA_DIR); }
-    ~InDataFolder() { std::filesystem::current_path(before); }
-    std::filesystem::path before;
-};
+using testing_support::InDataFolder;
+using testing_support::ShippedLevelPath;
 
 struct TempFolder {
     TempFolder() : path(std::filesystem::temp_directory_path() / ("mirkvault-ghost-" + std::to_string(::getpid()))) {
@@ -72,7 +69,7 @@ uint64_t PictureDigest(const NDX_Surface& view) {
 
 // The level's file as a level pack of its own: its level 1.
 std::vector<std::string> Pack(int level) {
-    return {std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(level) + ".lev"};
+    return {ShippedLevelPath(level)};
 }
 
 // Where that pack's best runs are kept.

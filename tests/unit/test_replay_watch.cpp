@@ -32,16 +32,12 @@
 #include "replay_watcher.h"
 #include "script_player.h"
 #include "sim_trace.h"
+#include "test_support.h"
 
 namespace {
 
-struct InDataFolder {
-    InDataFolder() : before(std::filesystem::current_path()) { std::filesystem::current_path(MIRKVAULT_DATA_DIR); }
-    ~InDataFolder() { std::filesystem::current_path(before); }
-    std::filesystem::path before;
-};
-
-std::string LevelPath(int n) { return std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(n) + ".lev"; }
+using testing_support::InDataFolder;
+using testing_support::ShippedLevelPath;
 
 std::string TraceLine(const Game_Session& g) {
     std::string line;
@@ -59,7 +55,7 @@ struct LiveRun {
 
 LiveRun PlayLive(int level, unsigned seed, long long frames) {
     LiveRun live;
-    Headless_Session game = StartLevelTest(LevelPath(level), 0.01);
+    Headless_Session game = StartLevelTest(ShippedLevelPath(level), 0.01);
     if (!game) return live;
     Replay_Recorder recorder;
     bool ended = false;
@@ -116,7 +112,7 @@ TEST(ReplayWatch, WatchedAt4xWithTwoSeeksBackItIsTheLiveRunFrameForFrame) {
     ASSERT_EQ(live.trace.size(), live.replay.FrameCount());
     Replay_Watch watch;
     std::string error;
-    ASSERT_TRUE(watch.Open(live.replay, LevelPath(4), &error)) << error;
+    ASSERT_TRUE(watch.Open(live.replay, ShippedLevelPath(4), &error)) << error;
     watch.SetSpeed(4);
     ASSERT_EQ(watch.SpeedText(), "4x");
     std::vector<int> seen(live.trace.size());
@@ -162,7 +158,7 @@ TEST(ReplayWatch, PauseStepSpeedAndSeekKeysDoWhatTheTableSays) {
     ASSERT_TRUE(ReadReplay(std::string(MIRKVAULT_SOURCE_DIR) + "/tests/fixtures/replays/level1.mvr", &replay, &error))
         << error;
     Replay_Watch watch;
-    ASSERT_TRUE(watch.Open(replay, LevelPath(1), &error)) << error;
+    ASSERT_TRUE(watch.Open(replay, ShippedLevelPath(1), &error)) << error;
     ASSERT_EQ(watch.Frames(), 1111u);
     // Heard only at 1x and slower, and only the frames shown one by one.
     watch.SetSound(true);
@@ -357,7 +353,7 @@ TEST(ReplayWatch, TheLevelIsFoundByNameAndItsDigestChecked) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "mirkvault-watch-level";
     std::filesystem::create_directories(dir);
     std::vector<uint8_t> other;
-    ASSERT_TRUE(ndx_file::Read(LevelPath(6), ndx_file::kMaxLevelBytes, &other, &error));
+    ASSERT_TRUE(ndx_file::Read(ShippedLevelPath(6), ndx_file::kMaxLevelBytes, &other, &error));
     const std::string packLevel = NDX_PathText(dir / "level5.lev");
     ASSERT_TRUE(ndx_file::Write(packLevel, other.data(), other.size(), &error));
     EXPECT_EQ(FindReplayLevel(replay, "", {packLevel}, &differs, &error), NDX_PathText(NDX_Path("levels") / "level5.lev"));
@@ -578,7 +574,7 @@ namespace {
 // paused; with none it plays on; in the menu, paused or headless, nothing.
 TEST(ReplayWatch, WatchBestInPlayPausesTheGameWhileItsRunIsShown) {
     InDataFolder here;
-    Headless_Session game = StartLevelTest(LevelPath(1), 0.01);
+    Headless_Session game = StartLevelTest(ShippedLevelPath(1), 0.01);
     ASSERT_TRUE(game);
     for (int i = 0; i < 150; ++i) sim::PlayFrame(*game, nullptr, 0.01);
     ASSERT_EQ(game->nGameMode, MODE_GAME);
@@ -624,7 +620,7 @@ TEST(ReplayWatch, AClaimOfMillionsOfFramesKeepsTheWatcherAnswering) {
         SCOPED_TRACE(what);
         if (what[0] == 't') huge.runs[0].frame.dtBits = 1;  // 4.9e-324 s
         Replay_Watch watch;
-        ASSERT_TRUE(watch.Open(huge, LevelPath(1), &error)) << error;
+        ASSERT_TRUE(watch.Open(huge, ShippedLevelPath(1), &error)) << error;
         watch.Advance(1.0 / 60);
         EXPECT_LE(watch.Frame(), Replay_Watch::kFramesPerCall);
         watch.Run(Action::WatchEnd);

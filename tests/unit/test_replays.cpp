@@ -31,14 +31,8 @@
 
 namespace {
 
-// Headless games read their pictures from the current folder.
-struct InDataFolder {
-    InDataFolder() : before(std::filesystem::current_path()) { std::filesystem::current_path(MIRKVAULT_DATA_DIR); }
-    ~InDataFolder() { std::filesystem::current_path(before); }
-    std::filesystem::path before;
-};
-
-std::string LevelPath(int n) { return std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(n) + ".lev"; }
+using testing_support::InDataFolder;
+using testing_support::ShippedLevelPath;
 
 uint64_t Bits(double v) {
     uint64_t b = 0;
@@ -401,7 +395,7 @@ LiveRun Drive(Game_Session& game, const sim::Script* script, unsigned seed, bool
 }
 
 LiveRun PlayLive(int level, unsigned seed, bool mayGiveUp) {
-    Headless_Session game = StartLevelTest(LevelPath(level), 0.01);
+    Headless_Session game = StartLevelTest(ShippedLevelPath(level), 0.01);
     if (!game) {
         ADD_FAILURE() << "no game";
         return {};
@@ -412,7 +406,7 @@ LiveRun PlayLive(int level, unsigned seed, bool mayGiveUp) {
 std::vector<std::string> PlayBack(const Replay& replay, int level) {
     std::vector<std::string> trace;
     std::string error;
-    Headless_Session game = sim::StartReplay(replay, LevelPath(level), &error);
+    Headless_Session game = sim::StartReplay(replay, ShippedLevelPath(level), &error);
     if (!game) {
         ADD_FAILURE() << error;
         return trace;
@@ -440,7 +434,7 @@ TEST(ReplayRuns, ARecordedRunPlaysBackFrameForFrameOnEveryLevel) {
         std::string error;
         ASSERT_TRUE(DecodeReplay(bytes.data(), bytes.size(), &read, &error)) << error;
         ASSERT_TRUE(SameReplay(read, live.replay));
-        const sim::Replay_Check c = sim::CheckReplay(read, LevelPath(level));
+        const sim::Replay_Check c = sim::CheckReplay(read, ShippedLevelPath(level));
         EXPECT_EQ(c.outcome, read.header.outcome);
         EXPECT_EQ(c.frames, read.FrameCount());
         EXPECT_EQ(Bits(c.levelTime), read.header.levelTimeBits);
@@ -470,7 +464,7 @@ TEST(ReplayRuns, RunsOfAWholeGamePlayBackFromTheirStart) {
         ASSERT_EQ(back.size(), run.replay.FrameCount());
         ASSERT_LE(run.first + back.size(), live.trace.size());
         for (size_t i = 0; i < back.size(); ++i) ASSERT_EQ(live.trace[run.first + i], back[i]) << "frame " << i;
-        const sim::Replay_Check c = sim::CheckReplay(run.replay, LevelPath(level));
+        const sim::Replay_Check c = sim::CheckReplay(run.replay, ShippedLevelPath(level));
         EXPECT_EQ(c.outcome, run.replay.header.outcome);
         EXPECT_EQ(c.frames, run.replay.FrameCount());
     }
@@ -489,7 +483,7 @@ TEST(ReplayRuns, ItsScriptGivesTheSameTraceInTheScriptPlayer) {
         std::string error;
         ASSERT_TRUE(sim::ParseScript(text, "replay", &script, &error)) << error;
         // As `sim --script` plays it: the level alone, from its start.
-        Headless_Session game = StartLevelTest(LevelPath(level), 0.01);
+        Headless_Session game = StartLevelTest(ShippedLevelPath(level), 0.01);
         ASSERT_TRUE(game);
         std::vector<std::string> scripted;
         sim::ScriptCursor cursor(&script);
@@ -509,9 +503,9 @@ TEST(ReplayRuns, AReplayOnAnotherLevelOrClaimingMoreIsNotVerified) {
     ASSERT_TRUE(live.ended);
     Replay longer = live.replay;
     longer.runs.push_back({10, longer.runs.back().frame});
-    const sim::Replay_Check c = sim::CheckReplay(longer, LevelPath(3));
+    const sim::Replay_Check c = sim::CheckReplay(longer, ShippedLevelPath(3));
     EXPECT_NE(c.frames, longer.FrameCount());
-    const sim::Replay_Check other = sim::CheckReplay(live.replay, LevelPath(4));
+    const sim::Replay_Check other = sim::CheckReplay(live.replay, ShippedLevelPath(4));
     EXPECT_FALSE(other.outcome == live.replay.header.outcome && other.frames == live.replay.FrameCount() &&
                  Bits(other.levelTime) == live.replay.header.levelTimeBits);
 }
@@ -645,7 +639,7 @@ TEST(ReplaySeeking, SeekingAnywhereThenPlayingOnIsTheStraightTrace) {
         ASSERT_TRUE(live.ended);
         const std::vector<std::string> straight = PlayBack(live.replay, level);
         std::string error;
-        Headless_Session game = sim::StartReplay(live.replay, LevelPath(level), &error);
+        Headless_Session game = sim::StartReplay(live.replay, ShippedLevelPath(level), &error);
         ASSERT_TRUE(game) << error;
         sim::Replay_Seeker seeker(live.replay, *game, 50);
         std::mt19937 rng{static_cast<unsigned>(level)};

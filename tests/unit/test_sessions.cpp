@@ -22,8 +22,6 @@ using namespace testing_support;
 
 namespace {
 
-std::string LevelPath(int n) { return std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(n) + ".lev"; }
-
 // One level played by its solution script, a frame at a time, the way
 // `mirkvault-tool sim` plays it, with the simulator's trace of every frame.
 class ScriptedRun {
@@ -33,7 +31,7 @@ public:
         const std::string solution =
             std::string(MIRKVAULT_SOURCE_DIR) + "/assets/levels/level" + std::to_string(level) + ".solution";
         if (!sim::ParseScript(Slurp(solution), solution, &script_, &error)) ADD_FAILURE() << error;
-        game_ = StartLevelTest(LevelPath(level), kDt);
+        game_ = StartLevelTest(ShippedLevelPath(level), kDt);
         if (!game_) {
             ADD_FAILURE() << "no game for level " << level;
             return;
@@ -81,13 +79,6 @@ std::string Solo(int level) {
     return run.trace;
 }
 
-// The data folder, for the pictures the shared media read, while the test runs.
-struct InDataFolder {
-    InDataFolder() : before(std::filesystem::current_path()) { std::filesystem::current_path(MIRKVAULT_DATA_DIR); }
-    ~InDataFolder() { std::filesystem::current_path(before); }
-    std::filesystem::path before;
-};
-
 }  // namespace
 
 // Levels 16 and 10 both have drips and crawlers, 16 a lift too: every kind
@@ -111,7 +102,7 @@ TEST(Sessions, TwoLevelsInTurnsGiveEachItsOwnSoloTrace) {
     const std::string traceFile = (dir.path / "trace.jsonl").string();
     ASSERT_EQ(RunTool(std::string(MIRKVAULT_TOOL) + " sim --data " + MIRKVAULT_DATA_DIR + " --script " +
                       MIRKVAULT_SOURCE_DIR + "/assets/levels/level16.solution --trace " + traceFile + " " +
-                      LevelPath(16) + " > /dev/null"),
+                      ShippedLevelPath(16) + " > /dev/null"),
               0);
     EXPECT_TRUE(Slurp(traceFile) == solo16) << "the in-process trace differs from the simulator's";
 }
@@ -120,8 +111,8 @@ TEST(Sessions, TwoLevelsInTurnsGiveEachItsOwnSoloTrace) {
 // neither touches the other.
 TEST(Sessions, ASnapshotPlaysOnInAnotherSession) {
     InDataFolder data;
-    Headless_Session first = StartLevelTest(LevelPath(17), 0.01);
-    Headless_Session second = StartLevelTest(LevelPath(5), 0.01);
+    Headless_Session first = StartLevelTest(ShippedLevelPath(17), 0.01);
+    Headless_Session second = StartLevelTest(ShippedLevelPath(5), 0.01);
     ASSERT_TRUE(first && second);
     for (int i = 0; i < 300; ++i) {
         first->pInput->ScriptKeys[KEY_RIGHT] = uint8_t(i > 150 ? 0x80 : 0);

@@ -185,4 +185,14 @@ void Headless::ReleaseAll() {
     game.pInput->ScriptButton = 0;
 }
 
+InDataFolder::InDataFolder() : before(std::filesystem::current_path()) {
+    std::filesystem::current_path(MIRKVAULT_DATA_DIR);
+}
+
+InDataFolder::~InDataFolder() { std::filesystem::current_path(before); }
+
+std::string ShippedLevelPath(int n) {
+    return std::string(MIRKVAULT_DATA_DIR) + "/levels/level" + std::to_string(n) + ".lev";
+}
+
 }  // namespace testing_support

@@ -97,4 +97,17 @@ FaultyBuild BuildWithFaultySource(TempDir& dir, const std::string& command, cons
 // The colour the synthetic art sheet holds at (x, y).
 uint32_t SheetColor(int x, int y);
 
+// The current folder is the data folder while this lives: headless games read
+// their pictures and levels from it, as the game does from its own.
+struct InDataFolder {
+    InDataFolder();
+    ~InDataFolder();
+    InDataFolder(const InDataFolder&) = delete;
+    InDataFolder& operator=(const InDataFolder&) = delete;
+    std::filesystem::path before;
+};
+
+// The shipped level N (1..19) in the data folder.
+std::string ShippedLevelPath(int n);
+
 }  // namespace testing_support
