@@ -160,8 +160,14 @@ async function play(name, engine, url, stopServer) {
   await engine.click(p.x, p.y);
   let s = await until(engine, `(() => { const s = ${STATE}; return s && s.mode === 10 && s.player && s; })()`);
   check(s && s.level === 1, say('a click on "New game" starts level 1'), s ? `mode ${s.mode}` : 'no game');
-  // The player walks while the right arrow is held (after the level's pause).
-  await sleep(1800);
+  // The player walks while the right arrow is held, once the level's banner
+  // is over: the frames counted, not the clock, since a browser's first start
+  // of the sound (the click was the page's first gesture) can hold its frames
+  // up for seconds on a busy machine.
+  const f0 = s ? s.frames : 0;
+  const started = Date.now();
+  const running = await until(engine, `(() => { const s = ${STATE}; return s && s.mode === 10 && s.frames >= ${f0} + 110 && s; })()`, 60000);
+  if (running && Date.now() - started > 5000) console.log(`     ${name}: the level's first 110 frames took ${((Date.now() - started) / 1000).toFixed(1)} s`);
   const x0 = (await engine.js(STATE)).player.x;
   await engine.key('ArrowRight', true);
   s = await until(engine, `(() => { const s = ${STATE}; return s.player && s.player.x > ${x0} + 8 && s; })()`, 10000);
